@@ -1,0 +1,51 @@
+# Shared build settings and the helpers every folder uses to declare its targets.
+
+# Warnings and the flags every target gets. Never -ffast-math: NaN comparisons and exact float
+# rounding are relied on.
+add_library(orvel_warnings INTERFACE)
+target_compile_options(orvel_warnings INTERFACE -Wall -Wextra -fno-fast-math)
+
+if(ORVEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(ORVEL_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
+
+# orvel_add_plugin(<deliverable> SOURCES ... [LIBS ...])
+# Builds <deliverable>-R110 as a loadable module that exports only c4d_main, and copies the
+# plug-in's res folder beside it.
+function(orvel_add_plugin name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  set(target ${name}-R110)
+  add_library(${target} MODULE ${P_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}-R110
+    LIBRARY_OUTPUT_DIRECTORY ${ORVEL_PLUGIN_DIR}/${name}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE orvel_entry c4dhost orvel_warnings ${P_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/res
+              ${ORVEL_PLUGIN_DIR}/${name}/res)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ORVEL_PLUGIN_TARGETS ${target})
+endfunction()
+
+# orvel_add_test(<name> SOURCES ... [LIBS ...] [PLUGINS ...])
+# One GoogleTest executable with the shared main that starts the stand-in host once.
+function(orvel_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PLUGINS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE orvel_testmain c4dhost orvel_warnings ${T_LIBS})
+  foreach(p ${T_PLUGINS})
+    add_dependencies(${name} ${p})
+  endforeach()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "ORVEL_PLUGIN_DIR=${ORVEL_PLUGIN_DIR};ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,10 @@
+// The plug-in interface of the stand-in host: include this one header.
+#pragma once
+
+#include "c4d_types.h"
+#include "c4d_vector.h"
+#include "c4d_memory.h"
+#include "c4d_string.h"
+#include "c4d_container.h"
+#include "c4d_baselink.h"
+#include "c4d_console.h"

@@ -1,0 +1,22 @@
+// A weak link to a scene node: it reads back NULL once the node is gone.
+#pragma once
+
+#include "c4d_types.h"
+
+class BaseList2D;
+class BaseDocument;
+
+class BaseLink {
+ public:
+  BaseLink() = default;
+  // The linked node if it is still alive (and lies in doc when doc is given, and is an instance
+  // of instanceOf when that is not 0), else NULL.
+  BaseList2D* GetLink(const BaseDocument* doc = nullptr, LONG instanceOf = 0) const;
+  void SetLink(BaseList2D* node);
+
+ private:
+  BaseList2D* node_ = nullptr;
+  // Identity of the node when linked; a link to a freed node never resolves to a new node at
+  // the same address.
+  ULONG id0_ = 0, id1_ = 0;
+};

@@ -1,0 +1,82 @@
+// The host's value types, container and allocator.
+#include <gtest/gtest.h>
+
+#include "c4d.h"
+#include "hostctl.h"
+
+TEST(Matrix, InverseOfSingularIsUnit) {
+  Matrix m = MatrixScale(Vector(1, 0, 2));
+  EXPECT_EQ(!m, Matrix());
+}
+
+TEST(Matrix, InverseRoundTrip) {
+  Matrix m = MatrixMove(Vector(1, 2, 3)) * MatrixRotY(0.3f) * MatrixScale(Vector(2, 3, 4));
+  Matrix p = m * !m;
+  EXPECT_NEAR(p.v1.x, 1, 1e-5);
+  EXPECT_NEAR(p.v2.y, 1, 1e-5);
+  EXPECT_NEAR(p.v3.z, 1, 1e-5);
+  EXPECT_NEAR(Len(p.off), 0, 1e-5);
+}
+
+TEST(Matrix, RotationSigns) {
+  // A positive angle about z turns x towards y.
+  Vector x = MatrixRotZ(pi05) * Vector(1, 0, 0);
+  EXPECT_NEAR(x.x, 0, 1e-6);
+  EXPECT_NEAR(x.y, 1, 1e-6);
+  Vector y = MatrixRotX(pi05) * Vector(0, 1, 0);
+  EXPECT_NEAR(y.z, 1, 1e-6);
+  Vector z = MatrixRotY(pi05) * Vector(0, 0, 1);
+  EXPECT_NEAR(z.x, 1, 1e-6);
+}
+
+TEST(BaseContainer, BoolAndLongShareStorage) {
+  BaseContainer bc(7);
+  bc.SetBool(1, TRUE);
+  bc.SetLong(2, 5);
+  EXPECT_EQ(bc.GetLong(1), 1);
+  EXPECT_EQ(bc.GetBool(2), TRUE);
+  EXPECT_EQ(bc.GetReal(1, 3.5f), 3.5f);  // type mismatch gives the default
+  EXPECT_EQ(bc.FindIndex(2), 1);
+  EXPECT_EQ(bc.FindIndex(3), -1);
+  BaseContainer sub(9);
+  sub.SetString(1, "x");
+  bc.SetContainer(3, sub);
+  ASSERT_NE(bc.GetContainerInstance(3), nullptr);
+  EXPECT_EQ(bc.GetContainerInstance(3)->GetId(), 9);
+  BaseContainer copy;
+  bc.CopyTo(&copy);
+  EXPECT_EQ(copy, bc);
+  EXPECT_EQ(copy.GetId(), 7);
+}
+
+TEST(Allocator, FaultInjectionAndAccounting) {
+  LLONG before = hostctl::OutstandingBlocks();
+  hostctl::ResetAllocator();
+  hostctl::FailAllocation(2);
+  void* a = GeAlloc(8);
+  void* b = GeAlloc(8);
+  void* c = GeAlloc(8);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_NE(c, nullptr);
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before + 2);
+  GeFree(a);
+  GeFree(c);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  hostctl::ResetAllocator();
+}
+
+TEST(Allocator, PoolFreesEverything) {
+  LLONG before = hostctl::OutstandingBlocks();
+  MemoryPool* pool = MemoryPool::Alloc(256);
+  ASSERT_NE(pool, nullptr);
+  for (int i = 0; i < 100; ++i) {
+    auto* p = static_cast<unsigned char*>(pool->MemAlloc(40, TRUE));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[39], 0);
+  }
+  MemoryPool::Free(pool);
+  EXPECT_EQ(pool, nullptr);
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+}
