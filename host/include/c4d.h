@@ -8,3 +8,4 @@
 #include "c4d_container.h"
 #include "c4d_baselink.h"
 #include "c4d_console.h"
+#include "c4d_random.h"
