@@ -9,3 +9,7 @@
 #include "c4d_baselink.h"
 #include "c4d_console.h"
 #include "c4d_random.h"
+#include "c4d_view_projection.h"
+#include "c4d_view.h"
+#include "c4d_view_input.h"
+#include "c4d_view_threads.h"

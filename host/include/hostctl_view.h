@@ -1,0 +1,43 @@
+// Test controls of the stand-in host's views, input and threads. Plug-ins never call these.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "c4d_container.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
+#include "c4d_view_input.h"
+
+namespace hostctl {
+
+// --- Keyboard and mouse state for GetInputState ---------------------------------------------
+void SetKeyState(LONG device, LONG channel, bool held);
+void SetQualifier(LONG qualifier);
+void ClearInputState();
+
+// --- Locks ------------------------------------------------------------------------------------
+// Called with a description whenever a thread takes a host lock it holds, or releases one it
+// does not hold. The test main installs a handler that fails the running test; NULL restores
+// the default (console line only).
+void SetLockFaultHandler(std::function<void(const std::string&)> handler);
+LONG LockFaultCount();
+
+// --- Recorded thread and event calls ------------------------------------------------------------
+struct SyncMessage {
+  LONG id, dest;
+  VULONG p1, p2;
+};
+struct SpecialEvent {
+  LONG id;
+  VULONG p1, p2;
+};
+LONG StopAllThreadsCount();
+std::vector<LONG> SleepLog();
+std::vector<SyncMessage> SyncMessages();
+std::vector<LONG> EventLog();
+std::vector<SpecialEvent> SpecialEvents();
+void ClearThreadLog();
+
+}  // namespace hostctl

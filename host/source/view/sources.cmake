@@ -1,0 +1,8 @@
+list(APPEND C4DHOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/projection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/threads.cpp
+)
