@@ -56,8 +56,9 @@ class DynArray {
       new (data + count) T(v);
       return LLONG(count++);
     }
-    const size_t grown = size_t(float(count + 1) * 1.5f);
-    if (grown <= count) return -1;  // size_t overflow: no block can be that large
+    const float want = float(count + 1) * 1.5f;
+    if (!(want < float(SIZE_MAX))) return -1;  // no block can be that large
+    const size_t grown = size_t(want);
     T* block = Take(grown);
     if (!block) return -1;
     // The new element is made first, while v is still alive even when it lives in the old block.
