@@ -1,4 +1,4 @@
-// Threads and events as the stand-in host offers them to plug-ins. The host runs no background
+// Threads as the stand-in host offers them to plug-ins. The host runs no background
 // threads of its own; these calls are recorded so tests can check that a plug-in made them
 // (hostctl_view.h).
 #pragma once
@@ -19,7 +19,3 @@ void StopAllThreads();
 void GeSleep(LONG milliseconds);
 // A message to the host's windows; recorded; returns TRUE.
 Bool GeSyncMessage(LONG messageid, LONG destid = 0, VULONG p1 = 0, VULONG p2 = 0);
-// Asks for a redraw and re-evaluation after a change; recorded.
-void EventAdd(LONG flags = 0);
-// Posts a plug-in event; recorded.
-void SpecialEventAdd(LONG messageid, VULONG p1 = 0, VULONG p2 = 0);

@@ -19,9 +19,9 @@ void ClearInputState();
 
 // --- Locks ------------------------------------------------------------------------------------
 // Called with a description whenever a thread takes a host lock it holds, or releases one it
-// does not hold. The test main installs a handler that fails the running test; NULL restores
-// the default (console line only).
-void SetLockFaultHandler(std::function<void(const std::string&)> handler);
+// does not hold. The test main installs a handler that fails the running test; NULL leaves only
+// the console line. Returns the handler set before.
+std::function<void(const std::string&)> SetLockFaultHandler(std::function<void(const std::string&)> handler);
 LONG LockFaultCount();
 
 // --- Recorded thread and event calls ------------------------------------------------------------
@@ -29,15 +29,9 @@ struct SyncMessage {
   LONG id, dest;
   VULONG p1, p2;
 };
-struct SpecialEvent {
-  LONG id;
-  VULONG p1, p2;
-};
 LONG StopAllThreadsCount();
 std::vector<LONG> SleepLog();
 std::vector<SyncMessage> SyncMessages();
-std::vector<LONG> EventLog();
-std::vector<SpecialEvent> SpecialEvents();
 void ClearThreadLog();
 
 }  // namespace hostctl

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "hostctl.h"
+#include "hostctl_view.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   hostctl::ResetAllocator();
+  // A thread that takes a host lock it already holds would deadlock in the real host.
+  hostctl::SetLockFaultHandler([](const std::string& what) { ADD_FAILURE() << "host lock fault: " << what; });
   int rc = RUN_ALL_TESTS();
   return rc;
 }

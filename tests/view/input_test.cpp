@@ -95,10 +95,11 @@ TEST(InputMessages, CarryTheHostIds) {
 class HostLocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    hostctl::SetLockFaultHandler([this](const std::string&) { ++faults; });
+    previous = hostctl::SetLockFaultHandler([this](const std::string&) { ++faults; });
   }
-  void TearDown() override { hostctl::SetLockFaultHandler(nullptr); }
+  void TearDown() override { hostctl::SetLockFaultHandler(previous); }
   std::atomic<int> faults{0};
+  std::function<void(const std::string&)> previous;
 };
 
 TEST_F(HostLocks, RetakingAHeldLockIsAFaultNotADeadlock) {
@@ -136,14 +137,10 @@ TEST(ThreadLog, RecordsTheCalls) {
   StopAllThreads();
   GeSleep(50);
   GeSyncMessage(0x65646d76);
-  EventAdd(0);
-  SpecialEventAdd(200000073, 0, 0);
   EXPECT_EQ(hostctl::StopAllThreadsCount(), 1);
   EXPECT_EQ(hostctl::SleepLog(), std::vector<LONG>{50});
   ASSERT_EQ(hostctl::SyncMessages().size(), 1u);
   EXPECT_EQ(hostctl::SyncMessages()[0].id, 0x65646d76);
-  EXPECT_EQ(hostctl::EventLog(), std::vector<LONG>{0});
-  EXPECT_EQ(hostctl::SpecialEvents()[0].id, 200000073);
 }
 
 }  // namespace

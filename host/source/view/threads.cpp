@@ -28,9 +28,8 @@ LockTable& Locks() {
 struct ThreadLog {
   std::mutex m;
   LONG stops = 0;
-  std::vector<LONG> sleeps, events;
+  std::vector<LONG> sleeps;
   std::vector<hostctl::SyncMessage> syncs;
-  std::vector<hostctl::SpecialEvent> specials;
 };
 
 ThreadLog& Log() {
@@ -101,21 +100,12 @@ Bool GeSyncMessage(LONG messageid, LONG destid, VULONG p1, VULONG p2) {
   return TRUE;
 }
 
-void EventAdd(LONG flags) {
-  std::lock_guard<std::mutex> g(Log().m);
-  Log().events.push_back(flags);
-}
-
-void SpecialEventAdd(LONG messageid, VULONG p1, VULONG p2) {
-  std::lock_guard<std::mutex> g(Log().m);
-  Log().specials.push_back({messageid, p1, p2});
-}
-
 namespace hostctl {
 
-void SetLockFaultHandler(std::function<void(const std::string&)> handler) {
+std::function<void(const std::string&)> SetLockFaultHandler(std::function<void(const std::string&)> handler) {
   std::lock_guard<std::mutex> g(Locks().m);
-  Locks().handler = std::move(handler);
+  std::swap(Locks().handler, handler);
+  return handler;
 }
 
 LONG LockFaultCount() {
@@ -135,22 +125,12 @@ std::vector<SyncMessage> SyncMessages() {
   std::lock_guard<std::mutex> g(Log().m);
   return Log().syncs;
 }
-std::vector<LONG> EventLog() {
-  std::lock_guard<std::mutex> g(Log().m);
-  return Log().events;
-}
-std::vector<SpecialEvent> SpecialEvents() {
-  std::lock_guard<std::mutex> g(Log().m);
-  return Log().specials;
-}
 void ClearThreadLog() {
   std::lock_guard<std::mutex> g(Log().m);
   ThreadLog& l = Log();
   l.stops = 0;
   l.sleeps.clear();
-  l.events.clear();
   l.syncs.clear();
-  l.specials.clear();
 }
 
 }  // namespace hostctl
