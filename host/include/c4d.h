@@ -13,3 +13,4 @@
 #include "c4d_view.h"
 #include "c4d_view_input.h"
 #include "c4d_view_threads.h"
+#include "c4d_render.h"

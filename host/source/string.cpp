@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,9 @@ namespace {
 // Fixed-point text; with nnk < 0 three decimals with trailing zeros (and a bare point) removed.
 // vvk > 0 pads the integer part on the left with xchar to at least vvk digits.
 std::string FormatReal(LReal v, LONG vvk, LONG nnk, char xchar) {
+  // Numbers without a value get fixed texts rather than whatever the C library prints.
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   char buf[512];
   int decimals = nnk >= 0 ? std::min<LONG>(nnk, 30) : 3;
   std::snprintf(buf, sizeof(buf), "%.*f", decimals, double(v));
@@ -102,7 +106,7 @@ std::string FormatReal(LReal v, LONG vvk, LONG nnk, char xchar) {
 }  // namespace
 
 String RealToString(Real v, LONG vvk, LONG nnk, Bool e, char xchar) {
-  if (e) {
+  if (e && std::isfinite(v)) {
     char buf[64];
     std::snprintf(buf, sizeof(buf), "%.*e", nnk >= 0 ? int(std::min<LONG>(nnk, 30)) : 3, double(v));
     return String(buf);
