@@ -13,27 +13,42 @@ endif()
 
 set(ORVEL_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 
-# orvel_add_plugin(<deliverable> SOURCES ... [LIBS ...])
-# Builds <deliverable>-R110 as a loadable module that exports only c4d_main, and copies the
-# plug-in's res folder beside it.
-function(orvel_add_plugin name)
+# Builds <name>-R110 as a loadable module into <outdir>/<name> that exports only c4d_main, and
+# copies the module's res folder beside it.
+function(_orvel_add_module name outdir)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   set(target ${name}-R110)
   add_library(${target} MODULE ${P_SOURCES})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name}-R110
-    LIBRARY_OUTPUT_DIRECTORY ${ORVEL_PLUGIN_DIR}/${name}
+    LIBRARY_OUTPUT_DIRECTORY ${outdir}/${name}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE orvel_entry c4dhost orvel_warnings ${P_LIBS})
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # c4d_main lives in the entry library and nothing in the module calls it: pull it in.
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--undefined=c4d_main)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res)
     add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${outdir}/${name}/res
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/res
-              ${ORVEL_PLUGIN_DIR}/${name}/res)
+              ${outdir}/${name}/res)
   endif()
-  set_property(GLOBAL APPEND PROPERTY ORVEL_PLUGIN_TARGETS ${target})
+endfunction()
+
+# orvel_add_plugin(<deliverable> SOURCES ... [LIBS ...])
+# A deliverable: build/plugins/<deliverable>/<deliverable>-R110.so with its res folder.
+function(orvel_add_plugin name)
+  _orvel_add_module(${name} ${ORVEL_PLUGIN_DIR} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY ORVEL_PLUGIN_TARGETS ${name}-R110)
+endfunction()
+
+# orvel_add_test_plugin(<name> SOURCES ... [LIBS ...])
+# A module only tests load: build/testplugins/<name>/<name>-R110.so, kept out of the plug-ins
+# folder that plughost lists by default.
+set(ORVEL_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/testplugins)
+function(orvel_add_test_plugin name)
+  _orvel_add_module(${name} ${ORVEL_TEST_PLUGIN_DIR} ${ARGN})
 endfunction()
 
 # orvel_add_test(<name> SOURCES ... [LIBS ...] [PLUGINS ...])
@@ -47,5 +62,5 @@ function(orvel_add_test name)
   endforeach()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ORVEL_PLUGIN_DIR=${ORVEL_PLUGIN_DIR};ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "ORVEL_PLUGIN_DIR=${ORVEL_PLUGIN_DIR};ORVEL_TEST_PLUGIN_DIR=${ORVEL_TEST_PLUGIN_DIR};ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_plugin.h"
 #include "c4d_types.h"
 
 namespace hostctl {
@@ -47,5 +48,38 @@ void EchoConsole(bool on);
 std::string StatusText();    // current status-bar text ("" after StatusClear)
 std::vector<std::string> StatusHistory();  // every text set, in order
 void ClearStatus();
+
+// --- Plug-in modules (host/README.md, "Loading plug-ins") -----------------------------------
+// The version number the host hands every module at init.
+constexpr LONG C4D_HOST_VERSION = 11000;
+
+// Loads one module (dlopen with RTLD_LOCAL) and runs init, message 1 (resources) and start. TRUE
+// when it started; otherwise it is ended (when init had succeeded) and unloaded again, with a
+// console message.
+Bool LoadPlugin(const std::string& path);
+struct LoadResult {
+  int loaded = 0;
+  int failed = 0;  // a missing folder counts as one failure
+};
+// Loads every *-R110.so under folder (sub-folders included), in path order.
+LoadResult LoadPluginsIn(const std::string& folder);
+// Paths of the modules loaded now, in load order.
+std::vector<std::string> LoadedPlugins();
+// Unloads every module, last loaded first (see UnloadPluginModule), then frees every remaining
+// registration and description. Free documents and plug-in nodes before: their code goes away.
+void ShutdownHost();
+
+// Lower level, for tests that drive the entry protocol themselves.
+struct PluginModule;
+// Opens the module and finds c4d_main, without calling it; NULL (and *error) on failure. The
+// module counts as loaded: ShutdownHost unloads it.
+PluginModule* OpenPluginModule(const std::string& path, std::string* error);
+// Calls the module's c4d_main; registrations made meanwhile belong to the module.
+LONG CallPluginMain(PluginModule* m, LONG action, void* p1, void* p2, void* p3);
+// Frees the module's registrations (tool and command instances, icons), sends the end action when
+// an init was accepted and not yet ended, and closes the module.
+void UnloadPluginModule(PluginModule* m);
+// The function table the host hands to modules at init.
+const C4DHostTable* HostTable();
 
 }  // namespace hostctl

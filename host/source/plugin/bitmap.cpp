@@ -1,0 +1,227 @@
+// BaseBitmap: pixels are kept as RGBA bytes in one block from the host allocator, so allocation
+// failures can be injected; PNG through libpng's simplified API, TIFF through libtiff's RGBA
+// reader, both of which report errors by return value.
+#include "c4d_bitmap.h"
+
+#include <png.h>
+#include <tiffio.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const LONG kMaxSide = 65535;
+
+enum class FileKind { Missing, Unreadable, Png, Tiff, Other };
+
+FileKind Sniff(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return errno == ENOENT ? FileKind::Missing : FileKind::Unreadable;
+  unsigned char head[8] = {0};
+  size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n == 8 && std::memcmp(head, png, 8) == 0) return FileKind::Png;
+  if (n >= 4 && ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
+                 (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42)))
+    return FileKind::Tiff;
+  return FileKind::Other;
+}
+
+// libtiff prints warnings and errors to stderr by default; a damaged file is reported through
+// the result code instead.
+void QuietTiff(const char*, const char*, va_list) {}
+
+}  // namespace
+
+BaseBitmap* BaseBitmap::Alloc() { return gNew BaseBitmap; }
+
+void BaseBitmap::Free(BaseBitmap*& bm) {
+  delete bm;
+  bm = nullptr;
+}
+
+BaseBitmap::~BaseBitmap() { FlushAll(); }
+
+void BaseBitmap::FlushAll() {
+  GeFree(px_);
+  w_ = h_ = 0;
+  alpha_ = FALSE;
+}
+
+Bool BaseBitmap::Allocate(LONG w, LONG h, Bool alpha) {
+  FlushAll();
+  UCHAR* px = static_cast<UCHAR*>(GeAllocNoClear(VLONG(w) * VLONG(h) * 4));
+  if (!px) return FALSE;
+  px_ = px;
+  w_ = w;
+  h_ = h;
+  alpha_ = alpha;
+  return TRUE;
+}
+
+LONG BaseBitmap::Init(LONG w, LONG h, LONG depth) {
+  FlushAll();
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || (depth != 24 && depth != 32))
+    return IMAGE_WRONGTYPE;
+  if (!Allocate(w, h, depth == 32)) return IMAGE_NOMEM;
+  for (VLONG i = 0, n = VLONG(w) * h; i < n; ++i) {
+    px_[4 * i] = px_[4 * i + 1] = px_[4 * i + 2] = 0;
+    px_[4 * i + 3] = 255;
+  }
+  return IMAGE_OK;
+}
+
+LONG BaseBitmap::Init(const Filename& name, LONG, Bool* ismovie) {
+  FlushAll();
+  if (ismovie) *ismovie = FALSE;
+  const std::string path = name.GetString().std();
+  switch (Sniff(path.c_str())) {
+    case FileKind::Missing: return IMAGE_NOTEXISTING;
+    case FileKind::Unreadable: return IMAGE_DISKERROR;
+    case FileKind::Other: return IMAGE_WRONGTYPE;
+    case FileKind::Png: {
+      png_image img;
+      std::memset(&img, 0, sizeof img);
+      img.version = PNG_IMAGE_VERSION;
+      if (!png_image_begin_read_from_file(&img, path.c_str())) return IMAGE_DISKERROR;
+      if (img.width < 1 || img.height < 1 || img.width > kMaxSide || img.height > kMaxSide) {
+        png_image_free(&img);
+        return IMAGE_DISKERROR;
+      }
+      const Bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) ? TRUE : FALSE;
+      img.format = PNG_FORMAT_RGBA;
+      if (!Allocate(LONG(img.width), LONG(img.height), alpha)) {
+        png_image_free(&img);
+        return IMAGE_NOMEM;
+      }
+      if (!png_image_finish_read(&img, nullptr, px_, 0, nullptr)) {
+        FlushAll();
+        return IMAGE_DISKERROR;
+      }
+      return IMAGE_OK;
+    }
+    case FileKind::Tiff: {
+      TIFFSetWarningHandler(QuietTiff);
+      TIFFSetErrorHandler(QuietTiff);
+      TIFF* tif = TIFFOpen(path.c_str(), "r");
+      if (!tif) return IMAGE_DISKERROR;
+      uint32_t w = 0, h = 0;
+      uint16_t extra = 0;
+      uint16_t* extraTypes = nullptr;
+      TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+      TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+      TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+      LONG result = IMAGE_OK;
+      if (w < 1 || h < 1 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide)) {
+        result = IMAGE_DISKERROR;
+      } else if (!Allocate(LONG(w), LONG(h), extra > 0)) {
+        result = IMAGE_NOMEM;
+      } else {
+        std::vector<uint32_t> raster(size_t(w) * h);
+        if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+          FlushAll();
+          result = IMAGE_DISKERROR;
+        } else {
+          for (size_t i = 0; i < raster.size(); ++i) {
+            px_[4 * i] = UCHAR(TIFFGetR(raster[i]));
+            px_[4 * i + 1] = UCHAR(TIFFGetG(raster[i]));
+            px_[4 * i + 2] = UCHAR(TIFFGetB(raster[i]));
+            px_[4 * i + 3] = UCHAR(TIFFGetA(raster[i]));
+          }
+        }
+      }
+      TIFFClose(tif);
+      return result;
+    }
+  }
+  return IMAGE_WRONGTYPE;
+}
+
+void BaseBitmap::GetPixel(LONG x, LONG y, UWORD* r, UWORD* g, UWORD* b) const {
+  const bool in = x >= 0 && y >= 0 && x < w_ && y < h_;
+  const UCHAR* p = in ? px_ + 4 * (VLONG(y) * w_ + x) : nullptr;
+  if (r) *r = p ? p[0] : 0;
+  if (g) *g = p ? p[1] : 0;
+  if (b) *b = p ? p[2] : 0;
+}
+
+Bool BaseBitmap::SetPixel(LONG x, LONG y, LONG r, LONG g, LONG b) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return FALSE;
+  UCHAR* p = px_ + 4 * (VLONG(y) * w_ + x);
+  p[0] = UCHAR(LCut(r, 0, 255));
+  p[1] = UCHAR(LCut(g, 0, 255));
+  p[2] = UCHAR(LCut(b, 0, 255));
+  return TRUE;
+}
+
+UWORD BaseBitmap::GetAlpha(LONG x, LONG y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+  return alpha_ ? px_[4 * (VLONG(y) * w_ + x) + 3] : 255;
+}
+
+Bool BaseBitmap::SetAlpha(LONG x, LONG y, LONG a) {
+  if (!alpha_ || x < 0 || y < 0 || x >= w_ || y >= h_) return FALSE;
+  px_[4 * (VLONG(y) * w_ + x) + 3] = UCHAR(LCut(a, 0, 255));
+  return TRUE;
+}
+
+Bool BaseBitmap::CopyPartTo(BaseBitmap* dst, LONG x, LONG y, LONG w, LONG h) const {
+  if (!dst || dst->w_ < 1 || w < 1 || h < 1) return FALSE;
+  // Clip the source rectangle against this bitmap and its image against dst.
+  for (LONG row = 0; row < h && row < dst->h_; ++row) {
+    const LONG sy = y + row;
+    if (sy < 0 || sy >= h_) continue;
+    for (LONG col = 0; col < w && col < dst->w_; ++col) {
+      const LONG sx = x + col;
+      if (sx < 0 || sx >= w_) continue;
+      const UCHAR* s = px_ + 4 * (VLONG(sy) * w_ + sx);
+      UCHAR* d = dst->px_ + 4 * (VLONG(row) * dst->w_ + col);
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      d[3] = dst->alpha_ ? (alpha_ ? s[3] : 255) : 255;
+    }
+  }
+  return TRUE;
+}
+
+BaseBitmap* BaseBitmap::GetClone() const {
+  BaseBitmap* c = Alloc();
+  if (!c) return nullptr;
+  if (w_ > 0) {
+    if (!c->Allocate(w_, h_, alpha_)) {
+      Free(c);
+      return nullptr;
+    }
+    std::memcpy(c->px_, px_, size_t(w_) * size_t(h_) * 4);
+  }
+  return c;
+}
+
+LONG BaseBitmap::Save(const Filename& name) const {
+  if (w_ < 1) return IMAGE_WRONGTYPE;
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = png_uint_32(w_);
+  img.height = png_uint_32(h_);
+  img.format = PNG_FORMAT_RGBA;
+  std::vector<UCHAR> rgb;
+  const void* buffer = px_;
+  if (!alpha_) {
+    img.format = PNG_FORMAT_RGB;
+    rgb.resize(size_t(w_) * size_t(h_) * 3);
+    for (size_t i = 0, n = size_t(w_) * size_t(h_); i < n; ++i)
+      std::memcpy(&rgb[3 * i], px_ + 4 * i, 3);
+    buffer = rgb.data();
+  }
+  if (!png_image_write_to_file(&img, name.GetString().c_str(), 0, buffer, 0, nullptr)) {
+    png_image_free(&img);
+    return IMAGE_DISKERROR;
+  }
+  return IMAGE_OK;
+}

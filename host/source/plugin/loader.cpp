@@ -1,0 +1,148 @@
+// The loader: opens plug-in modules and runs the entry protocol (c4d_plugin.h) on them.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "c4d_console.h"
+#include "c4d_plugin.h"
+#include "hostctl.h"
+#include "registry_internal.h"
+
+namespace hostctl {
+
+struct PluginModule {
+  std::string path;    // absolute path of the library
+  std::string folder;  // its folder, handed to the module at init
+  void* handle = nullptr;
+  LONG (*main)(LONG, void*, void*, void*) = nullptr;
+  bool initialised = false;  // init accepted and no end sent since
+};
+
+namespace {
+
+const C4DHostTable kHostTable = {C4D_HOST_VERSION};
+
+std::vector<std::unique_ptr<PluginModule>>& Modules() {
+  static auto* modules = new std::vector<std::unique_ptr<PluginModule>>;
+  return *modules;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+const C4DHostTable* HostTable() { return &kHostTable; }
+
+PluginModule* OpenPluginModule(const std::string& path, std::string* error) {
+  char resolved[PATH_MAX];
+  if (!realpath(path.c_str(), resolved)) {
+    if (error) *error = "no such file";
+    return nullptr;
+  }
+  // RTLD_LOCAL: each module keeps its own symbols (entry layer state, resources).
+  void* handle = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    if (error) *error = dlerror();
+    return nullptr;
+  }
+  void* sym = dlsym(handle, "c4d_main");
+  if (!sym) {
+    if (error) *error = "no c4d_main";
+    dlclose(handle);
+    return nullptr;
+  }
+  auto m = std::make_unique<PluginModule>();
+  m->path = resolved;
+  m->folder = std::filesystem::path(resolved).parent_path().string();
+  m->handle = handle;
+  m->main = reinterpret_cast<LONG (*)(LONG, void*, void*, void*)>(sym);
+  Modules().push_back(std::move(m));
+  return Modules().back().get();
+}
+
+LONG CallPluginMain(PluginModule* m, LONG action, void* p1, void* p2, void* p3) {
+  if (!m) return 0;
+  hostreg::ModuleContext old =
+      hostreg::SetCurrentModule({m, Filename(String(m->folder))});
+  LONG r = m->main(action, p1, p2, p3);
+  hostreg::SetCurrentModule(old);
+  if (action == C4DPL_INIT_SYS && r == 1) m->initialised = true;
+  if (action == C4DPL_END) m->initialised = false;
+  return r;
+}
+
+void UnloadPluginModule(PluginModule* m) {
+  auto& modules = Modules();
+  auto it = std::find_if(modules.begin(), modules.end(), [&](const auto& p) { return p.get() == m; });
+  if (it == modules.end()) return;
+  // Instances first: their destructors may still use the plug-in's globals, which PluginEnd frees.
+  hostreg::RemoveModuleRecords(m);
+  if (m->initialised) CallPluginMain(m, C4DPL_END, nullptr, nullptr, nullptr);
+  dlclose(m->handle);
+  modules.erase(it);
+}
+
+Bool LoadPlugin(const std::string& path) {
+  std::string error;
+  PluginModule* m = OpenPluginModule(path, &error);
+  if (!m) {
+    GePrint(String("Could not load plug-in " + path + ": " + error));
+    return FALSE;
+  }
+  auto fail = [&](const std::string& why) {
+    GePrint(String("Plug-in " + m->path + " " + why + "; unloaded"));
+    UnloadPluginModule(m);
+    return FALSE;
+  };
+  LONG r = CallPluginMain(m, C4DPL_INIT_SYS, const_cast<C4DHostTable*>(&kHostTable),
+                          const_cast<char*>(m->folder.c_str()), nullptr);
+  if (r != 1) return fail("refused to load (" + std::to_string(r) + ")");
+  if (!CallPluginMain(m, C4DPL_MESSAGE, reinterpret_cast<void*>(VLONG(C4DPL_MSG_RESOURCES)),
+                      nullptr, nullptr))
+    return fail("could not load its resources");
+  if (!CallPluginMain(m, C4DPL_INIT, nullptr, nullptr, nullptr)) return fail("failed to start");
+  return TRUE;
+}
+
+LoadResult LoadPluginsIn(const std::string& folder) {
+  LoadResult result;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    GePrint(String("Plug-in folder " + folder + " not found"));
+    result.failed = 1;
+    return result;
+  }
+  std::vector<std::string> paths;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->is_regular_file() && EndsWith(it->path().filename().string(), "-R110.so"))
+      paths.push_back(it->path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& p : paths) {
+    if (LoadPlugin(p)) ++result.loaded;
+    else ++result.failed;
+  }
+  return result;
+}
+
+std::vector<std::string> LoadedPlugins() {
+  std::vector<std::string> out;
+  for (const auto& m : Modules()) out.push_back(m->path);
+  return out;
+}
+
+void ShutdownHost() {
+  auto& modules = Modules();
+  while (!modules.empty()) UnloadPluginModule(modules.back().get());
+  hostreg::ClearRegistry();
+}
+
+}  // namespace hostctl
