@@ -17,3 +17,4 @@
 #include "c4d_view_input.h"
 #include "c4d_view_threads.h"
 #include "c4d_render.h"
+#include "c4d_view_snap.h"

@@ -10,6 +10,10 @@
 #include "c4d_vector.h"
 #include "c4d_view_input.h"
 
+class BaseDocument;
+class BaseDraw;
+class BaseObject;
+
 namespace hostctl {
 
 // --- Keyboard and mouse state for GetInputState ---------------------------------------------
@@ -33,5 +37,29 @@ LONG StopAllThreadsCount();
 std::vector<LONG> SleepLog();
 std::vector<SyncMessage> SyncMessages();
 void ClearThreadLog();
+
+// --- Snapping (DetectSnapping) -------------------------------------------------------------------
+// Switches snapping on or off for every document, with the world points it snaps to and the
+// radius in pixels.
+void SetSnapping(bool enabled, const std::vector<Vector>& targets, Real radius = 10.0f);
+struct SnapInitRecord {
+  BaseDocument* doc;
+  BaseDraw* bd;
+  BaseObject* op;
+  Vector start;
+  LONG ints[4];
+};
+std::vector<SnapInitRecord> SnapInits();
+void ClearSnapping();  // off, no targets, radius 10, log cleared
+
+// --- Popup menus --------------------------------------------------------------------------------
+// The answers of the next ShowPopupMenu calls, in order; with none left a menu is cancelled (0).
+void QueuePopupChoice(LONG id);
+struct PopupRecord {
+  LONG x, y, flags;
+  BaseContainer menu;
+};
+std::vector<PopupRecord> PopupsShown();
+void ClearPopups();  // forgets queued choices and shown menus
 
 }  // namespace hostctl
