@@ -18,3 +18,4 @@
 #include "c4d_view_threads.h"
 #include "c4d_render.h"
 #include "c4d_view_snap.h"
+#include "c4d_view_clipmap.h"

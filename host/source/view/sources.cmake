@@ -6,4 +6,5 @@ list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/threads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clipmap.cpp
 )
