@@ -1,0 +1,281 @@
+#include "mydirectsolverwrapper.h"
+
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdint>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <slu_sdefs.h>
+}
+
+// SuperLU is a shared library here: its calls to the allocation hooks, the abort routine and the
+// timer go through its procedure linkage table and bind to the first definition in the loading
+// module's lookup scope. Exporting ours from the module that links this library puts them ahead
+// of SuperLU's own (malloc/free and exit), as long as the host program has not loaded SuperLU into
+// the global scope.
+#define ORVEL_SUPERLU_HOOK extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Header in front of every block SuperLU takes, linking it into the list of the solve that runs
+// on this thread, so a solve that SuperLU abandons can give back everything it took.
+struct alignas(16) TakenBlock {
+  TakenBlock* next;
+  TakenBlock** link;  // the pointer that points at this block; NULL when no solve tracks it
+};
+
+// The running solve of one thread: its recovery point and the blocks SuperLU holds for it. Plain
+// data, so the thread-local needs no construction.
+struct SolveGuard {
+  jmp_buf recover;
+  int running;
+  TakenBlock* taken;
+};
+thread_local SolveGuard tGuard;
+
+constexpr int kAbandoned = INT_MIN;  // the solve ended through the abort routine
+
+// Everything one SuperLU call works on. It lives in the caller's frame and is reached through a
+// pointer, so its contents are still valid in memory when the abort routine jumps back.
+struct SolveCall {
+  int nrow, ncol, nrhs, smallPivot;
+  const int* rowptr;
+  const int* colind;
+  const float* values;
+  float* x;
+  int* perm_r;
+  int* perm_c;
+  superlu_options_t options;
+  SuperLUStat_t stat;
+  SuperMatrix A, X, L, U;
+  int info;
+};
+
+// SuperLU checks its allocations and either reports a failure through info, retrying with less
+// memory first where it can, or calls the abort routine. sgssv alone uses one block unchecked
+// (the header of the transposed view of a row-compressed matrix): a failed allocation from there
+// must abandon the solve instead of returning NULL.
+bool CallerUsesBlockUnchecked(void* returnAddress) {
+  Dl_info where;
+  return dladdr(returnAddress, &where) && where.dli_sname && std::strcmp(where.dli_sname, "sgssv") == 0;
+}
+
+void GiveBackTaken(SolveGuard& g) {
+  while (g.taken) superlu_free(g.taken + 1);
+}
+
+// Reports one of the wrapper's own allocation failures the way SuperLU reports its own: through
+// the abort routine, which jumps back to the recovery point of the running solve. Only called
+// while a solve runs on this thread.
+[[noreturn]] void ReportFailedAllocation(const char* what, int line) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s at line %d in file %s\n", what, line, __FILE__);
+  superlu_abort_and_exit(text);
+  std::longjmp(tGuard.recover, 1);  // not reached: the abort routine has jumped already
+}
+
+// A general single-precision matrix of the given storage over a store the caller filled in.
+void DescribeMatrix(SuperMatrix* m, Stype_t storage, int nrow, int ncol, void* store) {
+  m->Stype = storage;
+  m->Dtype = SLU_S;
+  m->Mtype = SLU_GE;
+  m->nrow = nrow;
+  m->ncol = ncol;
+  m->Store = store;
+}
+
+// Runs SuperLU for one call. Returns sgssv's info, or kAbandoned when SuperLU (or the wrapper)
+// gave up through the abort routine; every block taken during the call is given back either way.
+// Between setjmp and the abort routine's longjmp only plain C data lives on this path: nothing
+// with a destructor may be skipped by the jump.
+__attribute__((noinline)) int RunSuperLU(SolveCall* c) {
+  SolveGuard& g = tGuard;
+  g.taken = nullptr;
+  g.running = 1;
+  if (setjmp(g.recover) != 0) {
+    g.running = 0;
+    GiveBackTaken(g);
+    return kAbandoned;
+  }
+
+  // Sizes as SuperLU documents them for compressed-row input; equal for the square systems here.
+  c->perm_r = intMalloc(c->ncol);
+  if (!c->perm_r) ReportFailedAllocation("Malloc fails for perm_r[].", __LINE__);
+  c->perm_c = intMalloc(c->nrow);
+  if (!c->perm_c) ReportFailedAllocation("Malloc fails for perm_c[].", __LINE__);
+
+  set_default_options(&c->options);
+  c->options.ColPerm = MMD_AT_PLUS_A;
+  c->options.SymmetricMode = YES;
+  c->options.DiagPivotThresh = c->smallPivot ? 0.01 : 0.1;
+  StatInit(&c->stat);
+
+  // SuperLU reads compressed rows as the transpose in compressed columns, without a copy; it
+  // does not write to A's arrays.
+  NRformat* a = static_cast<NRformat*>(superlu_malloc(sizeof(NRformat)));
+  if (!a) ReportFailedAllocation("SUPERLU_MALLOC fails for A->Store", __LINE__);
+  a->nnz = c->rowptr[c->nrow];
+  a->nzval = const_cast<float*>(c->values);
+  a->colind = const_cast<int*>(c->colind);
+  a->rowptr = const_cast<int*>(c->rowptr);
+  DescribeMatrix(&c->A, SLU_NR, c->nrow, c->ncol, a);
+
+  DNformat* xs = static_cast<DNformat*>(superlu_malloc(sizeof(DNformat)));
+  if (!xs) ReportFailedAllocation("SUPERLU_MALLOC fails for X->Store", __LINE__);
+  xs->lda = c->nrow;
+  xs->nzval = c->x;
+  DescribeMatrix(&c->X, SLU_DN, c->nrow, c->nrhs, xs);
+
+  // A failed factorisation may never build L and U; only what it built is destroyed below.
+  c->L.Store = nullptr;
+  c->U.Store = nullptr;
+  sgssv(&c->options, &c->A, c->perm_c, c->perm_r, &c->L, &c->U, &c->X, &c->stat, &c->info);
+
+  SUPERLU_FREE(c->perm_r);
+  SUPERLU_FREE(c->perm_c);
+  SUPERLU_FREE(c->A.Store);
+  SUPERLU_FREE(c->X.Store);
+  if (c->L.Store) Destroy_SuperNode_Matrix(&c->L);
+  if (c->U.Store) Destroy_CompCol_Matrix(&c->U);
+  StatFree(&c->stat);
+
+  g.running = 0;
+  // Failure paths inside the factorisation can return without freeing their work space.
+  GiveBackTaken(g);
+  return c->info;
+}
+
+int Solve(int nrow, int ncol, const int* rowptr, const int* colind, const float* values, int nrhs,
+          const float* b, float* x, int smallPivot) {
+  if (nrow == 0 && ncol == 0) return 1;
+  if (nrhs < 1 || !x) {
+    GeDebugOut("SimpleDirectSolve: no right-hand side to solve for");
+    return 0;
+  }
+  // Empty rows and stray column indices make SuperLU read memory it never wrote, and it needs a
+  // square system: such a matrix is rejected as singular before SuperLU sees it.
+  if (nrow != ncol || !values || !colind || !SparseRowsWellFormed(nrow, ncol, rowptr, colind, TRUE)) {
+    GeDebugOut("SuperLU Error: Matrix is singular");
+    return 0;
+  }
+  if (b && b != x) std::memmove(x, b, size_t(nrow) * size_t(nrhs) * sizeof(float));
+
+  SolveCall call;
+  std::memset(&call, 0, sizeof call);
+  call.nrow = nrow;
+  call.ncol = ncol;
+  call.nrhs = nrhs;
+  call.smallPivot = smallPivot;
+  call.rowptr = rowptr;
+  call.colind = colind;
+  call.values = values;
+  call.x = x;
+  const int info = RunSuperLU(&call);
+  if (info == 0) return 1;
+  if (info == kAbandoned) return 0;  // the abort routine has reported it
+  if (info > ncol)
+    GeDebugOut("SuperLU Error: Out of Memory ( %i bytes needed )", info);
+  else
+    GeDebugOut("SuperLU Error: Matrix is singular");  // also a rejected argument (negative info)
+  return 0;
+}
+
+// Checks that a matrix's arrays and the GeArrays b and x cover what the solve reads and writes.
+Bool FitsSolve(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& b, const GeArray<float>& x) {
+  const LLONG need = LLONG(A.Rows()) * LLONG(nrhs > 0 ? nrhs : 0);
+  const auto holds = [need](const GeArray<float>& v) { return need == 0 || (v.data && LLONG(v.count) >= need); };
+  const size_t entries = size_t(A.Entries() > 0 ? A.Entries() : 0);
+  if (!holds(b) || !holds(x)) {
+    GeDebugOut("SimpleDirectSolve: b and x must hold %lld values", static_cast<long long>(need));
+    return FALSE;
+  }
+  if (A.colind.count < entries || A.values.count < entries) {
+    GeDebugOut("SuperLU Error: Matrix is singular");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+// --- SuperLU's hooks ------------------------------------------------------------------------------
+
+ORVEL_SUPERLU_HOOK void* superlu_malloc(size_t size) {
+  TakenBlock* h = size <= size_t(PTRDIFF_MAX) - sizeof(TakenBlock)
+                      ? static_cast<TakenBlock*>(GeAlloc(VLONG(size + sizeof(TakenBlock))))
+                      : nullptr;
+  SolveGuard& g = tGuard;
+  if (!h) {
+    if (g.running && CallerUsesBlockUnchecked(__builtin_return_address(0))) {
+      char text[96];
+      std::snprintf(text, sizeof text, "SUPERLU_MALLOC fails for %zu bytes in sgssv\n", size);
+      superlu_abort_and_exit(text);
+    }
+    return nullptr;
+  }
+  if (g.running) {
+    h->next = g.taken;
+    h->link = &g.taken;
+    if (g.taken) g.taken->link = &h->next;
+    g.taken = h;
+  } else {
+    h->next = nullptr;
+    h->link = nullptr;
+  }
+  return h + 1;
+}
+
+ORVEL_SUPERLU_HOOK void superlu_free(void* p) {
+  if (!p) return;
+  TakenBlock* h = static_cast<TakenBlock*>(p) - 1;
+  if (h->link) {
+    *h->link = h->next;
+    if (h->next) h->next->link = h->link;
+  }
+  void* block = h;
+  _GeFree(&block);
+}
+
+// SuperLU calls this when it cannot go on. Ending the host's process is not an option: the message
+// goes to standard error and the running solve on this thread is abandoned through its recovery
+// point (SuperLU would otherwise go on and use the block it failed to get).
+ORVEL_SUPERLU_HOOK void superlu_abort_and_exit(char* msg) {
+  std::fputs(msg, stderr);
+  SolveGuard& g = tGuard;
+  if (g.running) {
+    g.running = 0;
+    std::longjmp(g.recover, 1);
+  }
+}
+
+// SuperLU times its phases into statistics nobody reads; skip the clock.
+ORVEL_SUPERLU_HOOK double SuperLU_timer_() { return 0.0; }
+
+// --- Solves -------------------------------------------------------------------------------------
+
+int SimpleDirectSolve(int nrow, int ncol, const int* rowptr, const int* colind, const float* values,
+                      const float* b, float* x, int smallPivot, BaseThread*) {
+  return Solve(nrow, ncol, rowptr, colind, values, 1, b, x, smallPivot);
+}
+
+int SimpleDirectSolve(const SparseMatrix<float>& A, const GeArray<float>& b, GeArray<float>& x,
+                      int smallPivot, BaseThread* thread) {
+  return SimpleDirectSolveMulti(A, 1, b, x, smallPivot, thread);
+}
+
+int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
+                           const float* values, int nrhs, const float* B, float* X, int smallPivot,
+                           BaseThread*) {
+  return Solve(nrow, ncol, rowptr, colind, values, nrhs, B, X, smallPivot);
+}
+
+int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
+                           GeArray<float>& X, int smallPivot, BaseThread*) {
+  if (!FitsSolve(A, nrhs, B, X)) return 0;
+  return Solve(A.Rows(), A.cols, A.rowptr.data, A.colind.data, A.values.data, nrhs, B.data, X.data,
+               smallPivot);
+}
