@@ -19,3 +19,4 @@
 #include "c4d_render.h"
 #include "c4d_view_snap.h"
 #include "c4d_view_clipmap.h"
+#include "c4d_scene.h"

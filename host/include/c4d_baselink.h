@@ -1,6 +1,7 @@
 // A weak link to a scene node: it reads back NULL once the node is gone.
 #pragma once
 
+#include "c4d_memory.h"
 #include "c4d_types.h"
 
 class BaseList2D;
@@ -9,6 +10,10 @@ class BaseDocument;
 class BaseLink {
  public:
   BaseLink() = default;
+  // A new empty link from the host allocator, or NULL when memory is short; free with Free.
+  static BaseLink* Alloc();
+  static void Free(BaseLink*& link);
+
   // The linked node if it is still alive (and lies in doc when doc is given, and is an instance
   // of instanceOf when that is not 0), else NULL.
   BaseList2D* GetLink(const BaseDocument* doc = nullptr, LONG instanceOf = 0) const;
@@ -16,7 +21,7 @@ class BaseLink {
 
  private:
   BaseList2D* node_ = nullptr;
-  // Identity of the node when linked; a link to a freed node never resolves to a new node at
-  // the same address.
-  ULONG id0_ = 0, id1_ = 0;
+  // Serial of the node when linked (see GetNodeIdentity): a link to a freed node never
+  // resolves to a new node at the same address.
+  LULONG serial_ = 0;
 };

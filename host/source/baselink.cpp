@@ -1,5 +1,21 @@
+// Links resolve through the node table, so a link to a freed node reads NULL even when a new
+// node later takes the same address.
 #include "c4d_baselink.h"
+#include "c4d_scene.h"
 
-// Until the scene model tracks live nodes, a link is just the pointer it was given.
-BaseList2D* BaseLink::GetLink(const BaseDocument*, LONG) const { return node_; }
-void BaseLink::SetLink(BaseList2D* node) { node_ = node; }
+BaseLink* BaseLink::Alloc() { return gNew BaseLink(); }
+void BaseLink::Free(BaseLink*& link) { gDelete(link); }
+
+void BaseLink::SetLink(BaseList2D* node) {
+  node_ = node;
+  serial_ = node ? node->GetSerial() : 0;
+}
+
+BaseList2D* BaseLink::GetLink(const BaseDocument* doc, LONG instanceOf) const {
+  if (!node_) return nullptr;
+  BaseList2D* n = FindNodeBySerial(serial_);
+  if (n != node_) return nullptr;
+  if (doc && n->GetDocument() != doc) return nullptr;
+  if (instanceOf != 0 && !n->IsInstanceOf(instanceOf)) return nullptr;
+  return n;
+}

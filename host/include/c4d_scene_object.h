@@ -1,0 +1,220 @@
+// Objects: matrices through the parent chain, bounds, tags; point, polygon, spline and line
+// objects; null objects and the parametric primitives.
+#pragma once
+
+#include "c4d_scene_tags.h"
+
+class BaseObject : public BaseList2D {
+ public:
+  // A new object of a built-in type (null, point, polygon, spline, line, primitive) or of a
+  // registered plug-in object type; NULL for an unknown type or when memory is short.
+  static BaseObject* Alloc(LONG type);
+  // Frees the object (removing it from its tree first), with its children and tags; sets op NULL.
+  static void Free(BaseObject*& op);
+
+  Bool IsInstanceOf(LONG id) const override { return id == type_ || id == Obase; }
+  LONG GetInfo() const override { return info_; }
+
+  BaseObject* GetNext() const { return static_cast<BaseObject*>(GeListNode::GetNext()); }
+  BaseObject* GetPred() const { return static_cast<BaseObject*>(GeListNode::GetPred()); }
+  BaseObject* GetUp() const { return static_cast<BaseObject*>(GeListNode::GetUp()); }
+  BaseObject* GetDown() const { return static_cast<BaseObject*>(GeListNode::GetDown()); }
+
+  // Local matrix (relative to the parent) and global matrix (parent chain applied). Setting
+  // either bumps the object's matrix counter; the second argument of SetMl is reserved.
+  Matrix GetMl() const { return ml_; }
+  void SetMl(const Matrix& m, LONG flags = 0);
+  Matrix GetMg() const;
+  void SetMg(const Matrix& m);
+  // Bounding box of the object in its own coordinates: centre and half size (zero for objects
+  // without geometry).
+  virtual Vector GetMp() const { return Vector(); }
+  virtual Vector GetRad() const { return Vector(); }
+
+  // Tags in order. GetTag: the nr-th tag (0 based) that is an instance of type, or NULL.
+  BaseTag* GetFirstTag() const { return static_cast<BaseTag*>(tags_.GetFirst()); }
+  BaseTag* GetTag(LONG type, LONG nr = 0) const;
+  // Makes a tag of type and inserts it after pred (first when pred is NULL or not on this
+  // object); NULL for unknown types or when memory is short. Variable types get zero elements.
+  BaseTag* MakeTag(LONG type, BaseTag* pred = nullptr);
+  // Makes a variable tag of count elements (see MakeTag).
+  VariableTag* MakeVariableTag(LONG type, LONG count, BaseTag* pred = nullptr);
+  // Inserts tp (removed from wherever it was) after pred, first when pred is NULL or not ours.
+  void InsertTag(BaseTag* tp, BaseTag* pred = nullptr);
+  // Frees the nr-th tag that is an instance of type; nothing when there is none.
+  void KillTag(LONG type, LONG nr = 0);
+  // Data of the first variable tag of type: read, write (bumps counters) and element count;
+  // NULL and 0 without such a tag.
+  const void* GetTagDataR(LONG type) const;
+  void* GetTagDataW(LONG type);
+  LONG GetTagDataCount(LONG type) const;
+
+  // Visibility in the editor and in renders: 0 on, 1 off, 2 undefined (the default).
+  LONG GetEditorMode() const { return editorMode_; }
+  void SetEditorMode(LONG m) { editorMode_ = m; }
+  LONG GetRenderMode() const { return renderMode_; }
+  void SetRenderMode(LONG m) { renderMode_ = m; }
+  // Whether a deformer object is active.
+  Bool GetDeformMode() const { return deformMode_; }
+  void SetDeformMode(Bool m) { deformMode_ = m; }
+
+  Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
+  ~BaseObject() override;
+
+  // Lets other host areas add built-in object types (cameras, spline primitives...): Alloc of
+  // that type then calls alloc, which returns a new object of the type or NULL.
+  static void RegisterBuiltinType(LONG type, BaseObject* (*alloc)(LONG type));
+
+ protected:
+  explicit BaseObject(LONG type) : BaseList2D(type), tags_(this) {}
+  // Clones start as BaseObject::Alloc of the same type (plug-in objects get their NodeData).
+  C4DAtom* AllocSame() const override;
+  // A change of the tag list bumps the data counter, of the children the children counter.
+  void ListChanged(GeListHead* list) override;
+  LONG info_ = 0;
+
+ private:
+  friend class BaseTag;
+  friend class ObjectSnapshot;
+  Matrix ml_;
+  GeListHead tags_;
+  LONG editorMode_ = 2, renderMode_ = 2;
+  Bool deformMode_ = TRUE;
+};
+
+// An object with points (in its point tag) and point selections.
+class PointObject : public BaseObject {
+ public:
+  Bool IsInstanceOf(LONG id) const override { return id == type_ || id == Opoint || id == Obase; }
+
+  LONG GetPointCount() const { return GetTagDataCount(Tpoint); }
+  const Vector* GetPointR() const { return static_cast<const Vector*>(GetTagDataR(Tpoint)); }
+  // Write access; bumps the data counters of the point tag and the object.
+  Vector* GetPointW() { return static_cast<Vector*>(GetTagDataW(Tpoint)); }
+  BaseSelect* GetPointS() { return &pointS_; }
+  BaseSelect* GetPointH() { return &pointH_; }
+  const BaseSelect* GetPointS() const { return &pointS_; }
+  const BaseSelect* GetPointH() const { return &pointH_; }
+  // Bounds of the points (zero without points).
+  Vector GetMp() const override;
+  Vector GetRad() const override;
+
+  Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
+
+ protected:
+  explicit PointObject(LONG type) : BaseObject(type) {}
+
+ private:
+  friend class ObjectSnapshot;
+  BaseSelect pointS_, pointH_;
+};
+
+class PolygonObject : public PointObject {
+ public:
+  // A polygon object with pcnt points and vcnt polygons (zeroed), or NULL.
+  static PolygonObject* Alloc(LONG pcnt, LONG vcnt);
+  static void Free(PolygonObject*& op) { BaseObject* o = op; BaseObject::Free(o); op = nullptr; }
+  Bool IsInstanceOf(LONG id) const override { return id == Opolygon || id == Opoint || id == Obase; }
+
+  LONG GetPolygonCount() const { return GetTagDataCount(Tpolygon); }
+  const CPolygon* GetPolygonR() const { return static_cast<const CPolygon*>(GetTagDataR(Tpolygon)); }
+  CPolygon* GetPolygonW() { return static_cast<CPolygon*>(GetTagDataW(Tpolygon)); }
+  BaseSelect* GetPolygonS() { return &polyS_; }
+  BaseSelect* GetPolygonH() { return &polyH_; }
+  BaseSelect* GetEdgeS() { return &edgeS_; }
+  BaseSelect* GetEdgeH() { return &edgeH_; }
+  // Edges whose phong shading is broken (edge numbering as for GetEdgeS).
+  BaseSelect* GetPhongBreak() { return &phongBreak_; }
+  const BaseSelect* GetPolygonS() const { return &polyS_; }
+  const BaseSelect* GetPolygonH() const { return &polyH_; }
+  const BaseSelect* GetEdgeS() const { return &edgeS_; }
+
+  // Sets the point and polygon counts (tags made when missing; the common prefixes are kept, new
+  // elements zeroed; UVW and polygon-selection data follow the polygon count, vertex maps the
+  // point count; selections lose indices past the new counts). This host keeps no n-gons: ncnt
+  // is ignored. FALSE when memory is short or a count is negative; the object is then unchanged.
+  Bool ResizeObject(LONG pcnt, LONG vcnt, LONG ncnt = 0);
+
+  Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
+
+ protected:
+  PolygonObject() : PointObject(Opolygon) {}
+  friend class BaseObject;
+
+ private:
+  friend class ObjectSnapshot;
+  BaseSelect polyS_, polyH_, edgeS_, edgeH_, phongBreak_;
+};
+
+// Spline parameters.
+enum {
+  SPLINEOBJECT_TYPE = 1000,    // LONG interpolation: 0 linear, 1 cubic, 2 Akima, 3 B-spline, 4 Bezier
+  SPLINEOBJECT_CLOSED = 1001,  // Bool: every segment closed
+};
+
+// A spline: points, segments (tag 5672; no tag means one segment of all points) and, for Bezier
+// splines, tangents (tag 5617).
+class SplineObject : public PointObject {
+ public:
+  // A spline with pcnt zeroed points of interpolation type (0..4); Bezier splines get a tangent
+  // tag of pcnt elements. NULL for another type, a negative count or when memory is short.
+  static SplineObject* Alloc(LONG pcnt, LONG type);
+  Bool IsInstanceOf(LONG id) const override { return id == type_ || id == Opoint || id == Obase; }
+  LONG GetInfo() const override { return OBJECT_ISSPLINE; }
+
+  LONG GetInterpolationType() const;
+  Bool IsClosed() const;
+  LONG GetSegmentCount() const { return GetTagDataCount(Tsegment); }
+  const Segment* GetSegmentR() const { return static_cast<const Segment*>(GetTagDataR(Tsegment)); }
+  const Tangent* GetTangentR() const { return static_cast<const Tangent*>(GetTagDataR(Ttangent)); }
+  Tangent* GetTangentW() { return static_cast<Tangent*>(GetTagDataW(Ttangent)); }
+  // Sets point and segment counts (tangents follow the point count when present).
+  Bool ResizeObject(LONG pcnt, LONG scnt);
+
+ protected:
+  explicit SplineObject(LONG type) : PointObject(type) {}
+  friend class BaseObject;
+};
+
+// A line object (5137): the straight-line form of a spline, points and segments.
+class LineObject : public SplineObject {
+ public:
+  static LineObject* Alloc(LONG pcnt, LONG scnt);
+  LONG GetInfo() const override { return 0; }
+
+ protected:
+  LineObject() : SplineObject(Oline) {}
+  friend class BaseObject;
+};
+
+// Parameters of the parametric primitives (host/README.md lists units and defaults). Vector
+// sizes are full lengths; radii and heights are as named.
+enum {
+  PRIM_CUBE_LEN = 1100,          // Vector
+  PRIM_SPHERE_RAD = 1110,
+  PRIM_PLATONIC_RAD = 1120,
+  PRIM_CONE_TRAD = 1130,         // top radius
+  PRIM_CONE_BRAD = 1131,         // bottom radius
+  PRIM_CONE_HEIGHT = 1132,
+  PRIM_TORUS_OUTERRAD = 1150,    // ring radius
+  PRIM_TORUS_INNERRAD = 1151,    // pipe radius
+  PRIM_DISC_IRAD = 1160,
+  PRIM_DISC_ORAD = 1161,
+  PRIM_TUBE_ORAD = 1170,
+  PRIM_TUBE_IRAD = 1171,
+  PRIM_TUBE_HEIGHT = 1172,
+  PRIM_FIGURE_HEIGHT = 1210,
+  PRIM_PYRAMID_LEN = 1220,       // Vector
+  PRIM_PLANE_WIDTH = 1230,
+  PRIM_PLANE_HEIGHT = 1231,
+  PRIM_FRACTAL_LEN = 1240,       // Vector
+  PRIM_CYLINDER_RADIUS = 5000,
+  PRIM_CYLINDER_HEIGHT = 5005,
+  PRIM_CAPSULE_RADIUS = 5200,
+  PRIM_CAPSULE_HEIGHT = 5201,
+  PRIM_OILTANK_RADIUS = 5100,
+  PRIM_OILTANK_HEIGHT = 5102,
+  PRIM_RELIEF_LEN = 1260,        // Vector
+  PRIM_POLY_WIDTH = 1270,
+  PRIM_POLY_HEIGHT = 1271,
+};

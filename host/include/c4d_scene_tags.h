@@ -1,0 +1,151 @@
+// Tags: nodes attached to an object. Variable tags hold one element per point, polygon or
+// segment; the point and polygon arrays of point and polygon objects live in their point (5600)
+// and polygon (5604) tags.
+#pragma once
+
+#include "c4d_scene_atom.h"
+#include "c4d_scene_select.h"
+
+class BaseObject;
+
+// A face of four point indices; a triangle repeats its third index (c == d).
+struct CPolygon {
+  LONG a = 0, b = 0, c = 0, d = 0;
+  CPolygon() = default;
+  CPolygon(LONG t_a, LONG t_b, LONG t_c) : a(t_a), b(t_b), c(t_c), d(t_c) {}
+  CPolygon(LONG t_a, LONG t_b, LONG t_c, LONG t_d) : a(t_a), b(t_b), c(t_c), d(t_d) {}
+  LONG operator[](LONG i) const { return i == 0 ? a : i == 1 ? b : i == 2 ? c : d; }
+  bool IsTriangle() const { return c == d; }
+  friend bool operator==(const CPolygon& x, const CPolygon& y) { return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d; }
+};
+
+// One spline segment: its point count and whether it is closed.
+struct Segment {
+  LONG cnt = 0;
+  Bool closed = FALSE;
+};
+
+// The left and right Bezier tangents of a spline point, relative to the point.
+struct Tangent {
+  Vector vl, vr;
+};
+
+// UV coordinates of the four corners of a polygon (z unused, 0).
+struct UVWStruct {
+  Vector a, b, c, d;
+  UVWStruct() = default;
+  UVWStruct(const Vector& t_a, const Vector& t_b, const Vector& t_c, const Vector& t_d) : a(t_a), b(t_b), c(t_c), d(t_d) {}
+};
+
+class BaseTag : public BaseList2D {
+ public:
+  // A new tag of a built-in or registered plug-in tag type; NULL for an unknown type or when
+  // memory is short. Variable tag types are made with zero elements.
+  static BaseTag* Alloc(LONG type);
+  static void Free(BaseTag*& tag);
+  // Lets other host areas add built-in tag types (see BaseObject::RegisterBuiltinType).
+  static void RegisterBuiltinType(LONG type, BaseTag* (*alloc)(LONG type));
+
+  Bool IsInstanceOf(LONG id) const override { return id == type_ || id == Tbase; }
+  // The object the tag is attached to, or NULL.
+  BaseObject* GetObject() const;
+  BaseDocument* GetDocument() const override;
+  LONG GetInfo() const override { return info_; }
+
+ protected:
+  explicit BaseTag(LONG type) : BaseList2D(type) {}
+  // Clones start as BaseTag::Alloc of the same type, so plug-in tags get their NodeData.
+  C4DAtom* AllocSame() const override;
+  LONG info_ = 0;
+};
+
+// A tag with one fixed-size element per point, polygon or segment.
+class VariableTag : public BaseTag {
+ public:
+  // A new tag of a variable type (point, polygon, segment, tangent, UVW, vertex map) with count
+  // zeroed elements; NULL for another type, a negative count or when memory is short.
+  static VariableTag* Alloc(LONG type, LONG count);
+
+  LONG GetDataCount() const { return count_; }
+  // Element size in bytes of a variable tag type, 0 for other types.
+  static LONG ElementSize(LONG type);
+  const void* GetDataAddressR() const { return data_; }
+  // Write access: bumps the data counters of the tag and of its object.
+  void* GetDataAddressW();
+  // Changes the element count, keeping the common prefix and zeroing new elements. FALSE (and
+  // unchanged) for a negative count or when memory is short. Bumps the data counters.
+  Bool Resize(LONG count);
+  // Resizes n tags to counts[i], all or none: FALSE (nothing changed) when memory is short.
+  static Bool ResizeTogether(VariableTag* const* tags, const LONG* counts, LONG n);
+
+  Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
+  ~VariableTag() override;
+
+ protected:
+  explicit VariableTag(LONG type) : BaseTag(type) {}
+
+ private:
+  friend class BaseTag;
+  void* data_ = nullptr;
+  LONG count_ = 0;
+};
+
+class UVWTag : public VariableTag {
+ public:
+  static UVWTag* Alloc(LONG count);
+  static void Free(UVWTag*& tag) { BaseTag* t = tag; BaseTag::Free(t); tag = nullptr; }
+  // The UVs of polygon i; zero UVs for an index out of range.
+  UVWStruct Get(LONG i) const;
+  // Sets the UVs of polygon i (bumps the data counters); an index out of range does nothing.
+  void Set(LONG i, const UVWStruct& s);
+
+ protected:
+  UVWTag() : VariableTag(Tuvw) {}
+  friend class BaseTag;
+  friend class VariableTag;
+};
+
+// A named element selection: point (5674), polygon (5673) or edge (5701) selection tag.
+class SelectionTag : public BaseTag {
+ public:
+  static SelectionTag* Alloc(LONG type);
+  BaseSelect* GetBaseSelect() { return &sel_; }
+  const BaseSelect* GetBaseSelect() const { return &sel_; }
+  Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
+
+ protected:
+  explicit SelectionTag(LONG type) : BaseTag(type) {}
+  friend class BaseTag;
+
+ private:
+  BaseSelect sel_;
+};
+
+// Texture tag parameters.
+enum {
+  TEXTURETAG_PROJECTION = 1004,  // LONG: 0 spherical, 1 cylindrical, 2 flat, ..., 6 UVW
+};
+
+// A texture tag with its projection matrix (relative to the object).
+class TextureTag : public BaseTag {
+ public:
+  static TextureTag* Alloc();
+  Matrix GetMl() const { return ml_; }
+  // The second argument is reserved. Bumps the tag's matrix counter.
+  void SetMl(const Matrix& m, LONG flags = 0);
+  Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
+
+ protected:
+  TextureTag() : BaseTag(Ttexture) {}
+  friend class BaseTag;
+
+ private:
+  Matrix ml_;
+};
+
+// Phong tag parameters (Init writes these defaults).
+enum {
+  PHONGTAG_PHONG_ANGLELIMIT = 1001,  // Bool, FALSE
+  PHONGTAG_PHONG_ANGLE = 1002,       // Real radians, 80 degrees
+  PHONGTAG_PHONG_USEEDGES = 1003,    // Bool, FALSE
+};

@@ -1,0 +1,50 @@
+// Private helpers shared by the scene sources: the plug-in node hooks and access to node
+// internals that the public headers keep protected.
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+
+#include "c4d_scene_document.h"
+
+namespace scene {
+
+// Plug-in node data (the NodeData a registered plug-in allocates for a node of its type). The
+// built-in types have none; every hook is then a neutral no-op.
+// Makes and initialises the NodeData of plug-in type `type` for node; FALSE when the type is not
+// a registered plug-in of that kind or memory is short. kind: the registry's kind of node.
+Bool AttachPluginData(BaseList2D* node, LONG type, LONG* info);
+void FreeNodeData(BaseList2D* node, NodeData*& data);
+Bool GetPluginParameter(BaseList2D* node, const DescID& id, GeData& data, LONG flags);
+Bool SetPluginParameter(BaseList2D* node, const DescID& id, const GeData& data, LONG flags);
+Bool SendPluginMessage(BaseList2D* node, LONG type, void* data);
+Bool CopyNodeData(const BaseList2D* src, BaseList2D* dst, LONG flags, AliasTrans* trn);
+
+// Resizes variable tags of op all or nothing: each `main` tag (made first when missing and
+// `make` is set) to its count, and every other tag that is an instance of a follower type to
+// that follower's count. FALSE (nothing changed) when memory is short.
+struct TagCount {
+  LONG type;
+  LONG count;
+  bool make;
+};
+Bool ResizeTags(BaseObject* op, std::initializer_list<TagCount> main, std::initializer_list<std::pair<LONG, LONG>> followers);
+
+// Primitive objects (primitives.cpp).
+BaseObject* AllocPrimitive(LONG type);
+
+// Undo groups (undo.cpp).
+UndoGroup* NewUndoGroup();
+void FreeUndoGroup(UndoGroup* g);
+bool UndoGroupEmpty(const UndoGroup* g);
+// Records what kind restores for node; FALSE for an unknown kind or when memory is short.
+Bool RecordUndo(UndoGroup* g, LONG kind, BaseList2D* node);
+// Restores the group's entries in reverse order.
+void RestoreUndoGroup(UndoGroup* g);
+
+}  // namespace scene
+
+// Access to protected node internals for the scene's own sources.
+struct SceneAccess {
+  static void SetNodeData(BaseList2D* n, NodeData* d) { n->nodeData_ = d; }
+};

@@ -1,0 +1,10 @@
+list(APPEND C4DHOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/atom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plugin_nodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/select.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/primitives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/undo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/document.cpp
+)
