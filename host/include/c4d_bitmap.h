@@ -63,6 +63,7 @@ class BaseBitmap : public HostAllocated {
  private:
   BaseBitmap() = default;
   Bool Allocate(LONG w, LONG h, Bool alpha);
+  LONG LoadTiff(void* tif);  // a TIFF*; keeps libtiff out of this header
 
   LONG w_ = 0, h_ = 0;
   Bool alpha_ = FALSE;

@@ -109,36 +109,65 @@ LONG BaseBitmap::Init(const Filename& name, LONG, Bool* ismovie) {
       TIFFSetErrorHandler(QuietTiff);
       TIFF* tif = TIFFOpen(path.c_str(), "r");
       if (!tif) return IMAGE_DISKERROR;
-      uint32_t w = 0, h = 0;
-      uint16_t extra = 0;
-      uint16_t* extraTypes = nullptr;
-      TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-      TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-      TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
-      LONG result = IMAGE_OK;
-      if (w < 1 || h < 1 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide)) {
-        result = IMAGE_DISKERROR;
-      } else if (!Allocate(LONG(w), LONG(h), extra > 0)) {
-        result = IMAGE_NOMEM;
-      } else {
-        std::vector<uint32_t> raster(size_t(w) * h);
-        if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-          FlushAll();
-          result = IMAGE_DISKERROR;
-        } else {
-          for (size_t i = 0; i < raster.size(); ++i) {
-            px_[4 * i] = UCHAR(TIFFGetR(raster[i]));
-            px_[4 * i + 1] = UCHAR(TIFFGetG(raster[i]));
-            px_[4 * i + 2] = UCHAR(TIFFGetB(raster[i]));
-            px_[4 * i + 3] = UCHAR(TIFFGetA(raster[i]));
-          }
-        }
-      }
+      const LONG result = LoadTiff(tif);
       TIFFClose(tif);
       return result;
     }
   }
   return IMAGE_WRONGTYPE;
+}
+
+LONG BaseBitmap::LoadTiff(void* handle) {
+  TIFF* tif = static_cast<TIFF*>(handle);
+  uint32_t w = 0, h = 0;
+  uint16_t spp = 0, bps = 0, photometric = 0, planar = 0, orientation = 0, extra = 0;
+  uint16_t* extraTypes = nullptr;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = 0xffff;
+  if (w < 1 || h < 1 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide)) return IMAGE_DISKERROR;
+  if (!Allocate(LONG(w), LONG(h), extra > 0)) return IMAGE_NOMEM;
+
+  // Plain 8-bit RGB(A) strips are read as they are, so unassociated alpha keeps its exact colour
+  // values; everything else goes through libtiff's RGBA conversion (which premultiplies such
+  // alpha).
+  if (photometric == PHOTOMETRIC_RGB && bps == 8 && (spp == 3 || spp == 4) &&
+      planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tif) &&
+      TIFFScanlineSize(tif) >= tmsize_t(w) * spp) {
+    std::vector<UCHAR> row(size_t(TIFFScanlineSize(tif)));
+    for (uint32_t y = 0; y < h; ++y) {
+      if (TIFFReadScanline(tif, row.data(), y, 0) < 0) {
+        FlushAll();
+        return IMAGE_DISKERROR;
+      }
+      for (uint32_t x = 0; x < w; ++x) {
+        UCHAR* d = px_ + 4 * (size_t(y) * w + x);
+        const UCHAR* s = &row[size_t(x) * spp];
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = spp == 4 ? s[3] : 255;
+      }
+    }
+    return IMAGE_OK;
+  }
+  std::vector<uint32_t> raster(size_t(w) * h);
+  if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+    FlushAll();
+    return IMAGE_DISKERROR;
+  }
+  for (size_t i = 0; i < raster.size(); ++i) {
+    px_[4 * i] = UCHAR(TIFFGetR(raster[i]));
+    px_[4 * i + 1] = UCHAR(TIFFGetG(raster[i]));
+    px_[4 * i + 2] = UCHAR(TIFFGetB(raster[i]));
+    px_[4 * i + 3] = UCHAR(TIFFGetA(raster[i]));
+  }
+  return IMAGE_OK;
 }
 
 void BaseBitmap::GetPixel(LONG x, LONG y, UWORD* r, UWORD* g, UWORD* b) const {

@@ -1,0 +1,70 @@
+// The plughost program, run as a user runs it.
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string output;
+};
+
+RunResult Plughost(const std::string& args, const std::string& env = "") {
+  const std::string cmd = env + " '" PLUGHOST_PATH "' " + args + " 2>&1";
+  RunResult r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool Has(const RunResult& r, const std::string& s) { return r.output.find(s) != std::string::npos; }
+
+TEST(Plughost, ListsTheTestPlugins) {
+  RunResult r = Plughost(std::string("list '") + TEST_PLUGIN_DIR + "'", "ORVEL_TESTPLUGIN_MODE=");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const char* lines[] = {
+      "1099001 object \"Test Object\" description=Otestobject icon=object.png\n",
+      "1099002 tag \"Test Tag\" description=Ttesttag icon=tag.tif\n",
+      "1099003 tool \"Test Tool\" description=- icon=tool.png\n",
+      "1099004 command \"Test Command\" description=- icon=-\n",
+      "1099005 shader \"Surfaces/Test Shader\" description=Xtestshader icon=-\n",
+      "1099009 description \"Otestshared\" description=Otestshared icon=-\n",
+      "1099101 object \"Second Object\" description=Otestobject icon=-\n",
+      "2 module(s) loaded, 0 failed\n",
+      "Test plug-in 1099000 ended\n"};
+  for (const char* l : lines) EXPECT_TRUE(Has(r, l)) << l << "\nin:\n" << r.output;
+}
+
+TEST(Plughost, FailsWhenAModuleFailsAndShowsTheConsole) {
+  RunResult r = Plughost(std::string("list '") + TEST_PLUGIN_DIR + "'", "ORVEL_TESTPLUGIN_MODE=null-tool");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Has(r, "Plug-in 1099003 (Test Tool) not registered: no instance")) << r.output;
+  EXPECT_TRUE(Has(r, "failed to start; unloaded")) << r.output;
+  EXPECT_TRUE(Has(r, "1 module(s) loaded, 1 failed")) << r.output;
+  EXPECT_FALSE(Has(r, "1099001 object")) << "the failed module's records are gone";
+}
+
+TEST(Plughost, OtherCommands) {
+  struct { const char* args; int status; const char* text; } cases[] = {
+      {"samples /tmp/unused-samples", 0, "No sample scenes exist yet."},
+      {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
+      {"", 2, "usage: plughost <command>"},
+      {"frobnicate", 2, "unknown command \"frobnicate\""},
+      {"samples", 2, "samples takes one output folder"}};
+  for (const auto& c : cases) {
+    RunResult r = Plughost(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.output;
+  }
+}
+
+}  // namespace
