@@ -236,9 +236,8 @@ TEST_F(EntryTest, LoadFailuresNameTheFile) {
 // Two modules built from the same source keep their own string tables and folders: each names
 // its object from string 1000 of its own res folder.
 TEST_F(EntryTest, EachModuleKeepsItsOwnResources) {
-  hostctl::LoadResult r = hostctl::LoadPluginsIn(TEST_PLUGIN_DIR);
-  EXPECT_EQ(r.loaded, 2);
-  EXPECT_EQ(r.failed, 0);
+  ASSERT_TRUE(hostctl::LoadPlugin(TestPluginPath()));
+  ASSERT_TRUE(hostctl::LoadPlugin(std::string(TEST_PLUGIN_DIR) + "/testplugin2/testplugin2-R110.so"));
   const PluginRecord* first = FindPluginRecord(kObject);
   const PluginRecord* second = FindPluginRecord(1099101);
   ASSERT_NE(first, nullptr);
