@@ -71,8 +71,8 @@ void ShutdownHost();
 
 // Lower level, for tests that drive the entry protocol themselves.
 struct PluginModule;
-// Opens the module and finds c4d_main, without calling it; NULL (and *error) on failure. The
-// module counts as loaded: ShutdownHost unloads it.
+// Opens the module and finds c4d_main, without calling it; NULL (and *error) on failure, also
+// when the module is loaded already. The module counts as loaded: ShutdownHost unloads it.
 PluginModule* OpenPluginModule(const std::string& path, std::string* error);
 // Calls the module's c4d_main; registrations made meanwhile belong to the module.
 LONG CallPluginMain(PluginModule* m, LONG action, void* p1, void* p2, void* p3);

@@ -233,6 +233,30 @@ TEST_F(EntryTest, LoadFailuresNameTheFile) {
   EXPECT_TRUE(ConsoleHas("Plug-in folder /nonexistent not found"));
 }
 
+TEST_F(EntryTest, AModuleLoadsOnlyOnce) {
+  ASSERT_TRUE(hostctl::LoadPlugin(TestPluginPath()));
+  EXPECT_FALSE(hostctl::LoadPlugin(TestPluginPath()));
+  EXPECT_TRUE(ConsoleHas("Could not load plug-in " + TestPluginPath() + ": already loaded"));
+  // The first load keeps its state: it still names its classes from its own resource.
+  EXPECT_EQ(hostctl::LoadedPlugins().size(), 1u);
+  EXPECT_FALSE(ConsoleHas("ended"));
+  EXPECT_EQ(FindPluginRecord(kObject)->name, String("Test Object"));
+}
+
+// Every host allocation of a load (the kept folder, instances, icons) fails in turn: the load
+// fails cleanly or succeeds, and unloading leaves nothing behind.
+TEST_F(EntryTest, LoadingSurvivesEveryAllocationFailure) {
+  const LLONG before = hostctl::OutstandingBlocks();
+  LLONG failedLoads = 0;
+  const LLONG runs = hostctl::SweepAllocationFailures([&](LLONG) {
+    if (!hostctl::LoadPlugin(TestPluginPath())) ++failedLoads;
+    hostctl::ShutdownHost();
+    EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  });
+  EXPECT_GT(runs, 1);
+  EXPECT_EQ(failedLoads, runs - 1) << "only the run without a failing allocation loads";
+}
+
 // Two modules built from the same source keep their own string tables and folders: each names
 // its object from string 1000 of its own res folder.
 TEST_F(EntryTest, EachModuleKeepsItsOwnResources) {

@@ -52,6 +52,15 @@ PluginModule* OpenPluginModule(const std::string& path, std::string* error) {
     if (error) *error = dlerror();
     return nullptr;
   }
+  // dlopen hands back the same handle for a module already open; running the protocol on it
+  // again would end the first load's state.
+  for (const auto& other : Modules()) {
+    if (other->handle == handle) {
+      dlclose(handle);
+      if (error) *error = "already loaded";
+      return nullptr;
+    }
+  }
   void* sym = dlsym(handle, "c4d_main");
   if (!sym) {
     if (error) *error = "no c4d_main";
