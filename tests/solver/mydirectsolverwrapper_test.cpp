@@ -191,6 +191,8 @@ TEST_F(DirectSolve, AllocationFailureSweepNeverCrashesOrLeaks) {
   EXPECT_GT(failures, 0);
   EXPECT_GT(runs, 10) << "SuperLU's own allocations must come from the host allocator";
   EXPECT_NE(aborts.find(" at line "), std::string::npos) << "no run went through the abort routine";
+  EXPECT_NE(hostctl::ConsoleText().find("SuperLU Error: Out of Memory ( "), std::string::npos)
+      << "no run failed through info";
   for (int k = 0; k < nrhs; ++k) EXPECT_LT(RelativeResidual(s, X.data() + k * s.rows, B.data() + k * s.rows), 1e-5);
 }
 

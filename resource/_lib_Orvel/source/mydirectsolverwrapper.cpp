@@ -19,7 +19,7 @@ extern "C" {
 // the global scope.
 #define ORVEL_SUPERLU_HOOK extern "C" __attribute__((visibility("default")))
 
-namespace {
+namespace orvel_solver {
 
 // Header in front of every block SuperLU takes, linking it into the list of the solve that runs
 // on this thread, so a solve that SuperLU abandons can give back everything it took.
@@ -35,7 +35,20 @@ struct SolveGuard {
   int running;
   TakenBlock* taken;
 };
-thread_local SolveGuard tGuard;
+
+// SuperLU binds its hooks to the first module that loads it; a solve in any other module that
+// links this library must still be found by those hooks. An inline variable with default
+// visibility is a unique symbol, which the dynamic linker resolves to one definition per process
+// even across modules opened with RTLD_LOCAL.
+__attribute__((visibility("default"))) inline thread_local SolveGuard tGuard;
+
+}  // namespace orvel_solver
+
+namespace {
+
+using orvel_solver::SolveGuard;
+using orvel_solver::TakenBlock;
+using orvel_solver::tGuard;
 
 constexpr int kAbandoned = INT_MIN;  // the solve ended through the abort routine
 
