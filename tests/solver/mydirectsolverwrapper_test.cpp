@@ -101,11 +101,6 @@ RowSystem WithColumn(RowSystem s, size_t entry, int column) {
   return s;
 }
 
-RowSystem Rectangular() {
-  RowSystem s = FromDense({{1, 0, 0}, {0, 1, 0}}, 3);
-  return s;
-}
-
 RowSystem DecreasingOffsets() {
   RowSystem s = Tridiagonal(4, 3.0f, -1.0f);
   std::swap(s.rowptr[1], s.rowptr[2]);
@@ -118,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"UnusedSlot", WithColumn(Tridiagonal(4, 3.0f, -1.0f), 4, -1)},
                       BadCase{"ColumnPastEnd", WithColumn(Tridiagonal(4, 3.0f, -1.0f), 4, 4)},
                       BadCase{"DecreasingOffsets", DecreasingOffsets()},
-                      BadCase{"NotSquare", Rectangular()},
+                      BadCase{"NotSquare", FromDense({{1, 0, 0}, {0, 1, 0}}, 3)},
                       BadCase{"NumericallySingular", FromDense({{1, 2}, {2, 4}}, 2)},
                       BadCase{"EmptyColumn", FromDense({{1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, 3)}),
     [](const auto& info) { return std::string(info.param.name); });
