@@ -23,3 +23,5 @@ LONG LineSphereIntersection(const Vec2f& o, const Vec2f& d, const Vec2f& c, Real
 Real TriangleArea(const Vector& a, const Vector& b, const Vector& c);
 // Area of the quad a, b, c, d split along the diagonal a-c.
 Real QuadArea(const Vector& a, const Vector& b, const Vector& c, const Vector& d);
+// Area of a polygon over its object's points: a triangle when c equals d, else a quad.
+Real PolygonArea(const CPolygon& polygon, const Vector* points);

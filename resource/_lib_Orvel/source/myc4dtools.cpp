@@ -29,3 +29,24 @@ void GePrint(const char* format, ...) {
   va_end(args);
   GePrint(text);
 }
+
+void GetPhongSettings(PolygonObject* op, LONG& has, LONG& angleLimit, Real& angle, LONG& useEdges) {
+  BaseTag* tag = op ? op->GetTag(Tphong) : nullptr;
+  if (!tag) {
+    has = 0;
+    return;
+  }
+  has = 1;
+  const BaseContainer* bc = tag->GetDataInstance();
+  angleLimit = bc->GetBool(PHONGTAG_PHONG_ANGLELIMIT, FALSE);
+  angle = bc->GetReal(PHONGTAG_PHONG_ANGLE, 3.1415927f);
+  useEdges = bc->GetBool(PHONGTAG_PHONG_USEEDGES, FALSE);
+}
+
+BaseTag* FindTagByName(const String& name, BaseObject* op, LONG type) {
+  if (!op || name.GetLength() == 0 || type < 0) return nullptr;
+  for (BaseTag* tag = op->GetFirstTag(); tag; tag = static_cast<BaseTag*>(tag->GetNext())) {
+    if (tag->IsInstanceOf(type) && tag->GetName() == name) return tag;
+  }
+  return nullptr;
+}

@@ -48,3 +48,11 @@ Real TriangleArea(const Vector& a, const Vector& b, const Vector& c) {
 Real QuadArea(const Vector& a, const Vector& b, const Vector& c, const Vector& d) {
   return 0.5f * (Len((b - a) % (c - a)) + Len((c - a) % (d - a)));
 }
+
+Real PolygonArea(const CPolygon& polygon, const Vector* points) {
+  const Vector& a = points[polygon.a];
+  const Vector& b = points[polygon.b];
+  const Vector& c = points[polygon.c];
+  if (polygon.c == polygon.d) return TriangleArea(a, b, c);
+  return QuadArea(a, b, c, points[polygon.d]);
+}
