@@ -40,7 +40,7 @@ class GlobOperation : public RefCounted {
   // Appends corner then face handles with their world positions; nothing without a box.
   virtual void GetHandles(Manipulator& manipulator, DynArray<MHandle>& handles);
   // Drag drawing in frame coordinates with a red pen; nothing by default.
-  virtual void Draw(BaseDraw* bd, Manipulator& manipulator) {}
+  virtual void Draw(BaseDraw*, Manipulator&) {}
   // The value shown during a drag; empty by default.
   virtual String GetInfoString() const { return String(); }
 

@@ -72,12 +72,11 @@ void FreeKelvane() {
 
 // --- The tool ---------------------------------------------------------------------------------
 
-KelvaneData::KelvaneData() : pickList(C4DObjectList::Alloc()) {}
+KelvaneData::KelvaneData() {}
 
 KelvaneData::~KelvaneData() {
   operation.Release();
   manipulator.Release();
-  C4DObjectList::Free(pickList);
 }
 
 Bool KelvaneData::InitTool(BaseDocument*, BaseContainer& data, BaseThread*) {

@@ -49,7 +49,10 @@ Bool ObjInfo::InitMore(BaseDocument* doc, BaseDraw*, const BaseContainer&) {
     if (object->IsInstanceOf(Opoint)) {
       const LONG mode = doc->GetMode();
       pointObject = static_cast<PointObject*>(object);
-      pointArray = pointObject->GetPointW();
+      // Read through the read accessor: in this host a write access counts as an edit, and
+      // merely fitting the box must not change the checksum it is compared against. The drag
+      // steps write through the write accessor.
+      pointArray = const_cast<Vector*>(pointObject->GetPointR());
       if (mode == MODE_OBJECTS) {
         ownedSelection = BaseSelect::Alloc();
         if (ownedSelection && !ownedSelection->SelectAll(0, GetPointCount() - 1))
