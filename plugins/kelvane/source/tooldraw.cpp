@@ -1,6 +1,8 @@
 // The tool's viewport drawing: box, handles of the active sub-tool and the button bar.
 #include "kelvane.h"
 
+#include <cmath>
+
 namespace {
 
 const Vector kWhiteish(0.9f, 0.9f, 0.9f);
@@ -27,6 +29,34 @@ void DrawTexture(BaseDraw* bd, BaseBitmap* bitmap, const Vector& pos, const Vect
   }
   bd->DrawTexture(bitmap, points, colours, normals, coords, 4, 1, 12);
 }
+
+namespace {
+
+// The operation's value in a small dark box, centred above the box centre on screen.
+void DrawInfoBox(BaseDraw* bd, const Manipulator& manipulator, const String& text) {
+  if (!text.Content()) return;
+  GeClipMap* canvas = GeClipMap::Alloc();
+  if (!canvas) return;
+  const LONG n = text.GetLength();
+  if (canvas->Init(n * 32, 32, 32) == IMAGE_OK) {
+    canvas->BeginDraw();
+    canvas->SetColor(0, 0, 0, 0);
+    canvas->FillRect(0, 0, n * 32 - 1, 31);
+    const LONG w = canvas->TextWidth(text), h = canvas->TextHeight();
+    canvas->SetColor(0, 0, 0, 180);
+    canvas->FillRect(0, 0, w + 7, h + 3);
+    canvas->SetColor(255, 255, 255, 255);
+    canvas->TextAt(4, 2, text);
+    canvas->EndDraw();
+    bd->SetMatrix_Screen();
+    const Vector s = bd->WS(SV(manipulator.box.off));
+    const Vector pos(std::ceil(s.x - Real(LReal(w + 8) / 2)), std::ceil(s.y - Real(2 * (h + 4))), s.z);
+    DrawTexture(bd, canvas->GetBitmap(), pos, kUntinted, kUntinted);
+  }
+  GeClipMap::Free(canvas);
+}
+
+}  // namespace
 
 LONG KelvaneData::Draw(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, BaseDrawHelp*,
                        BaseThread*, LONG flags) {
@@ -55,7 +85,10 @@ LONG KelvaneData::Draw(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, Bas
       const Vector tint = b.id == activeId ? GetViewColor(kActiveButtonColour) : kUntinted;
       DrawTexture(bd, global ? global->icons[b.id] : nullptr, b.pos, tint, kUntinted);
     }
-    if (operation && dragRedraw) operation->GeneralDraw(bd, *manipulator);
+    if (operation && dragRedraw) {
+      operation->GeneralDraw(bd, *manipulator);
+      DrawInfoBox(bd, *manipulator, operation->GetInfoString());
+    }
   }
   if (!own) HostUnlock(&lock);
   return 0;
