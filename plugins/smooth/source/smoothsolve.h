@@ -1,0 +1,45 @@
+// Implicit (backward Euler) smoothing of point positions or of one float per point.
+//
+// Each step solves (I + lambda w L) x_new = x_old for the points that move (the unknowns of
+// GeometryInfo), with lambda = strength / iterations, w the point's weight and L the operator of
+// smoothoperator.h (or L L when squared); fixed points enter as boundary values and unused points
+// are ignored. Implicit steps are stable for any strength.
+#pragma once
+
+#include "mycontainersarray.h"
+#include "mysparsematrix.h"
+#include "smoothgeometry.h"
+
+class BaseThread;
+
+// A cancellation test polled once after every step: test(context) returns TRUE to stop.
+struct SmoothBreak {
+  Bool (*test)(void* context);
+  void* context;
+};
+
+// Assembles the system of one component whose value of point i is source[i * stride]:
+// A (unknownCount x unknownCount, indexed by unknown) and b. The row of unknown k = code(i) is
+// b[k] = value(i) + sum over fixed neighbours j of g(ij) value(j) and A(k,k) = 1 - g(ii),
+// A(k,code(j)) = -g(ij), with g(ij) = dt L(i,j) w(i); unused neighbours are skipped. Every row
+// has its diagonal, also for a point without edges. dt is -strength / iterations; a step so large
+// that a term would pass 1e15 is scaled down uniformly (the system then smooths as far as single
+// precision can tell). Returns FALSE when memory runs out or L is not pointCount x pointCount.
+Bool BuildSystem(const GeometryInfo& geo, float dt, const SparseMatrix<float>& L,
+                 const float* source, LONG stride, SparseMatrix<float>& A, GeArray<float>& b);
+
+// Smooths in place: the record's points (mapValues NULL) or mapValues, one float per point.
+// `strength` is spread evenly over `iterations` steps; `mode` is an operator mode (3001 .. 3005);
+// `squared` uses L L (prepare the record with rings 2). After every step `brk` is polled and a
+// break keeps the steps done so far. Each step factorises its system once and solves the three
+// coordinates together.
+// Returns TRUE when the values were smoothed, broken off, or nothing was to do (iterations < 1,
+// no unknowns, strength 0 or not a number). Returns FALSE when an operator or system could not be
+// built (memory, bad mode), a solve failed or gave non-finite values; the values are then left
+// exactly as they were before the call.
+Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mode,
+                    LONG iterations, const SmoothBreak& brk, Bool squared);
+
+// The same, polling the host thread's break test (NULL: no break possible).
+Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mode,
+                    LONG iterations, BaseThread* thread, Bool squared);
