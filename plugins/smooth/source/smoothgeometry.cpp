@@ -27,15 +27,6 @@ LONG DistinctCorners(const CPolygon& p, LONG out[4]) {
   return k;
 }
 
-CPolygon MakeFace(LONG a, LONG b, LONG c, LONG d) {
-  CPolygon p;
-  p.a = a;
-  p.b = b;
-  p.c = c;
-  p.d = d;
-  return p;
-}
-
 Bool AppendFace(DynArray<CPolygon>& list, const CPolygon& p) { return list.append(p) >= 0; }
 
 }  // namespace

@@ -13,10 +13,8 @@ namespace {
 // identity, far below overflow even when multiplied by large coordinates.
 const float kMaxTerm = 1e15f;
 
-LONG Rows(const SparseMatrix<float>& M) { return M.rowptr.count ? LONG(M.rowptr.count) - 1 : 0; }
-
 Bool IsPointOperator(const GeometryInfo& geo, const SparseMatrix<float>& L) {
-  return Rows(L) == geo.pointCount && L.cols == geo.pointCount;
+  return L.Rows() == geo.pointCount && L.cols == geo.pointCount;
 }
 
 // dt scaled down so that no term dt L(i,j) w(i) of a moving row exceeds kMaxTerm.
@@ -150,7 +148,7 @@ Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mo
           L.rowptr.free();
           A.SortRows();
           // One factorisation serves the three coordinates.
-          ok = SimpleDirectSolve(A, b.data, x.data, int(components), 1, nullptr) != 0;
+          ok = SimpleDirectSolveMulti(A, int(components), b, x, 1, nullptr) != 0;
           for (VLONG k = 0; ok && k < size; ++k) ok = std::isfinite(x[LONG(k)]);
           if (ok) CopyUnknowns(geo, values, stride, components, x.data, TRUE);
         }

@@ -132,7 +132,9 @@ TEST(GeometryInfo, FacesOutsideTheMeshTakeNoPart) {
     EXPECT_EQ(Codes(geo), (std::vector<LONG>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(geo.edgeCount, triangulate ? 9 : 7);
     for (LONG f = 0; f < geo.polyCount; ++f)
-      if (geo.IsCollected(f)) EXPECT_LT(geo.polys[f].c, 6);
+      if (geo.IsCollected(f)) {
+        EXPECT_LT(geo.polys[f].c, 6);
+      }
   }
 }
 

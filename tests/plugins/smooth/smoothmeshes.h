@@ -15,14 +15,7 @@ struct TestMesh {
   std::vector<CPolygon> polys;
 };
 
-inline CPolygon Quad(LONG a, LONG b, LONG c, LONG d) {
-  CPolygon p;
-  p.a = a;
-  p.b = b;
-  p.c = c;
-  p.d = d;
-  return p;
-}
+inline CPolygon Quad(LONG a, LONG b, LONG c, LONG d) { return MakeFace(a, b, c, d); }
 inline CPolygon Tri(LONG a, LONG b, LONG c) { return Quad(a, b, c, c); }
 
 // Cube of side 2 centred at the origin, six outward quads.

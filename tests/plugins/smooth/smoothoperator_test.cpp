@@ -93,12 +93,17 @@ TEST_P(OperatorProperties, RowsSumToZero) {
       ASSERT_TRUE(std::isfinite(e.value));
       sum += e.value;
       scale += std::fabs(e.value);
-      if (e.col == LONG(i)) diag = e.value;
-      else if (mode != SMOOTH_MODE_COTANGENT && mode != SMOOTH_MODE_COTANGENT_NORMALISED) EXPECT_LE(e.value, 0.0f);
+      if (e.col == LONG(i)) {
+        diag = e.value;
+      } else if (!NeedsTriangles(mode)) {
+        EXPECT_LE(e.value, 0.0f);  // non-negative weights
+      }
     }
     EXPECT_NEAR(sum, 0.0, 1e-5 * scale) << "row " << i;
     EXPECT_GT(diag, 0.0) << "row " << i;
-    if (mode == SMOOTH_MODE_UNIFORM || mode == SMOOTH_MODE_COTANGENT_NORMALISED) EXPECT_NEAR(diag, 1.0, 1e-5);
+    if (mode == SMOOTH_MODE_UNIFORM || mode == SMOOTH_MODE_COTANGENT_NORMALISED) {
+      EXPECT_NEAR(diag, 1.0, 1e-5);
+    }
   }
 }
 

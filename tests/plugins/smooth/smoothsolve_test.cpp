@@ -111,6 +111,29 @@ TEST_P(RaisedCentre, Uniform) {
 INSTANTIATE_TEST_SUITE_P(Grid, RaisedCentre, ::testing::ValuesIn(kCentre),
                          [](const ::testing::TestParamInfo<CentreCase>& i) { return std::string(i.param.name); });
 
+// The assembled system of the 3x3 grid's centre (the only unknown): A = 1 + s, and the fixed
+// edge midpoints enter b with weight s / 4; at dt = 0, A = I and b the old values, bit for bit.
+TEST(BuildSystem, CentreRowAndFixedNeighbours) {
+  TestMesh m = Grid(2, 2);
+  const float z[9] = {9, 1, 9, 2, -0.0f, 3, 9, 4, 9};
+  for (int i = 0; i < 9; ++i) m.points[size_t(i)].z = z[i];
+  GeometryInfo geo;
+  ASSERT_TRUE(Prepare(geo, m, FALSE, TRUE));
+  SparseMatrix<float> L, A;
+  GeArray<float> b;
+  ASSERT_TRUE(BuildOperator(geo, SMOOTH_MODE_UNIFORM, L));
+  const float* zs = reinterpret_cast<const float*>(m.points.data()) + 2;
+  ASSERT_TRUE(BuildSystem(geo, -0.8f, L, zs, 3, A, b));
+  ASSERT_EQ(A.Rows(), 1);
+  ASSERT_EQ(A.rowptr[1], 1);
+  EXPECT_FLOAT_EQ(A.values[0], 1.8f);
+  EXPECT_FLOAT_EQ(b[0], 0.2f * (1 + 2 + 3 + 4));
+  ASSERT_TRUE(BuildSystem(geo, 0.0f, L, zs, 3, A, b));
+  EXPECT_EQ(A.values[0], 1.0f);
+  EXPECT_EQ(std::signbit(b[0]), true);
+  EXPECT_EQ(b[0], 0.0f);
+}
+
 const LONG kModes[] = {SMOOTH_MODE_UNIFORM, SMOOTH_MODE_EDGELENGTH, SMOOTH_MODE_COTANGENT, SMOOTH_MODE_AREA,
                        SMOOTH_MODE_COTANGENT_NORMALISED};
 
