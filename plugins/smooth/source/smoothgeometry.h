@@ -91,7 +91,6 @@ class GeometryInfo {
   Bool Init(PolygonObject* op, float* weights, Bool triangulate, Bool fixBorder, LONG rings);
 
   Bool IsCollected(LONG face) const { return collected.count == 0 || collected[face] != 0; }
-  Bool IsUnknown(LONG point) const { return pointMap[point] >= 0; }
   // Smoothing weight of a point: its entry in weights, or 1 without weights.
   float Weight(LONG point) const { return weights.count ? weights[point] : 1.0f; }
 

@@ -17,7 +17,8 @@ Bool IsPointOperator(const GeometryInfo& geo, const SparseMatrix<float>& L) {
   return L.Rows() == geo.pointCount && L.cols == geo.pointCount;
 }
 
-// dt scaled down so that no term dt L(i,j) w(i) of a moving row exceeds kMaxTerm.
+// dt scaled down so that no term dt L(i,j) w(i) of a moving row exceeds kMaxTerm; an infinite dt
+// becomes the largest allowed one.
 float LimitStep(const GeometryInfo& geo, const SparseMatrix<float>& L, float dt) {
   float largest = 0.0f;
   for (LONG i = 0; i < geo.pointCount; ++i) {
@@ -26,8 +27,8 @@ float LimitStep(const GeometryInfo& geo, const SparseMatrix<float>& L, float dt)
     for (LONG p = L.rowptr[i]; p < L.rowptr[i + 1]; ++p)
       largest = FMax(largest, std::fabs(L.values[p]) * w);
   }
-  if (largest > 0.0f && std::fabs(dt) > kMaxTerm / largest)
-    dt = std::copysign(kMaxTerm / largest, dt);
+  const float limit = largest > 0.0f ? kMaxTerm / largest : kMaxTerm;
+  if (!std::isfinite(dt) || std::fabs(dt) > limit) dt = std::copysign(limit, dt);
   return dt;
 }
 

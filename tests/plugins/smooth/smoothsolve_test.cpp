@@ -381,16 +381,21 @@ TEST(ImplicitSmooth, HugeStrengthIsClampedNotInfinite) {
   EXPECT_TRUE(SameBits(m.points, before));
 }
 
-TEST(ImplicitSmooth, CollapsedFaceKeepsItsPointAndTheSystemRegular) {
+// A face collapsed to one index, one that repeats an index and one whose four points lie at one
+// position (zero-length edges, zero normalisers): the systems stay regular and finite, and the
+// collapsed points keep their positions.
+TEST(ImplicitSmooth, CollapsedFacesKeepTheSystemRegular) {
   TestMesh m = Grid(3, 3, 0.2f);
-  m.points.push_back(Vector(4, 4, 4));
+  for (int k = 0; k < 5; ++k) m.points.push_back(Vector(4, 4, 4));  // 16 .. 20
   m.polys.push_back(Quad(16, 16, 16, 16));
   m.polys.push_back(Quad(0, 1, 1, 5));
+  m.polys.push_back(Quad(17, 18, 19, 20));
   for (LONG mode : kModes)
     for (Bool squared : {FALSE, TRUE}) {
       TestMesh t = m;
       ASSERT_TRUE(Smooth(t, mode, 1.0f, 2, squared)) << mode;
-      EXPECT_EQ(t.points[16], Vector(4, 4, 4));
+      for (size_t i = 16; i <= 20; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.points[i][k], 4.0f, 1e-5f) << mode << " point " << i;
       for (const Vector& p : t.points) EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
     }
 }
