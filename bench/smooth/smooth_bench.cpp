@@ -36,10 +36,10 @@ Mesh NoisyGrid(LONG n, bool triangles) {
     for (LONG x = 0; x < n; ++x) {
       const LONG a = y * (n + 1) + x, b = a + 1, c = a + n + 2, d = a + n + 1;
       if (triangles) {
-        m.polys.push_back(MakeFace(a, b, c, c));
-        m.polys.push_back(MakeFace(c, d, a, a));
+        m.polys.push_back(CPolygon(a, b, c, c));
+        m.polys.push_back(CPolygon(c, d, a, a));
       } else {
-        m.polys.push_back(MakeFace(a, b, c, d));
+        m.polys.push_back(CPolygon(a, b, c, d));
       }
     }
   return m;

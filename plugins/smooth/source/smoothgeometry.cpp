@@ -152,7 +152,7 @@ Bool GeometryInfo::Init(const CPolygon* polygons, LONG polygonCount, Vector* poi
       } else {
         // A triangle, or a polygon with collapsed sides: its remaining corners as one triangle.
         for (LONG i = k; i < 3; ++i) corner[i] = corner[k - 1];
-        AppendFace(faceList, MakeFace(corner[0], corner[1], corner[2], corner[2]));
+        AppendFace(faceList, CPolygon(corner[0], corner[1], corner[2], corner[2]));
       }
     }
     polys = faceList.data;
@@ -230,11 +230,11 @@ Bool BestSplitQuad(const CPolygon& quad, const Vector* points, CPolygon& first, 
     ac = s1 < s2;
   }
   if (ac) {
-    first = MakeFace(quad.a, quad.b, quad.c, quad.c);
-    second = MakeFace(quad.c, quad.d, quad.a, quad.a);
+    first = CPolygon(quad.a, quad.b, quad.c, quad.c);
+    second = CPolygon(quad.c, quad.d, quad.a, quad.a);
   } else {
-    first = MakeFace(quad.a, quad.b, quad.d, quad.d);
-    second = MakeFace(quad.b, quad.c, quad.d, quad.d);
+    first = CPolygon(quad.a, quad.b, quad.d, quad.d);
+    second = CPolygon(quad.b, quad.c, quad.d, quad.d);
   }
   return TRUE;
 }

@@ -98,16 +98,6 @@ class GeometryInfo {
   void TakeWeights(float* w, LONG count);
 };
 
-// A face from its four corner indices (a triangle repeats c as d).
-inline CPolygon MakeFace(LONG a, LONG b, LONG c, LONG d) {
-  CPolygon p;
-  p.a = a;
-  p.b = b;
-  p.c = c;
-  p.d = d;
-  return p;
-}
-
 // Corner s (0 .. 3) of a face.
 inline LONG FaceCorner(const CPolygon& p, LONG s) {
   return s == 0 ? p.a : (s == 1 ? p.b : (s == 2 ? p.c : p.d));

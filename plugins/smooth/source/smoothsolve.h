@@ -10,8 +10,6 @@
 #include "mysparsematrix.h"
 #include "smoothgeometry.h"
 
-class BaseThread;
-
 // A cancellation test polled once after every step: test(context) returns TRUE to stop.
 struct SmoothBreak {
   Bool (*test)(void* context);
@@ -39,7 +37,3 @@ Bool BuildSystem(const GeometryInfo& geo, float dt, const SparseMatrix<float>& L
 // exactly as they were before the call.
 Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mode,
                     LONG iterations, const SmoothBreak& brk, Bool squared);
-
-// The same, polling the host thread's break test (NULL: no break possible).
-Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mode,
-                    LONG iterations, BaseThread* thread, Bool squared);

@@ -1,6 +1,8 @@
 // Mesh preparation: point codes, collected faces, edge numbering, quad splitting and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hostctl.h"
 #include "smoothmeshes.h"
 
@@ -175,6 +177,31 @@ TEST(GeometryInfo, AllocationFailuresAreReportedAndLeakNothing) {
     EXPECT_GT(runs, 3);
     EXPECT_EQ(hostctl::OutstandingBlocks(), before);
   }
+}
+
+// The record over a polygon object reads its polygons in place and smooths its own points.
+TEST(GeometryInfo, PolygonObjectIsPreparedInPlace) {
+  TestMesh m = Grid(2, 2);
+  m.points[4].z = 1.0f;
+  PolygonObject* op = PolygonObject::Alloc(LONG(m.points.size()), LONG(m.polys.size()));
+  ASSERT_NE(op, nullptr);
+  std::copy(m.points.begin(), m.points.end(), op->GetPointW());
+  std::copy(m.polys.begin(), m.polys.end(), op->GetPolygonW());
+  {
+    GeometryInfo geo;
+    ASSERT_TRUE(geo.Init(op, nullptr, FALSE, TRUE, 1));
+    EXPECT_EQ(geo.polys, op->GetPolygonR());
+    EXPECT_EQ(geo.points, op->GetPointR());
+    EXPECT_EQ(Codes(geo), (std::vector<LONG>{F, F, F, F, 0, F, F, F, F}));
+  }
+  PolygonObject::Free(op);
+
+  const LLONG before = hostctl::OutstandingBlocks();
+  {
+    GeometryInfo geo;
+    EXPECT_FALSE(geo.Init(static_cast<PolygonObject*>(nullptr), HostWeights({1, 1}), FALSE, FALSE, 1));
+  }
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
 }
 
 struct SplitCase {

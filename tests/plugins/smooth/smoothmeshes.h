@@ -15,8 +15,8 @@ struct TestMesh {
   std::vector<CPolygon> polys;
 };
 
-inline CPolygon Quad(LONG a, LONG b, LONG c, LONG d) { return MakeFace(a, b, c, d); }
-inline CPolygon Tri(LONG a, LONG b, LONG c) { return Quad(a, b, c, c); }
+inline CPolygon Quad(LONG a, LONG b, LONG c, LONG d) { return CPolygon(a, b, c, d); }
+inline CPolygon Tri(LONG a, LONG b, LONG c) { return CPolygon(a, b, c); }
 
 // Cube of side 2 centred at the origin, six outward quads.
 inline TestMesh Cube() {
