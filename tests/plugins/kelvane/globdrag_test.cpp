@@ -168,6 +168,17 @@ TEST(RotateDrag, FaceHandleFrame) {
   // 100 pixels to the right at the handle's height: the handle turns towards +x, clockwise.
   op.MoveHandle(drag.settings, m, top, 100, 0);
   EXPECT_EQ(op.GetInfoString().std(), "Angle: 45.00");
+
+  // The drag drawing: a red circle through the handle around the rotation axis, in the frame.
+  drag.bd.ClearRecording();
+  op.GeneralDraw(&drag.bd, m);
+  const std::vector<DrawCall>& calls = drag.bd.GetRecording();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].kind, DRAWCALL_SETMATRIX_MATRIX);
+  EXPECT_EQ(calls[0].arg, SM(op.frame));
+  EXPECT_EQ(calls[1].points[0], Vector(0.9f, 0.1f, 0.1f));
+  EXPECT_EQ(calls[2].kind, DRAWCALL_CIRCLE);
+  EXPECT_EQ(calls[2].arg, MatrixScale(Vector(2, 2, 2)));
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 
 namespace kelvanetest {
 
-// Eight corners of an axis-aligned box of half-size h around c; index bit 0 picks +x, bit 1
-// +y, bit 2 +z; six quads.
+// Corner i of an axis-aligned box of half-size h around c: bit 0 picks +x, bit 1 +y, bit 2 +z.
+inline Vector CubeCorner(LONG i, const Vector& h = Vector(1, 1, 1), const Vector& c = Vector()) {
+  return c + Vector(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+}
+
+// A polygon object of the eight corners and six quads.
 inline PolygonObject* MakeCube(const Vector& h = Vector(1, 1, 1), const Vector& c = Vector()) {
   PolygonObject* op = PolygonObject::Alloc(8, 6);
   if (!op) return nullptr;
   Vector* p = op->GetPointW();
-  for (LONG i = 0; i < 8; ++i)
-    p[i] = c + Vector(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+  for (LONG i = 0; i < 8; ++i) p[i] = CubeCorner(i, h, c);
   static const LONG faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                    {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   CPolygon* v = op->GetPolygonW();

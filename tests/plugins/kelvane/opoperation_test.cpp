@@ -131,7 +131,7 @@ TEST(OpOperation, IdentityStepRestoresDragStart) {
   EXPECT_NE(s.cube->GetPointR()[4], Vector(-1, -1, 1));
   rotate.local = LMatrix();
   ApplyOnce(s.doc, rotate, set);
-  for (LONG i = 0; i < 8; ++i) ExpectNear(s.cube->GetPointR()[i], MakeCube()->GetPointR()[i]);
+  for (LONG i = 0; i < 8; ++i) ExpectNear(s.cube->GetPointR()[i], CubeCorner(i));
 }
 
 // Escape undoes the drag's group: the sheared object, its points and its child come back exactly.
