@@ -48,7 +48,7 @@ void Manipulator::UpdateBBox(BaseDocument* doc, BaseDraw* bd, const BaseContaine
 
 void Manipulator::GetButtonDescr(BaseDraw* bd, DynArray<ButtonDescr>& out) {
   out.assign(nullptr, 0);
-  if (!valid) return;
+  if (!valid || !bd) return;
   const LMatrix s = GetScaledMatrix();
   BoxSp corners[8];
   int k = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "c4d_registry.h"
@@ -57,30 +58,38 @@ TEST(KelvanePlugin, RegistersTheTool) {
   for (LONG id : {1001, 1002, 1003, 1004, 2001, 2002, 3000}) EXPECT_NE(desc.Find(id), nullptr) << id;
 }
 
-TEST(KelvanePlugin, EmptyNameRegistersNothingAndStarts) {
-  ModuleCopy copy("noname");
-  std::ofstream(copy.dir / "res" / "strings.json") << R"({"1000": "", "2000": "Scale"})";
-  EXPECT_TRUE(hostctl::LoadPlugin(copy.Module()));
-  EXPECT_EQ(FindPluginRecord(kToolId), nullptr);
-}
+// How a changed res folder affects the start: what is removed or rewritten, whether the module
+// starts and whether the tool is registered.
+struct ResCase {
+  std::string name;
+  std::vector<std::string> removed;
+  std::string strings;  // replaces strings.json when not empty
+  bool starts, registered;
+};
 
-TEST(KelvanePlugin, MissingIconStripFailsTheStart) {
-  ModuleCopy copy("noicons");
-  fs::remove(copy.dir / "res" / "editoricons.png");
+class KelvaneResources : public ::testing::TestWithParam<ResCase> {};
+
+TEST_P(KelvaneResources, Start) {
+  const ResCase& c = GetParam();
   const LLONG before = hostctl::OutstandingBlocks();
-  EXPECT_FALSE(hostctl::LoadPlugin(copy.Module()));
-  EXPECT_EQ(FindPluginRecord(kToolId), nullptr);
-  hostctl::ShutdownHost();
-  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  {
+    ModuleCopy copy(c.name);
+    for (const std::string& f : c.removed) fs::remove(copy.dir / "res" / f);
+    if (!c.strings.empty()) std::ofstream(copy.dir / "res" / "strings.json") << c.strings;
+    EXPECT_EQ(hostctl::LoadPlugin(copy.Module()), c.starts ? TRUE : FALSE);
+    EXPECT_EQ(FindPluginRecord(kToolId) != nullptr, c.registered);
+  }
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);  // the module freed what it held
 }
 
-// Missing pivot and menu icons are not noticed: the tool still registers.
-TEST(KelvanePlugin, MissingButtonIconsStillRegister) {
-  ModuleCopy copy("nobuttons");
-  fs::remove(copy.dir / "res" / "pivotbtn.png");
-  fs::remove(copy.dir / "res" / "popupbtn.png");
-  EXPECT_TRUE(hostctl::LoadPlugin(copy.Module()));
-  EXPECT_NE(FindPluginRecord(kToolId), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KelvaneResources,
+    ::testing::Values(
+        ResCase{"EmptyNameRegistersNothing", {}, R"({"1000": "", "2000": "Scale"})", true, false},
+        ResCase{"MissingIconStripFailsTheStart", {"editoricons.png"}, "", false, false},
+        // Missing pivot and menu icons are not noticed.
+        ResCase{"MissingButtonIconsStillRegister", {"pivotbtn.png", "popupbtn.png"}, "", true, true},
+        ResCase{"MissingToolIconIsRefused", {"icon.png"}, "", false, false}),
+    [](const ::testing::TestParamInfo<ResCase>& info) { return info.param.name; });
 
 }  // namespace
