@@ -182,3 +182,23 @@ TEST(RotateDrag, FaceHandleFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Grabbing the +z face from the front: the drag plane (and the fallback plane across frame y)
+// contain the viewing direction, so the dragged point stays at the start: no rotation.
+TEST(RotateDrag, LookingAlongTheDragPlaneKeepsTheStart) {
+  FrontDrag drag;
+  Manipulator m = Box(LVector());
+  const MHandle front = {LVector(0, 0, 1), HANDLE_FACE, {0, 0, 1}};
+  GlobRotateOperation op;
+  op.InitMove(drag.settings, m, front, 0, 0);
+  ExpectNear(op.frame.v1, LVector(0, 0, 1));
+  ExpectNear(op.frame.v3, LVector(-1, 0, 0));
+  op.MoveHandle(drag.settings, m, front, 30, 40);
+  EXPECT_EQ(op.currentPoint, op.startPoint);
+  EXPECT_EQ(op.angle, 0);
+  EXPECT_EQ(m.box, LMatrix());
+}
+
+}  // namespace
