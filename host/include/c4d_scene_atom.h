@@ -204,6 +204,8 @@ class BaseList2D : public GeListNode {
 
   // The plug-in's instance for plug-in types, else NULL.
   NodeData* GetNodeData() const { return nodeData_; }
+  // Info flags: built-in flags, or the flags a plug-in type registered.
+  LONG GetInfo() const override { return info_; }
 
   // Identity words (see GetNodeIdentity).
   ULONG GetIdentityFirst() const { return ULONG(serial_ & 0xffffffffu); }
@@ -214,8 +216,17 @@ class BaseList2D : public GeListNode {
   explicit BaseList2D(LONG type);
   // A change of children bumps the children counter.
   void ListChanged(GeListHead* list) override;
+  // For plug-in node types (host areas call this from their node classes' Alloc): makes the
+  // NodeData of the registered plug-in with this node's type id through the registry, checks
+  // that it was registered as `kind` (PLUGINKIND_xxx), takes its info flags and calls its Init.
+  // FALSE (nothing attached) for an unknown id, another kind, a failed Init or short memory.
+  Bool AttachPluginData(LONG kind);
+  // Calls the NodeData's Free and deletes it; the most derived node destructor calls this while
+  // the node is still whole (BaseList2D's own destructor is the fallback).
+  void FreePluginData();
+
   NodeData* nodeData_ = nullptr;
-  friend struct SceneAccess;
+  LONG info_ = 0;
 
  private:
   String name_;

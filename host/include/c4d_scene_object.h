@@ -13,8 +13,6 @@ class BaseObject : public BaseList2D {
   static void Free(BaseObject*& op);
 
   Bool IsInstanceOf(LONG id) const override { return id == type_ || id == Obase; }
-  LONG GetInfo() const override { return info_; }
-
   BaseObject* GetNext() const { return static_cast<BaseObject*>(GeListNode::GetNext()); }
   BaseObject* GetPred() const { return static_cast<BaseObject*>(GeListNode::GetPred()); }
   BaseObject* GetUp() const { return static_cast<BaseObject*>(GeListNode::GetUp()); }
@@ -26,10 +24,10 @@ class BaseObject : public BaseList2D {
   void SetMl(const Matrix& m, LONG flags = 0);
   Matrix GetMg() const;
   void SetMg(const Matrix& m);
-  // Bounding box of the object in its own coordinates: centre and half size (zero for objects
-  // without geometry).
-  virtual Vector GetMp() const { return Vector(); }
-  virtual Vector GetRad() const { return Vector(); }
+  // Bounding box of the object in its own coordinates: centre and half size (plug-in objects:
+  // what their ObjectData::GetDimension gives; zero for objects without geometry).
+  virtual Vector GetMp() const;
+  virtual Vector GetRad() const;
 
   // Tags in order. GetTag: the nr-th tag (0 based) that is an instance of type, or NULL.
   BaseTag* GetFirstTag() const { return static_cast<BaseTag*>(tags_.GetFirst()); }
@@ -71,7 +69,6 @@ class BaseObject : public BaseList2D {
   C4DAtom* AllocSame() const override;
   // A change of the tag list bumps the data counter, of the children the children counter.
   void ListChanged(GeListHead* list) override;
-  LONG info_ = 0;
 
  private:
   friend class BaseTag;

@@ -50,13 +50,12 @@ class BaseTag : public BaseList2D {
   // The object the tag is attached to, or NULL.
   BaseObject* GetObject() const;
   BaseDocument* GetDocument() const override;
-  LONG GetInfo() const override { return info_; }
+  ~BaseTag() override;
 
  protected:
   explicit BaseTag(LONG type) : BaseList2D(type) {}
   // Clones start as BaseTag::Alloc of the same type, so plug-in tags get their NodeData.
   C4DAtom* AllocSame() const override;
-  LONG info_ = 0;
 };
 
 // A tag with one fixed-size element per point, polygon or segment.

@@ -200,7 +200,7 @@ BaseList2D::BaseList2D(LONG type) : GeListNode(type), serial_(gNextSerial++) {
 }
 
 BaseList2D::~BaseList2D() {
-  scene::FreeNodeData(this, nodeData_);
+  FreePluginData();
   std::lock_guard<std::mutex> lock(gNodesMutex);
   Nodes().erase(serial_);
 }

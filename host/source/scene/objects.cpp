@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 
+#include "c4d_registry.h"
 #include "scene_internal.h"
 
 namespace {
@@ -37,7 +38,7 @@ BaseObject* BaseObject::Alloc(LONG type) {
   if (it != BuiltinObjects().end()) return it->second(type);
   BaseObject* op = gNew BaseObject(type);
   if (!op) return nullptr;
-  if (!scene::AttachPluginData(op, type, &op->info_)) {
+  if (!op->AttachPluginData(PLUGINKIND_OBJECT)) {
     delete op;
     return nullptr;
   }
@@ -51,8 +52,23 @@ void BaseObject::Free(BaseObject*& op) {
   op = nullptr;
 }
 
-// Tags go first, while the object is still whole.
-BaseObject::~BaseObject() { tags_.FreeAll(); }
+// The plug-in data and the tags go first, while the object is still whole.
+BaseObject::~BaseObject() {
+  FreePluginData();
+  tags_.FreeAll();
+}
+
+Vector BaseObject::GetMp() const {
+  Vector mp, rad;
+  if (ObjectData* od = dynamic_cast<ObjectData*>(nodeData_)) od->GetDimension(const_cast<BaseObject*>(this), &mp, &rad);
+  return mp;
+}
+
+Vector BaseObject::GetRad() const {
+  Vector mp, rad;
+  if (ObjectData* od = dynamic_cast<ObjectData*>(nodeData_)) od->GetDimension(const_cast<BaseObject*>(this), &mp, &rad);
+  return rad;
+}
 
 C4DAtom* BaseObject::AllocSame() const { return BaseObject::Alloc(type_); }
 

@@ -11,10 +11,6 @@ namespace scene {
 
 // Plug-in node data (the NodeData a registered plug-in allocates for a node of its type). The
 // built-in types have none; every hook is then a neutral no-op.
-// Makes and initialises the NodeData of plug-in type `type` for node; FALSE when the type is not
-// a registered plug-in of that kind or memory is short. kind: the registry's kind of node.
-Bool AttachPluginData(BaseList2D* node, LONG type, LONG* info);
-void FreeNodeData(BaseList2D* node, NodeData*& data);
 Bool GetPluginParameter(BaseList2D* node, const DescID& id, GeData& data, LONG flags);
 Bool SetPluginParameter(BaseList2D* node, const DescID& id, const GeData& data, LONG flags);
 Bool SendPluginMessage(BaseList2D* node, LONG type, void* data);
@@ -43,8 +39,3 @@ Bool RecordUndo(UndoGroup* g, LONG kind, BaseList2D* node);
 void RestoreUndoGroup(UndoGroup* g);
 
 }  // namespace scene
-
-// Access to protected node internals for the scene's own sources.
-struct SceneAccess {
-  static void SetNodeData(BaseList2D* n, NodeData* d) { n->nodeData_ = d; }
-};

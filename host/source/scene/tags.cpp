@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "c4d_registry.h"
 #include "scene_internal.h"
 
 // --- BaseTag ----------------------------------------------------------------------------------
@@ -41,7 +42,7 @@ BaseTag* BaseTag::Alloc(LONG type) {
   if (it != BuiltinTags().end()) return it->second(type);
   BaseTag* t = gNew BaseTag(type);
   if (!t) return nullptr;
-  if (!scene::AttachPluginData(t, type, &t->info_)) {
+  if (!t->AttachPluginData(PLUGINKIND_TAG)) {
     delete t;
     return nullptr;
   }
@@ -54,6 +55,8 @@ void BaseTag::Free(BaseTag*& tag) {
   delete tag;
   tag = nullptr;
 }
+
+BaseTag::~BaseTag() { FreePluginData(); }
 
 C4DAtom* BaseTag::AllocSame() const { return BaseTag::Alloc(type_); }
 
