@@ -20,3 +20,5 @@
 #include "c4d_view_snap.h"
 #include "c4d_view_clipmap.h"
 #include "c4d_scene.h"
+#include "c4d_view_document.h"
+#include "c4d_view_pick.h"

@@ -137,16 +137,18 @@ class BaseView {
   void SetFrame(const ViewFrame& frame);
   void SetEditorCamera(const ViewCamera& cam);
   void SetDocument(BaseDocument* doc) { doc_ = doc; }
-  // Scene camera: a callback the scene binding provides; NULL means none.
-  typedef bool (*SceneCameraQuery)(const BaseView* view, ViewCamera* out);
-  void SetSceneCameraQuery(SceneCameraQuery q) { sceneCamera_ = q; ++dirty_; }
+  // Scene camera: the view looks through this camera object (type Ocamera) while it exists; a
+  // freed camera or another type falls back to the editor camera. NULL clears it.
+  void SetSceneCamera(BaseObject* cam);
+  // The scene camera, or NULL; with doc given, only a camera that lies in doc.
+  BaseObject* GetSceneCamera(const BaseDocument* doc = nullptr) const;
   void Touch() { ++dirty_; }
 
  protected:
   ViewFrame frame_;
   ViewCamera editorCamera_;
   BaseDocument* doc_ = nullptr;
-  SceneCameraQuery sceneCamera_ = nullptr;
+  LULONG sceneCamera_ = 0;  // serial of the camera node, 0 for none
   LONG dirty_ = 1;
   LONG identity_[2];
 };

@@ -2,6 +2,7 @@
 // hostctl_view.h) gives a drag script or a key table, and the calls below replay it exactly.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "c4d_container.h"
@@ -69,8 +70,10 @@ class EditorWindow {
     LONG qualifier = 0;
   };
   struct Script {
+    Script() = default;
+    Script(std::initializer_list<Step> s, bool esc) : steps(s), escape(esc) {}
     std::vector<Step> steps;
-    bool escape = false;
+    bool escape = false;  // the drag ends with Escape instead of the button's release
   };
   // The script the next drag replays (kept until replaced).
   void SetScript(const Script& s) { script_ = s; }

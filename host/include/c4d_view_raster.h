@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_string.h"
 #include "c4d_types.h"
 #include "c4d_view.h"
 
@@ -20,3 +21,7 @@ struct ViewImage {
 
 // The image covers the view frame; pixel (0, 0) is the frame's top-left corner.
 void RasterizeDrawing(const BaseDraw& bd, ViewImage& out);
+
+// Saves the image as a PNG file through BaseBitmap: IMAGE_OK, or the bitmap's error code
+// (IMAGE_WRONGTYPE for an empty image, IMAGE_NOMEM, IMAGE_DISKERROR).
+LONG SaveViewImage(const ViewImage& img, const Filename& name);

@@ -9,6 +9,7 @@
 #include "c4d_types.h"
 #include "c4d_vector.h"
 #include "c4d_view_input.h"
+#include "c4d_view_projection.h"
 
 class BaseDocument;
 class BaseDraw;
@@ -37,6 +38,37 @@ LONG StopAllThreadsCount();
 std::vector<LONG> SleepLog();
 std::vector<SyncMessage> SyncMessages();
 void ClearThreadLog();
+
+// --- Views of documents ------------------------------------------------------------------------
+// Adds a view to doc (owned by the document) with the given frame and editor camera (the default
+// front camera when NULL); the first view of a document becomes its active view.
+BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame = ViewFrame(), const ViewCamera* camera = nullptr);
+// Makes bd, a view of doc, the active one; FALSE when it is not a view of doc.
+Bool SetActiveView(BaseDocument* doc, BaseDraw* bd);
+// Flags of every DrawViews call, in order.
+std::vector<LONG> DrawViewsLog();
+void ClearDrawViewsLog();
+
+// --- The active tool -----------------------------------------------------------------------------
+// Activates registered tool toolId on doc: the previous tool gets FreeTool; the tool's settings
+// container (kept by the host per tool id across activations and documents) is made on first
+// use with InitDefaultSettings; then InitTool. FALSE for an unknown id, a NULL document, or when
+// InitTool fails (the tool is then not active).
+Bool ActivateTool(BaseDocument* doc, LONG toolId);
+void DeactivateTool();          // FreeTool of the active tool, if any
+LONG ActiveToolId();            // 0 when none
+BaseContainer* ToolSettings(LONG toolId);  // NULL before the tool's first activation
+void ResetToolSettings(LONG toolId);       // the next activation starts from the defaults again
+LONG ToolState(BaseDocument* doc, LONG toolId);  // the tool's GetState, 0 for an unknown id
+// The host's calls into the active tool for view bd (FALSE when no tool is active on bd's
+// document): a mouse press at (x, y) whose modal drag replays `drag`; a key press; the cursor
+// moving over the view (cursor-info container 'cinf') or leaving it ('cirm', at (-1, -1)).
+Bool SendMouse(BaseDraw* bd, Real x, Real y, LONG button, LONG qualifier,
+               const EditorWindow::Script& drag = EditorWindow::Script());
+Bool SendKey(BaseDraw* bd, LONG key, LONG qualifier);
+Bool MoveCursor(BaseDraw* bd, Real x, Real y);
+Bool LeaveView(BaseDraw* bd);
+BaseContainer LastCursorInfo();  // the container the last cursor call filled
 
 // --- Snapping (DetectSnapping) -------------------------------------------------------------------
 // Switches snapping on or off for every document, with the world points it snaps to and the

@@ -7,6 +7,9 @@
 #include "hostctl.h"
 
 namespace plughost {
+
+extern const Command kViewCommand;  // view_command.cpp
+
 namespace {
 
 std::string OrDash(const String& s) { return s.Content() ? s.std() : std::string("-"); }
@@ -49,6 +52,7 @@ const std::vector<Command>& Commands() {
        "registration; exit 1 when a module fails to load",
        List},
       {"samples", "<outdir>", "render the built-in sample scenes into outdir", Samples},
+      kViewCommand,
   };
   return table;
 }

@@ -9,16 +9,9 @@
 
 namespace {
 
-EditorWindow::Script MakeScript(std::initializer_list<EditorWindow::Step> steps, bool escape) {
-  EditorWindow::Script s;
-  s.steps = steps;
-  s.escape = escape;
-  return s;
-}
-
 TEST(DragScript, ReplaysStepsRestStepsAndQualifiers) {
   EditorWindow win;
-  win.SetScript(MakeScript({{5, 0, 0}, {0, 0, 0}, {-2, 3, QUALIFIER_SHIFT}}, false));
+  win.SetScript(EditorWindow::Script({{5, 0, 0}, {0, 0, 0}, {-2, 3, QUALIFIER_SHIFT}}, false));
   win.MouseDragStart(0xF000, 100, 50, 3);
   struct Expect { Real dx, dy; LONG q; Real x, y; };
   const Expect expected[] = {{5, 0, 0, 105, 50}, {0, 0, 0, 105, 50}, {-2, 3, 1, 103, 53}};
@@ -44,14 +37,14 @@ TEST(DragScript, ReplaysStepsRestStepsAndQualifiers) {
 TEST(DragScript, EscapeIsReportedTheSameEveryTime) {
   EditorWindow win;
   EXPECT_EQ(win.MouseDragEnd(), 0);  // no drag yet
-  win.SetScript(MakeScript({{1, 1, 0}}, true));
+  win.SetScript(EditorWindow::Script({{1, 1, 0}}, true));
   win.MouseDragStart(1, 0, 0, 1);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_CONTINUE);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_ESCAPE);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_ESCAPE);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(win.MouseDragEnd(), MOUSEDRAG_ESCAPE);
   // A new drag starts clean.
-  win.SetScript(MakeScript({}, false));
+  win.SetScript(EditorWindow::Script({}, false));
   win.MouseDragStart(1, 0, 0, 1);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_FINISHED);
   EXPECT_EQ(win.MouseDragEnd(), MOUSEDRAG_FINISHED);
@@ -59,7 +52,7 @@ TEST(DragScript, EscapeIsReportedTheSameEveryTime) {
 
 TEST(DragScript, EndingEarlyCountsAsReleased) {
   EditorWindow win;
-  win.SetScript(MakeScript({{1, 0, 0}, {1, 0, 0}}, true));
+  win.SetScript(EditorWindow::Script({{1, 0, 0}, {1, 0, 0}}, true));
   win.MouseDragStart(1, 0, 0, 1);
   win.MouseDrag(nullptr, nullptr, nullptr);
   EXPECT_EQ(win.MouseDragEnd(), MOUSEDRAG_FINISHED);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "c4d_bitmap.h"
+
 namespace {
 
 struct Canvas {
@@ -107,4 +109,20 @@ void RasterizeDrawing(const BaseDraw& bd, ViewImage& out) {
     for (size_t i = 0; i < c.markers.size(); ++i) cv.Square(c.markers[i], c.markerSizes[i], col);
     if (c.kind == DRAWCALL_TEXTURE) cv.Texture(c);
   }
+}
+
+LONG SaveViewImage(const ViewImage& img, const Filename& name) {
+  BaseBitmap* bmp = BaseBitmap::Alloc();
+  if (!bmp) return IMAGE_NOMEM;
+  LONG res = bmp->Init(img.width, img.height, 24);
+  if (res == IMAGE_OK) {
+    for (LONG y = 0; y < img.height; ++y)
+      for (LONG x = 0; x < img.width; ++x) {
+        const ULONG c = img.At(x, y);
+        bmp->SetPixel(x, y, LONG(c >> 16), LONG((c >> 8) & 0xFF), LONG(c & 0xFF));
+      }
+    res = bmp->Save(name);
+  }
+  BaseBitmap::Free(bmp);
+  return res;
 }

@@ -7,4 +7,7 @@ list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/threads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clipmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pick.cpp
 )

@@ -85,17 +85,6 @@ void BaseView::GetFrame(LONG* left, LONG* top, LONG* right, LONG* bottom) const 
   if (bottom) *bottom = frame_.bottom;
 }
 
-ViewCamera BaseView::GetActiveCamera() const {
-  ViewCamera cam;
-  if (sceneCamera_ && sceneCamera_(this, &cam)) return cam;
-  return editorCamera_;
-}
-
-Bool BaseView::TestView() const {
-  ViewCamera cam;
-  return sceneCamera_ && sceneCamera_(this, &cam) ? TRUE : FALSE;
-}
-
 LVector BaseView::LWS(const LVector& p) const { return ProjectToScreen(GetActiveCamera(), frame_, p); }
 LVector BaseView::LSW(const LVector& p) const { return UnprojectFromScreen(GetActiveCamera(), frame_, p); }
 Vector BaseView::WS(const Vector& p) const { return Vector(LWS(LVector(p))); }

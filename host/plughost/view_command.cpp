@@ -1,0 +1,125 @@
+// plughost view: draws a scene into one view of the stand-in host and saves the view's image.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "c4d.h"
+#include "c4d_scene_control.h"
+#include "c4d_view_document.h"
+#include "c4d_view_raster.h"
+#include "commands.h"
+#include "hostctl.h"
+#include "hostctl_view.h"
+
+namespace plughost {
+namespace {
+
+// The sample scene: two cubes, one turned, so all three projections show depth.
+void BuildSampleScene(BaseDocument* doc) {
+  static const Vector kCorners[8] = {Vector(-1, -1, -1), Vector(1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1),
+                                     Vector(-1, -1, 1),  Vector(1, -1, 1),  Vector(-1, 1, 1),  Vector(1, 1, 1)};
+  static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const Matrix places[2] = {MatrixMove(Vector(-120, 0, 0)) * MatrixScale(Vector(80, 80, 80)),
+                            MatrixMove(Vector(120, 20, 60)) * MatrixRotY(0.6f) * MatrixRotX(0.3f) * MatrixScale(Vector(60, 90, 60))};
+  for (const Matrix& m : places) {
+    PolygonObject* cube = PolygonObject::Alloc(8, 6);
+    if (!cube) continue;
+    Vector* pts = cube->GetPointW();
+    CPolygon* polys = cube->GetPolygonW();
+    for (int i = 0; i < 8; ++i) pts[i] = kCorners[i];
+    for (int i = 0; i < 6; ++i) {
+      polys[i].a = kFaces[i][0];
+      polys[i].b = kFaces[i][1];
+      polys[i].c = kFaces[i][2];
+      polys[i].d = kFaces[i][3];
+    }
+    cube->SetMg(m);
+    doc->InsertObject(cube, nullptr, nullptr);
+  }
+}
+
+bool ParseCamera(const std::string& name, ViewCamera* cam) {
+  cam->projection = PROJECTION_PARALLEL;
+  if (name == "front") cam->mg = FrontCameraMatrix(LVector(), 1000);
+  else if (name == "top") cam->mg = TopCameraMatrix(LVector(), 1000);
+  else if (name == "right") cam->mg = RightCameraMatrix(LVector(), 1000);
+  else if (name == "perspective") {
+    cam->projection = PROJECTION_PERSPECTIVE;
+    LMatrix m(MatrixRotY(-0.5f) * MatrixRotX(0.35f));
+    m.off = m.v3 * -800.0;  // 800 units from the origin, looking at it
+    cam->mg = m;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int View(const std::vector<std::string>& args, const Context& ctx) {
+  if (args.empty()) {
+    std::fprintf(stderr, "view needs an output file\n");
+    return 2;
+  }
+  const std::string out = args[0];
+  std::string camera = "perspective", plugins = ctx.defaultPluginDir;
+  LONG width = 640, height = 480, tool = 0;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--camera" && hasValue) camera = args[++i];
+    else if (a == "--tool" && hasValue) tool = LONG(std::atol(args[++i].c_str()));
+    else if (a == "--plugins" && hasValue) plugins = args[++i];
+    else if (a == "--size" && hasValue && std::sscanf(args[i + 1].c_str(), "%dx%d", &width, &height) == 2) ++i;
+    else {
+      std::fprintf(stderr, "view: unknown or incomplete option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  ViewCamera cam;
+  if (!ParseCamera(camera, &cam)) {
+    std::fprintf(stderr, "view: unknown camera %s (front, top, right, perspective)\n", camera.c_str());
+    return 2;
+  }
+  if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+    std::fprintf(stderr, "view: size must lie between 1x1 and 8192x8192\n");
+    return 2;
+  }
+  if (tool && std::filesystem::is_directory(plugins)) hostctl::LoadPluginsIn(plugins);
+
+  BaseDocument* doc = BaseDocument::Alloc();
+  if (!doc) return 1;
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  BuildSampleScene(doc);
+  ViewFrame frame;
+  frame.right = width - 1;
+  frame.bottom = height - 1;
+  BaseDraw* bd = hostctl::AddView(doc, frame, &cam);
+  if (tool && !hostctl::ActivateTool(doc, tool)) {
+    std::fprintf(stderr, "view: tool %d is not registered or did not start\n", tool);
+    return 1;
+  }
+  DrawViews(0x502, bd);
+  ViewImage img;
+  RasterizeDrawing(*bd, img);
+  const LONG res = SaveViewImage(img, Filename(out.c_str()));
+  const size_t calls = bd->GetRecording().size();
+  hostctl::DeactivateTool();
+  if (res != IMAGE_OK) {
+    std::fprintf(stderr, "view: cannot write %s (error %d)\n", out.c_str(), res);
+    return 1;
+  }
+  std::printf("wrote %s (%dx%d, %s camera, %zu drawing calls)\n", out.c_str(), width, height, camera.c_str(), calls);
+  return 0;
+}
+
+}  // namespace
+
+extern const Command kViewCommand;
+const Command kViewCommand = {
+    "view", "<out.png> [--camera front|top|right|perspective] [--size WxH] [--tool id] [--plugins folder]",
+    "draw the sample scene (two cubes) into one view, with the given tool active, and save the "
+    "view's image as a PNG",
+    View};
+
+}  // namespace plughost

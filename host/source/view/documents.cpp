@@ -1,0 +1,240 @@
+// Views bound to documents, camera objects, scene cameras and DrawViews.
+#include "c4d_view_document.h"
+
+#include <mutex>
+
+#include "c4d_registry.h"
+#include "hostctl_view.h"
+#include "view_internal.h"
+
+// --- Camera objects -----------------------------------------------------------------------------
+
+BaseObject* AllocCameraObject(LONG type) {
+  (void)type;
+  CameraObject* cam = gNew CameraObject;
+  if (!cam) return nullptr;
+  BaseContainer* bc = cam->GetDataInstance();
+  bc->SetReal(CAMERAOBJECT_ZOOM, 1.0f);
+  bc->SetReal(CAMERAOBJECT_FOCUS, 36.0f);
+  bc->SetReal(CAMERAOBJECT_APERTURE, 36.0f);
+  bc->SetReal(CAMERAOBJECT_PROJECTION, 0.0f);
+  return cam;
+}
+
+namespace {
+
+// Cameras are a built-in object type the scene model creates through this hook.
+struct RegisterCamera {
+  RegisterCamera() { BaseObject::RegisterBuiltinType(Ocamera, AllocCameraObject); }
+} g_registerCamera;
+
+// A parameter written as a Real or a Long.
+LReal Number(const BaseContainer& bc, LONG id, LReal preset) {
+  const GeData* d = bc.GetDataPointer(id);
+  if (!d) return preset;
+  if (d->GetType() == DA_LONG) return d->GetLong();
+  if (d->GetType() == DA_REAL || d->GetType() == DA_LREAL) return d->GetLReal();
+  return preset;
+}
+
+}  // namespace
+
+CameraObject* CameraObject::Alloc() { return static_cast<CameraObject*>(AllocCameraObject(Ocamera)); }
+
+ViewCamera CameraObject::GetViewCamera() const {
+  ViewCamera c;
+  const BaseContainer& bc = *GetDataInstance();
+  // The camera's axes are normalised: a scaled camera object still projects undistorted.
+  LMatrix mg(GetMg());
+  mg.v1.Normalize();
+  mg.v2.Normalize();
+  mg.v3.Normalize();
+  c.mg = mg;
+  c.projection = Number(bc, CAMERAOBJECT_PROJECTION, 0) != 0 ? PROJECTION_PARALLEL : PROJECTION_PERSPECTIVE;
+  c.zoom = Number(bc, CAMERAOBJECT_ZOOM, 1.0);
+  c.focus = Number(bc, CAMERAOBJECT_FOCUS, 36.0);
+  c.aperture = Number(bc, CAMERAOBJECT_APERTURE, 36.0);
+  if (!(c.zoom > 0)) c.zoom = 1.0;
+  if (!(c.focus > 0)) c.focus = 36.0;
+  if (!(c.aperture > 0)) c.aperture = 36.0;
+  return c;
+}
+
+// --- Scene camera of a view ---------------------------------------------------------------------
+
+void BaseView::SetSceneCamera(BaseObject* cam) {
+  sceneCamera_ = cam ? cam->GetSerial() : 0;
+  ++dirty_;
+}
+
+BaseObject* BaseView::GetSceneCamera(const BaseDocument* doc) const {
+  if (!sceneCamera_) return nullptr;
+  BaseObject* op = dynamic_cast<BaseObject*>(FindNodeBySerial(sceneCamera_));
+  if (!op || op->GetType() != Ocamera) return nullptr;
+  if (doc && op->GetDocument() != doc) return nullptr;
+  return op;
+}
+
+ViewCamera BaseView::GetActiveCamera() const {
+  const CameraObject* cam = static_cast<const CameraObject*>(GetSceneCamera());
+  return cam ? cam->GetViewCamera() : editorCamera_;
+}
+
+Bool BaseView::TestView() const { return GetSceneCamera() ? TRUE : FALSE; }
+
+Bool GetViewIdentity(const BaseView* view, ULONG& first, ULONG& second) {
+  if (!view) {
+    first = second = 0xffffffffu;
+    return FALSE;
+  }
+  first = ULONG(view->GetIdentityWord(0));
+  second = ULONG(view->GetIdentityWord(1));
+  return TRUE;
+}
+
+// --- Views of a document ------------------------------------------------------------------------
+
+namespace {
+
+constexpr LONG kViewExtensionKey = ORVEL_FOURCC('v', 'i', 'e', 'w');
+
+class ViewSet : public DocumentExtension {
+ public:
+  ~ViewSet() override {
+    for (BaseDraw* bd : views) delete bd;
+  }
+  std::vector<BaseDraw*> views;
+};
+
+ViewSet* Views(const BaseDocument* doc) {
+  return doc ? dynamic_cast<ViewSet*>(doc->GetExtension(kViewExtensionKey)) : nullptr;
+}
+
+struct DrawLog {
+  std::mutex m;
+  std::vector<LONG> flags;
+};
+
+DrawLog& Log() {
+  static DrawLog l;
+  return l;
+}
+
+bool IsVisible(const BaseObject* op) {
+  for (const BaseObject* o = op; o; o = o->GetUp())
+    if (o->GetEditorMode() == 1) return false;
+  return true;
+}
+
+// The host's own wireframe: every edge of every visible polygon object.
+void DrawSceneWire(BaseDraw* bd, const BaseObject* op) {
+  for (; op; op = op->GetNext()) {
+    const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op);
+    if (poly && IsVisible(op)) {
+      const Matrix mg = op->GetMg();
+      const Vector* pts = poly->GetPointR();
+      const CPolygon* polys = poly->GetPolygonR();
+      const LONG pcnt = poly->GetPointCount(), vcnt = poly->GetPolygonCount();
+      for (LONG i = 0; pts && polys && i < vcnt; ++i) {
+        const LONG idx[4] = {polys[i].a, polys[i].b, polys[i].c, polys[i].d};
+        const int n = idx[2] == idx[3] ? 3 : 4;
+        for (int k = 0; k < n; ++k) {
+          const LONG a = idx[k], b = idx[(k + 1) % n];
+          if (a < 0 || b < 0 || a >= pcnt || b >= pcnt) continue;
+          bd->AppendSegment(bd->SceneSegments(), mg * pts[a], mg * pts[b], true);
+        }
+      }
+    }
+    DrawSceneWire(bd, op->GetDown());
+  }
+}
+
+void DrawObjectPasses(BaseDraw* bd, BaseDocument* doc, BaseObject* op) {
+  for (; op; op = op->GetNext()) {
+    const PluginRecord* rec = FindPluginRecord(op->GetType());
+    ObjectData* data = rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
+    if (data && IsVisible(op)) {
+      BaseDrawHelp bh(doc, op->GetMg());
+      data->Draw(op, DRAWPASS_OBJECT, bd, &bh);
+      if (op->GetBit(BIT_ACTIVE)) data->Draw(op, DRAWPASS_HANDLES, bd, &bh);
+    }
+    DrawObjectPasses(bd, doc, op->GetDown());
+  }
+}
+
+void DrawOneView(BaseDraw* bd, BaseDocument* doc, LONG flags) {
+  bd->ClearRecording();
+  DrawSceneWire(bd, doc->GetFirstObject());
+  DrawObjectPasses(bd, doc, doc->GetFirstObject());
+  viewint::DrawActiveTool(doc, bd, flags);
+}
+
+}  // namespace
+
+LONG GetBaseDrawCount(const BaseDocument* doc) {
+  ViewSet* set = Views(doc);
+  return set ? LONG(set->views.size()) : 0;
+}
+
+BaseDraw* GetBaseDraw(const BaseDocument* doc, LONG n) {
+  ViewSet* set = Views(doc);
+  if (!set || n < 0 || n >= LONG(set->views.size())) return nullptr;
+  return set->views[size_t(n)];
+}
+
+Bool DrawViews(LONG flags, BaseDraw* bd) {
+  BaseDocument* doc = GetActiveDocument();
+  {
+    std::lock_guard<std::mutex> g(Log().m);
+    Log().flags.push_back(flags);
+  }
+  if (!doc) return FALSE;
+  ViewSet* set = Views(doc);
+  if (!set) return TRUE;
+  // Copied: a plug-in's drawing must not see the list change under it.
+  const std::vector<BaseDraw*> views = set->views;
+  for (BaseDraw* v : views)
+    if (!bd || v == bd) DrawOneView(v, doc, flags);
+  return TRUE;
+}
+
+namespace hostctl {
+
+BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame, const ViewCamera* camera) {
+  if (!doc) return nullptr;
+  ViewSet* set = Views(doc);
+  if (!set) {
+    set = new ViewSet;
+    doc->SetExtension(kViewExtensionKey, set);
+  }
+  BaseDraw* bd = new BaseDraw;
+  bd->SetFrame(frame);
+  if (camera) bd->SetEditorCamera(*camera);
+  bd->SetDocument(doc);
+  set->views.push_back(bd);
+  if (!doc->GetActiveBaseDraw()) doc->SetActiveBaseDraw(bd);
+  return bd;
+}
+
+Bool SetActiveView(BaseDocument* doc, BaseDraw* bd) {
+  ViewSet* set = Views(doc);
+  if (!set) return FALSE;
+  for (BaseDraw* v : set->views)
+    if (v == bd) {
+      doc->SetActiveBaseDraw(bd);
+      return TRUE;
+    }
+  return FALSE;
+}
+
+std::vector<LONG> DrawViewsLog() {
+  std::lock_guard<std::mutex> g(Log().m);
+  return Log().flags;
+}
+
+void ClearDrawViewsLog() {
+  std::lock_guard<std::mutex> g(Log().m);
+  Log().flags.clear();
+}
+
+}  // namespace hostctl

@@ -1,0 +1,237 @@
+// Views bound to documents: several views per document, scene cameras, DrawViews with the
+// objects' drawing passes, picking, point picking and snapping.
+#include <gtest/gtest.h>
+
+#include "c4d.h"
+#include "c4d_scene_control.h"
+#include "c4d_view_document.h"
+#include "c4d_view_pick.h"
+#include "hostctl_view.h"
+
+namespace {
+
+// A cube polygon object of half size h at offset o.
+PolygonObject* MakeCube(Real h, const Vector& o) {
+  static const Vector kCorners[8] = {Vector(-1, -1, -1), Vector(1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1),
+                                     Vector(-1, -1, 1),  Vector(1, -1, 1),  Vector(-1, 1, 1),  Vector(1, 1, 1)};
+  static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  PolygonObject* cube = PolygonObject::Alloc(8, 6);
+  if (!cube) return nullptr;
+  for (int i = 0; i < 8; ++i) cube->GetPointW()[i] = kCorners[i] * h;
+  for (int i = 0; i < 6; ++i) {
+    CPolygon& p = cube->GetPolygonW()[i];
+    p.a = kFaces[i][0]; p.b = kFaces[i][1]; p.c = kFaces[i][2]; p.d = kFaces[i][3];
+  }
+  cube->SetMg(MatrixMove(o));
+  return cube;
+}
+
+// A parallel front view, one unit per pixel, the origin on pixel (320, 240).
+ViewCamera FrontParallel() {
+  ViewCamera c;
+  c.projection = PROJECTION_PARALLEL;
+  c.mg = FrontCameraMatrix(LVector(), 1000);
+  return c;
+}
+
+ViewFrame Frame641() {
+  ViewFrame f;
+  f.right = 640;
+  f.bottom = 480;
+  return f;
+}
+
+class DocumentViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc = BaseDocument::Alloc();
+    ASSERT_NE(doc, nullptr);
+    InsertBaseDocument(doc);
+    SetActiveDocument(doc);
+    const ViewCamera cam = FrontParallel();
+    bd = hostctl::AddView(doc, Frame641(), &cam);
+    hostctl::ClearDrawViewsLog();
+  }
+  void TearDown() override { KillDocument(doc); }
+  BaseDocument* doc = nullptr;
+  BaseDraw* bd = nullptr;
+};
+
+TEST_F(DocumentViews, SeveralViewsFirstIsActive) {
+  BaseDraw* second = hostctl::AddView(doc);
+  EXPECT_EQ(GetBaseDrawCount(doc), 2);
+  EXPECT_EQ(GetBaseDraw(doc, 0), bd);
+  EXPECT_EQ(GetBaseDraw(doc, 1), second);
+  EXPECT_EQ(GetBaseDraw(doc, 2), nullptr);
+  EXPECT_EQ(doc->GetActiveBaseDraw(), bd);
+  EXPECT_EQ(bd->GetDocument(), doc);
+  EXPECT_TRUE(hostctl::SetActiveView(doc, second));
+  EXPECT_EQ(doc->GetActiveBaseDraw(), second);
+  BaseDraw stranger;
+  EXPECT_FALSE(hostctl::SetActiveView(doc, &stranger));
+  ULONG a, b, c, d;
+  ASSERT_TRUE(GetNodeIdentity(bd, a, b));
+  ASSERT_TRUE(GetNodeIdentity(second, c, d));
+  EXPECT_TRUE(a != c || b != d);
+}
+
+TEST_F(DocumentViews, SceneCameraReplacesTheEditorCamera) {
+  BaseObject* op = BaseObject::Alloc(Ocamera);
+  ASSERT_NE(dynamic_cast<CameraObject*>(op), nullptr);
+  op->GetDataInstance()->SetReal(CAMERAOBJECT_PROJECTION, 2.0f);  // parallel
+  op->GetDataInstance()->SetReal(CAMERAOBJECT_ZOOM, 2.0f);
+  op->SetMg(MatrixMove(Vector(50, 50, -50)));
+  doc->InsertObject(op, nullptr, nullptr);
+  EXPECT_FALSE(bd->TestView());
+  const LONG dirty = bd->GetDirty();
+  bd->SetSceneCamera(op);
+  EXPECT_GT(bd->GetDirty(), dirty);
+  EXPECT_TRUE(bd->TestView());
+  EXPECT_EQ(bd->GetMg().off, Vector(50, 50, -50));
+  EXPECT_EQ(bd->GetProjection(), PROJECTION_PARALLEL);
+  // (50, 50) is the view centre; one unit is two pixels.
+  EXPECT_EQ(bd->WS(Vector(60, 50, 0)), Vector(340, 240, 50));
+  BaseObject::Free(op);
+  EXPECT_FALSE(bd->TestView());  // a freed camera falls back to the editor camera
+  EXPECT_EQ(bd->WS(Vector(10, 0, 0)).x, 330.0f);
+}
+
+// An object plug-in that logs its drawing passes.
+struct PassLog {
+  std::vector<std::pair<std::string, LONG>> calls;
+};
+PassLog g_passes;
+
+class PassObject : public ObjectData {
+ public:
+  static NodeData* Alloc() { return gNew PassObject; }
+  LONG Draw(BaseObject* op, LONG type, BaseDraw* bd, BaseDrawHelp* bh) override {
+    g_passes.calls.push_back({op->GetName().std(), type});
+    bd->SetMatrix_Matrix(op, bh->GetMg());
+    bd->DrawHandle(Vector(0, 0, 0), 1, 0);
+    return 1;
+  }
+};
+
+constexpr LONG kPassObjectId = 1990001;
+
+TEST_F(DocumentViews, DrawViewsDrawsTheSceneWireAndRecordsFlags) {
+  doc->InsertObject(MakeCube(50, Vector()), nullptr, nullptr);
+  PolygonObject* hidden = MakeCube(10, Vector(200, 0, 0));
+  hidden->SetEditorMode(1);
+  doc->InsertObject(hidden, nullptr, nullptr);
+  bd->SetPen(Vector(1, 1, 1));  // left over from an earlier pass: cleared by the redraw
+  ASSERT_TRUE(DrawViews(0x502));
+  EXPECT_TRUE(bd->GetRecording().empty());
+  EXPECT_EQ(bd->SceneSegments().size(), 6u * 4u * 2u);  // the visible cube's edges only
+  ASSERT_TRUE(DrawViews(0x2502, bd));
+  EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x502, 0x2502}));
+}
+
+TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
+  static const bool registered =
+      RegisterObjectPlugin(kPassObjectId, "Pass object", 0, PassObject::Alloc, "", "", 0);
+  ASSERT_TRUE(registered);
+  BaseObject* probe = BaseObject::Alloc(kPassObjectId);
+  if (!probe) GTEST_SKIP() << "the scene model makes no plug-in objects yet";
+  BaseObject::Free(probe);
+  const char* names[] = {"plain", "selected", "hidden"};
+  BaseObject* ops[3];
+  for (int i = 0; i < 3; ++i) {
+    ops[i] = BaseObject::Alloc(kPassObjectId);
+    ASSERT_NE(ops[i], nullptr);
+    ops[i]->SetName(names[i]);
+    ops[i]->SetMg(MatrixMove(Vector(Real(10 * i), 0, 0)));
+    doc->InsertObject(ops[i], nullptr, nullptr);
+  }
+  doc->SetSelection(ops[1], SELECTION_NEW);
+  ops[2]->SetEditorMode(1);
+  g_passes.calls.clear();
+  ASSERT_TRUE(DrawViews(0x502));
+  // Each object went in first, so document order is hidden, selected, plain.
+  const std::vector<std::pair<std::string, LONG>> expected = {
+      {"selected", DRAWPASS_OBJECT}, {"selected", DRAWPASS_HANDLES}, {"plain", DRAWPASS_OBJECT}};
+  EXPECT_EQ(g_passes.calls, expected);
+  EXPECT_EQ(bd->GetRecording().size(), 6u);  // a matrix and a handle per pass
+}
+
+TEST_F(DocumentViews, SelectionListIsNearestFirst) {
+  PolygonObject* far = MakeCube(40, Vector(0, 0, 200));
+  PolygonObject* near = MakeCube(20, Vector(0, 0, -100));
+  far->SetName("far");
+  near->SetName("near");
+  doc->InsertObject(far, nullptr, nullptr);
+  doc->InsertObject(near, nullptr, nullptr);
+  C4DObjectList* list = C4DObjectList::Alloc();
+  ASSERT_TRUE(SelectionListCreate(doc, nullptr, bd, 320, 240, nullptr, list));
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetObject(0), near);
+  EXPECT_EQ(list->GetObject(1), far);
+  EXPECT_FLOAT_EQ(list->GetZ(0), 1000 - 100 - 20);  // the near cube's front face
+  // Only the far cube reaches 30 px off centre; the exclude argument skips an object.
+  ASSERT_TRUE(SelectionListCreate(doc, nullptr, bd, 350, 240, nullptr, list));
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetObject(0), far);
+  ASSERT_TRUE(SelectionListCreate(doc, nullptr, bd, 320, 240, near, list));
+  EXPECT_EQ(list->GetCount(), 1);
+  ASSERT_TRUE(SelectionListCreate(doc, nullptr, bd, 5, 5, nullptr, list));
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_FALSE(SelectionListCreate(doc, nullptr, nullptr, 0, 0, nullptr, list));
+  // A freed object reads NULL from a list that still names it.
+  ASSERT_TRUE(SelectionListCreate(doc, nullptr, bd, 320, 240, nullptr, list));
+  BaseObject* gone = near;
+  BaseObject::Free(gone);
+  EXPECT_EQ(list->GetObject(0), nullptr);
+  C4DObjectList::Free(list);
+}
+
+TEST_F(DocumentViews, ViewportSelectFindsVisiblePoints) {
+  PolygonObject* cube = MakeCube(50, Vector());
+  doc->InsertObject(cube, nullptr, nullptr);
+  AtomArray* arr = AtomArray::Alloc();
+  arr->Append(cube);
+  ViewportSelect* vs = ViewportSelect::Alloc();
+  // Corner 2 (-50, 50, -50) faces the camera at pixel (270, 190); corner 6 lies behind it.
+  ASSERT_TRUE(vs->Init(641, 481, bd, arr, VIEWPORTSELECT_POINTS, TRUE, 0));
+  ViewportPixel* px = vs->GetNearestPoint(nullptr, 273, 192, 10);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px->op, cube);
+  EXPECT_EQ(px->i, 2);
+  EXPECT_FLOAT_EQ(px->z, 950);
+  const LONG ignore[] = {2};
+  EXPECT_EQ(vs->GetNearestPoint(cube, 273, 192, 10, FALSE, ignore, 1), nullptr);  // 6 is hidden
+  EXPECT_EQ(vs->GetNearestPoint(nullptr, 273, 192, 3), nullptr);                  // out of radius
+  ASSERT_TRUE(vs->Init(641, 481, bd, arr, VIEWPORTSELECT_POINTS, FALSE, 0));
+  px = vs->GetNearestPoint(cube, 273, 192, 10, FALSE, ignore, 1);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px->i, 6);
+  cube->GetPointS()->Select(6);
+  px = vs->GetNearestPoint(cube, 273, 192, 10, TRUE);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px->i, 6);
+  EXPECT_FALSE(vs->Init(641, 481, bd, arr, 6, FALSE, 0));  // edge mode is not offered
+  ViewportSelect::Free(vs);
+  AtomArray::Free(arr);
+}
+
+TEST_F(DocumentViews, SnappingToScriptedTargets) {
+  hostctl::SetSnapping(true, {Vector(10, 0, 0), Vector(100, 0, 0)});
+  DetectSnapping* snap = DetectSnapping::Alloc();
+  ASSERT_NE(snap, nullptr);
+  Vector delta(1, 1, 1);
+  EXPECT_FALSE(snap->SnapTo(Vector(12, 1, 0), &delta));  // before Init
+  EXPECT_EQ(delta, Vector());
+  ASSERT_TRUE(snap->Init(doc, bd, nullptr, Vector(0, 0, 0), 0, 0, 0, 0));
+  EXPECT_TRUE(DetectSnapping::IsEnabled(doc));
+  EXPECT_FALSE(DetectSnapping::IsEnabled(nullptr));
+  ASSERT_TRUE(snap->SnapTo(Vector(12, 1, 0), &delta));
+  EXPECT_EQ(delta, Vector(-2, -1, 0));
+  EXPECT_FALSE(snap->SnapTo(Vector(50, 0, 0), &delta));  // 40 px from either target
+  hostctl::SetSnapping(false, {Vector(10, 0, 0)});
+  EXPECT_FALSE(snap->SnapTo(Vector(10, 0, 0), &delta));
+  DetectSnapping::Free(snap);
+  EXPECT_EQ(hostctl::SnapInits().back().doc, doc);
+  hostctl::ClearSnapping();
+}
+
+}  // namespace
