@@ -269,7 +269,7 @@ class SubDialog : public GeDialog {
 // the plug-in's res folder. An empty icon name registers without an icon. The instance handed to
 // RegisterToolPlugin / RegisterCommandPlugin belongs to the host from the call on, also when the
 // registration is refused. Description names are looked up in the plug-in's res/description
-// folder (see host/README.md).
+// folder (see host/README.md); a DescriptionToolData names its own through GetResourceSymbol.
 
 // Info flags of object plug-ins.
 enum {

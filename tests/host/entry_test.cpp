@@ -175,6 +175,10 @@ TEST_F(EntryTest, LoadedPluginRecordsCarryWhatWasRegistered) {
   ASSERT_NE(tool->GetTool(), nullptr);
   EXPECT_EQ(tool->GetTool()->GetState(nullptr), CMD_DISABLED);
   EXPECT_EQ(tool->help, String("Drags nothing"));
+  // A described tool's description is the one its GetResourceSymbol names.
+  EXPECT_EQ(tool->description, String("tooltest"));
+  EXPECT_EQ(tool->descriptionData, FindDescriptionResource("tooltest"));
+  ASSERT_NE(tool->descriptionData, nullptr);
   EXPECT_EQ(tool->icon->GetAlpha(0, 0), 128);
   const PluginRecord* command = FindPluginRecord(kCommand);
   ASSERT_NE(command->GetCommand(), nullptr);

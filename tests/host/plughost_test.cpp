@@ -35,7 +35,7 @@ TEST(Plughost, ListsTheTestPlugins) {
   const char* lines[] = {
       "1099001 object \"Test Object\" description=Otestobject icon=object.png\n",
       "1099002 tag \"Test Tag\" description=Ttesttag icon=tag.tif\n",
-      "1099003 tool \"Test Tool\" description=- icon=tool.png\n",
+      "1099003 tool \"Test Tool\" description=tooltest icon=tool.png\n",
       "1099004 command \"Test Command\" description=- icon=-\n",
       "1099005 shader \"Surfaces/Test Shader\" description=Xtestshader icon=-\n",
       "1099009 description \"Otestshared\" description=Otestshared icon=-\n",

@@ -57,9 +57,10 @@ class TestTag : public TagData {
   static NodeData* Alloc() { return gNew TestTag; }
   LONG Execute(BaseTag*, BaseDocument*, BaseObject*, BaseThread*, LONG, LONG) override { return 7; }
 };
-class TestTool : public ToolData {
+class TestTool : public DescriptionToolData {
  public:
   LONG GetState(BaseDocument*) override { return CMD_DISABLED; }
+  const String GetResourceSymbol() override { return "tooltest"; }
 };
 class TestCommand : public CommandData {
  public:

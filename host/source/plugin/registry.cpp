@@ -186,14 +186,24 @@ Bool RegisterTagPlugin(LONG id, const String& name, LONG info, DataAllocator* al
   return Register(std::move(r), nullptr);
 }
 
+// A tool whose settings are described names its description through GetResourceSymbol; the
+// host loads it like the description of a node class.
+PluginRecord ToolRecord(LONG id, const String& name, LONG info, const String& icon,
+                        const String& help, ToolData* tool) {
+  PluginRecord r = InstanceRecord(PLUGINKIND_TOOL, id, name, info, icon, help, tool);
+  if (DescriptionToolData* d = dynamic_cast<DescriptionToolData*>(tool))
+    r.description = d->GetResourceSymbol();
+  return r;
+}
+
 Bool RegisterToolPlugin(LONG id, const String& name, LONG info, const String& icon,
                         const String& help, ToolData* tool) {
-  return Register(InstanceRecord(PLUGINKIND_TOOL, id, name, info, icon, help, tool), nullptr);
+  return Register(ToolRecord(id, name, info, icon, help, tool), nullptr);
 }
 
 Bool RegisterToolPlugin(LONG id, const String& name, LONG info, const BaseBitmap* icon,
                         const String& help, ToolData* tool) {
-  return Register(InstanceRecord(PLUGINKIND_TOOL, id, name, info, String(), help, tool), icon);
+  return Register(ToolRecord(id, name, info, String(), help, tool), icon);
 }
 
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String& icon,
