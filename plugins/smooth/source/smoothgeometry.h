@@ -105,6 +105,8 @@ inline LONG FaceCorner(const CPolygon& p, LONG s) {
 
 // Writes the two triangles of the quad along its better diagonal, each with its third index
 // repeated: the a-c diagonal gives (a, b, c, c) and (c, d, a, a), the b-d diagonal (a, b, d, d)
-// and (b, c, d, d). A diagonal whose two triangle normals disagree less wins; when both agree
-// within 1 %, the pair of better-shaped triangles wins, ties going to b-d. Returns TRUE.
+// and (b, c, d, d). s1 and s2 are the dot products of the two triangles' (unnormalised) normals
+// for the a-c and the b-d diagonal: when they differ by 1 % of their sum or more, the diagonal
+// with the smaller product wins; otherwise the pair of better-shaped triangles (closer to
+// equilateral) wins, ties going to b-d. Computed in single precision. Returns TRUE.
 Bool BestSplitQuad(const CPolygon& quad, const Vector* points, CPolygon& first, CPolygon& second);
