@@ -65,6 +65,9 @@ class BaseDocument : public BaseList2D {
 
   // The view the user works in; the viewport area sets it. NULL without views.
   BaseDraw* GetActiveBaseDraw() const { return activeDraw_; }
+  // The document's n-th view (0 based) in the order the views were added, or NULL; defined by
+  // the viewport area (c4d_view_document.h).
+  BaseDraw* GetBaseDraw(LONG n) const;
   void SetActiveBaseDraw(BaseDraw* bd) { activeDraw_ = bd; }
 
   // An object that stands for the selection's axis: its global matrix is the active object's

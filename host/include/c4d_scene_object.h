@@ -4,6 +4,8 @@
 
 #include "c4d_scene_tags.h"
 
+class BaseDraw;
+
 class BaseObject : public BaseList2D {
  public:
   // A new object of a built-in type (null, point, polygon, spline, line, primitive) or of a
@@ -54,6 +56,9 @@ class BaseObject : public BaseList2D {
   void SetRenderMode(LONG m) { renderMode_ = m; }
   // Whether a deformer object is active.
   Bool GetDeformMode() const { return deformMode_; }
+  // The handle of this object the host highlights in bd (the one under the cursor), or -1;
+  // defined by the viewport area (hostctl::SetHighlightHandle).
+  LONG GetHighlightHandle(BaseDraw* bd) const;
   void SetDeformMode(Bool m) { deformMode_ = m; }
 
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;

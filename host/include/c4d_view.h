@@ -7,6 +7,7 @@
 // which RasterizeDrawing (c4d_view_raster.h) paints an image. Conventions: host/README.md.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,10 @@ class BaseDraw : public BaseView {
   LONG GetDisplayFilter() const { return displayFilter_; }
 
   EditorWindow* GetEditorWindow() const { return window_; }
+  // The highlighted handle of the object with the given serial, or -1 (see
+  // BaseObject::GetHighlightHandle).
+  LONG GetHighlight(LULONG objectSerial) const;
+  void SetHighlight(LULONG objectSerial, LONG handle);
 
   // --- Host side ---
   void SetEditState(LONG s) { editState_ = s; Touch(); }
@@ -245,4 +250,5 @@ class BaseDraw : public BaseView {
   LONG editState_ = 0;
   LONG displayFilter_ = 0;
   EditorWindow* window_ = nullptr;
+  std::map<LULONG, LONG> highlight_;
 };

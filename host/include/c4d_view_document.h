@@ -52,5 +52,6 @@ inline Bool GetNodeIdentity(const V* view, ULONG& first, ULONG& second) {
 // every plug-in object visible in the editor gets ObjectData::Draw(DRAWPASS_OBJECT) and every
 // selected one DRAWPASS_HANDLES, with a BaseDrawHelp holding its global matrix; then the active
 // tool's Draw(doc, settings, bd, bh, NULL, flags). Runs synchronously on the calling thread; the
-// flags are recorded (hostctl::DrawViewsLog). FALSE without an active document.
+// flags are recorded (hostctl::DrawViewsLog). FALSE without an active document, and for a call
+// made from inside a drawing pass (which draws nothing).
 Bool DrawViews(LONG flags, BaseDraw* bd = nullptr);

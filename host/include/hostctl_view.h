@@ -45,7 +45,9 @@ void ClearThreadLog();
 BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame = ViewFrame(), const ViewCamera* camera = nullptr);
 // Makes bd, a view of doc, the active one; FALSE when it is not a view of doc.
 Bool SetActiveView(BaseDocument* doc, BaseDraw* bd);
-// Flags of every DrawViews call, in order.
+// The handle of op that bd highlights (BaseObject::GetHighlightHandle); -1 clears it.
+void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle);
+// Flags of every DrawViews call that drew, in order.
 std::vector<LONG> DrawViewsLog();
 void ClearDrawViewsLog();
 

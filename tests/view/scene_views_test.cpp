@@ -63,12 +63,21 @@ TEST_F(DocumentViews, SeveralViewsFirstIsActive) {
   EXPECT_EQ(GetBaseDraw(doc, 0), bd);
   EXPECT_EQ(GetBaseDraw(doc, 1), second);
   EXPECT_EQ(GetBaseDraw(doc, 2), nullptr);
+  EXPECT_EQ(doc->GetBaseDraw(1), second);
+  EXPECT_EQ(doc->GetBaseDraw(-1), nullptr);
   EXPECT_EQ(doc->GetActiveBaseDraw(), bd);
   EXPECT_EQ(bd->GetDocument(), doc);
   EXPECT_TRUE(hostctl::SetActiveView(doc, second));
   EXPECT_EQ(doc->GetActiveBaseDraw(), second);
   BaseDraw stranger;
   EXPECT_FALSE(hostctl::SetActiveView(doc, &stranger));
+  BaseObject* op = BaseObject::Alloc(Onull);
+  doc->InsertObject(op, nullptr, nullptr);
+  EXPECT_EQ(op->GetHighlightHandle(bd), -1);
+  hostctl::SetHighlightHandle(bd, op, 3);
+  EXPECT_EQ(op->GetHighlightHandle(bd), 3);
+  EXPECT_EQ(op->GetHighlightHandle(second), -1);  // per view
+  EXPECT_EQ(op->GetHighlightHandle(nullptr), -1);
   ULONG a, b, c, d;
   ASSERT_TRUE(GetNodeIdentity(bd, a, b));
   ASSERT_TRUE(GetNodeIdentity(second, c, d));
@@ -99,6 +108,7 @@ TEST_F(DocumentViews, SceneCameraReplacesTheEditorCamera) {
 // An object plug-in that logs its drawing passes.
 struct PassLog {
   std::vector<std::pair<std::string, LONG>> calls;
+  std::vector<Bool> nested;  // answers of DrawViews asked for from inside a pass
 };
 PassLog g_passes;
 
@@ -107,6 +117,7 @@ class PassObject : public ObjectData {
   static NodeData* Alloc() { return gNew PassObject; }
   LONG Draw(BaseObject* op, LONG type, BaseDraw* bd, BaseDrawHelp* bh) override {
     g_passes.calls.push_back({op->GetName().std(), type});
+    g_passes.nested.push_back(DrawViews(0x502));
     bd->SetMatrix_Matrix(op, bh->GetMg());
     bd->DrawHandle(Vector(0, 0, 0), 1, 0);
     return 1;
@@ -147,12 +158,17 @@ TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
   doc->SetSelection(ops[1], SELECTION_NEW);
   ops[2]->SetEditorMode(1);
   g_passes.calls.clear();
+  g_passes.nested.clear();
+  hostctl::ClearDrawViewsLog();
   ASSERT_TRUE(DrawViews(0x502));
   // Each object went in first, so document order is hidden, selected, plain.
   const std::vector<std::pair<std::string, LONG>> expected = {
       {"selected", DRAWPASS_OBJECT}, {"selected", DRAWPASS_HANDLES}, {"plain", DRAWPASS_OBJECT}};
   EXPECT_EQ(g_passes.calls, expected);
   EXPECT_EQ(bd->GetRecording().size(), 6u);  // a matrix and a handle per pass
+  // Redraws asked for from inside a pass are ignored: no recursion, no cleared recording.
+  EXPECT_EQ(g_passes.nested, std::vector<Bool>(3, FALSE));
+  EXPECT_EQ(hostctl::DrawViewsLog(), std::vector<LONG>{0x502});
 }
 
 TEST_F(DocumentViews, SelectionListIsNearestFirst) {

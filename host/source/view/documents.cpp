@@ -80,6 +80,8 @@ ViewCamera BaseView::GetActiveCamera() const {
   return cam ? cam->GetViewCamera() : editorCamera_;
 }
 
+LONG BaseObject::GetHighlightHandle(BaseDraw* bd) const { return bd ? bd->GetHighlight(GetSerial()) : -1; }
+
 Bool BaseView::TestView() const { return GetSceneCamera() ? TRUE : FALSE; }
 
 Bool GetViewIdentity(const BaseView* view, ULONG& first, ULONG& second) {
@@ -182,19 +184,27 @@ BaseDraw* GetBaseDraw(const BaseDocument* doc, LONG n) {
   return set->views[size_t(n)];
 }
 
+BaseDraw* BaseDocument::GetBaseDraw(LONG n) const { return ::GetBaseDraw(this, n); }
+
 Bool DrawViews(LONG flags, BaseDraw* bd) {
-  BaseDocument* doc = GetActiveDocument();
+  // A redraw asked for from inside a drawing pass would clear the recording being drawn and
+  // could recurse without end; like a busy viewport, the host ignores it (and does not log it).
+  static thread_local int depth = 0;
+  if (depth > 0) return FALSE;
   {
     std::lock_guard<std::mutex> g(Log().m);
     Log().flags.push_back(flags);
   }
+  BaseDocument* doc = GetActiveDocument();
   if (!doc) return FALSE;
   ViewSet* set = Views(doc);
   if (!set) return TRUE;
   // Copied: a plug-in's drawing must not see the list change under it.
   const std::vector<BaseDraw*> views = set->views;
+  ++depth;
   for (BaseDraw* v : views)
     if (!bd || v == bd) DrawOneView(v, doc, flags);
+  --depth;
   return TRUE;
 }
 
@@ -225,6 +235,10 @@ Bool SetActiveView(BaseDocument* doc, BaseDraw* bd) {
       return TRUE;
     }
   return FALSE;
+}
+
+void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle) {
+  if (bd && op) bd->SetHighlight(op->GetSerial(), handle);
 }
 
 std::vector<LONG> DrawViewsLog() {

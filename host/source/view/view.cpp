@@ -308,3 +308,13 @@ void BaseDraw::SetDrawParam(LONG id, const GeData& value) {
   c.ints = {id};
   c.param = value;
 }
+
+LONG BaseDraw::GetHighlight(LULONG objectSerial) const {
+  auto it = highlight_.find(objectSerial);
+  return it == highlight_.end() ? -1 : it->second;
+}
+
+void BaseDraw::SetHighlight(LULONG objectSerial, LONG handle) {
+  if (handle < 0) highlight_.erase(objectSerial);
+  else highlight_[objectSerial] = handle;
+}
