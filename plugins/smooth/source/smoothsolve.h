@@ -16,6 +16,14 @@ struct SmoothBreak {
   void* context;
 };
 
+// The break test of a host thread (anything with TestBreak(), such as BaseThread); a NULL thread
+// gives a test that never breaks.
+template <class Thread> SmoothBreak SmoothBreakOf(Thread* thread) {
+  SmoothBreak brk = {nullptr, thread};
+  if (thread) brk.test = [](void* t) -> Bool { return static_cast<Thread*>(t)->TestBreak() ? TRUE : FALSE; };
+  return brk;
+}
+
 // Assembles the system of one component whose value of point i is source[i * stride]:
 // A (unknownCount x unknownCount, indexed by unknown) and b. The row of unknown k = code(i) is
 // b[k] = value(i) + sum over fixed neighbours j of g(ij) value(j) and A(k,k) = 1 - g(ii),

@@ -323,27 +323,35 @@ TEST(ImplicitSmooth, MapValuesAreSmoothedLikeACoordinate) {
   EXPECT_EQ(values[8], m.points[8].x);  // weight at most 0.001: no unknown
 }
 
-Bool BreakAfterFirst(void* context) {
-  ++*static_cast<int*>(context);
-  return TRUE;
-}
+// Stands for the host thread: asked once per step, it reports a break at question breakAt
+// (never when 0).
+struct ScriptedThread {
+  int breakAt = 0;
+  int calls = 0;
+  Bool TestBreak() { return ++calls == breakAt; }
+};
 
 TEST(ImplicitSmooth, BreakKeepsTheStepsDone) {
-  int calls = 0;
-  const SmoothBreak brk = {BreakAfterFirst, &calls};
-  TestMesh m = Grid(4, 4, 0.3f), once = m;
-  ASSERT_TRUE(Smooth(m, SMOOTH_MODE_UNIFORM, 3.0f, 3, FALSE, TRUE, nullptr, brk));
-  EXPECT_EQ(calls, 1);
+  ScriptedThread breaking{1, 0}, running{0, 0};
+  TestMesh m = Grid(4, 4, 0.3f), once = m, all = m, unbroken = m;
+  ASSERT_TRUE(Smooth(m, SMOOTH_MODE_UNIFORM, 3.0f, 3, FALSE, TRUE, nullptr, SmoothBreakOf(&breaking)));
+  EXPECT_EQ(breaking.calls, 1);
   ASSERT_TRUE(Smooth(once, SMOOTH_MODE_UNIFORM, 1.0f, 1, FALSE, TRUE));
   EXPECT_TRUE(SameBits(m.points, once.points));
+
+  ASSERT_TRUE(Smooth(all, SMOOTH_MODE_UNIFORM, 3.0f, 3, FALSE, TRUE, nullptr, SmoothBreakOf(&running)));
+  EXPECT_EQ(running.calls, 3);
+  ASSERT_TRUE(Smooth(unbroken, SMOOTH_MODE_UNIFORM, 3.0f, 3, FALSE, TRUE));
+  EXPECT_TRUE(SameBits(all.points, unbroken.points));
 
   for (LONG iterations : {0, -2}) {
     TestMesh u = Grid(4, 4, 0.3f);
     const std::vector<Vector> before = u.points;
-    ASSERT_TRUE(Smooth(u, SMOOTH_MODE_UNIFORM, 3.0f, iterations, FALSE, TRUE, nullptr, brk));
+    ASSERT_TRUE(Smooth(u, SMOOTH_MODE_UNIFORM, 3.0f, iterations, FALSE, TRUE, nullptr, SmoothBreakOf(&running)));
     EXPECT_TRUE(SameBits(u.points, before));
   }
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(running.calls, 3);
+  EXPECT_EQ(SmoothBreakOf(static_cast<ScriptedThread*>(nullptr)).test, nullptr);
 }
 
 TEST(ImplicitSmooth, FailedSolveWritesNothing) {
