@@ -112,7 +112,8 @@ class ObjectData : public NodeData {
   // A deformer's work on op. Default: TRUE (op unchanged).
   virtual Bool ModifyObject(BaseObject* mod, BaseDocument* doc, BaseObject* op, const Matrix& op_mg,
                             const Matrix& mod_mg, Real lod, LONG flags, BaseThread* thread);
-  // Viewport drawing. Default: DRAW_OK (nothing drawn).
+  // Viewport drawing. Default: in the handle pass the object's handles (DrawObjectHandles,
+  // c4d_view_document.h), nothing in other passes; DRAW_OK.
   virtual LONG Draw(BaseObject* op, LONG type, BaseDraw* bd, BaseDrawHelp* bh);
   // Interactive handles. Default: none.
   virtual LONG GetHandleCount(BaseObject* op);

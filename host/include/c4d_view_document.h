@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "c4d_plugin.h"
 #include "c4d_scene.h"
 #include "c4d_view.h"
 
@@ -55,3 +56,8 @@ inline Bool GetNodeIdentity(const V* view, ULONG& first, ULONG& second) {
 // flags are recorded (hostctl::DrawViewsLog). FALSE without an active document, and for a call
 // made from inside a drawing pass (which draws nothing).
 Bool DrawViews(LONG flags, BaseDraw* bd = nullptr);
+
+// The host's drawing of an object's handles (ObjectData's default handle pass): for each handle
+// i of data->GetHandleCount(op), a Handle3D of type 2 at the drawn matrix × GetHandle position,
+// in view colour 47 for the handle the view highlights, else view colour 12.
+void DrawObjectHandles(ObjectData* data, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);

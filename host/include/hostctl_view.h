@@ -47,6 +47,14 @@ BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame = ViewFrame(), const
 Bool SetActiveView(BaseDocument* doc, BaseDraw* bd);
 // The handle of op that bd highlights (BaseObject::GetHighlightHandle); -1 clears it.
 void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle);
+// The host's handle drag on a plug-in object in view bd: takes the handle (GetHandleCount,
+// GetHandle) whose world position projects nearest to (x, y) within the PointInRange radius,
+// opens an undo group with AddUndo(UNDO_CHANGE, op), replays `drag`, and at every moving step
+// calls SetHandle with the point under the mouse at the handle's depth (moved from the handle's
+// own screen position by the summed steps) in object coordinates, kept on the line through the
+// handle along its direction when that is not zero, then sends MSG_UPDATE. Escape undoes the
+// group. Returns the handle index, or -1 when no handle was hit (nothing changes).
+LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag);
 // Flags of every DrawViews call that drew, in order.
 std::vector<LONG> DrawViewsLog();
 void ClearDrawViewsLog();

@@ -251,3 +251,76 @@ TEST_F(DocumentViews, SnappingToScriptedTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object with two handles: 0 sets a radius along x (it moves on the x axis), 1 is a free
+// point.
+class HandleObject : public ObjectData {
+ public:
+  static NodeData* Alloc() { return gNew HandleObject; }
+  LONG GetHandleCount(BaseObject*) override { return 2; }
+  void GetHandle(BaseObject* op, LONG i, Vector& p, Vector& dir) override {
+    const BaseContainer* bc = op->GetDataInstance();
+    if (i == 0) {
+      p = Vector(bc->GetReal(1000, 50), 0, 0);
+      dir = Vector(1, 0, 0);
+    } else {
+      p = bc->GetVector(1001, Vector(0, 30, 0));
+      dir = Vector();
+    }
+  }
+  void SetHandle(BaseObject* op, LONG i, Vector p) override {
+    if (i == 0) op->GetDataInstance()->SetReal(1000, p.x);
+    else op->GetDataInstance()->SetVector(1001, p);
+  }
+};
+
+constexpr LONG kHandleObjectId = 1990002;
+
+BaseObject* MakeHandleObject(BaseDocument* doc) {
+  static const bool registered =
+      RegisterObjectPlugin(kHandleObjectId, "Handle object", 0, HandleObject::Alloc, "", "", 0);
+  if (!registered) return nullptr;
+  BaseObject* op = BaseObject::Alloc(kHandleObjectId);
+  if (op) doc->InsertObject(op, nullptr, nullptr);
+  return op;
+}
+
+TEST_F(DocumentViews, HandleDragFollowsTheMouseOnTheHandlesLine) {
+  BaseObject* op = MakeHandleObject(doc);
+  ASSERT_NE(op, nullptr);
+  // Handle 0 sits on pixel (370, 240); the press is 1.4 px off it.
+  const EditorWindow::Script drag({{10, 5, 0}, {0, 0, 0}, {5, 0, 0}}, false);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 371, 241, drag), 0);
+  EXPECT_FLOAT_EQ(op->GetDataInstance()->GetReal(1000), 65);  // the y movement is dropped
+  // Handle 1 at pixel (320, 210) moves freely.
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 320, 210, EditorWindow::Script({{-10, -10, 0}}, false)), 1);
+  EXPECT_EQ(op->GetDataInstance()->GetVector(1001), Vector(-10, 40, 0));
+  // Escape undoes the drag; a press away from every handle does nothing.
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 385, 240, EditorWindow::Script({{30, 0, 0}}, true)), 0);
+  EXPECT_FLOAT_EQ(op->GetDataInstance()->GetReal(1000), 65);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 100, 100, EditorWindow::Script({{30, 0, 0}}, false)), -1);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, nullptr, 370, 240, EditorWindow::Script()), -1);
+}
+
+TEST_F(DocumentViews, DefaultHandlePassDrawsTheHandles) {
+  BaseObject* op = MakeHandleObject(doc);
+  ASSERT_NE(op, nullptr);
+  op->SetMg(MatrixMove(Vector(0, 0, 100)));
+  DrawViews(0x502);
+  EXPECT_TRUE(bd->GetRecording().empty());  // not selected: no handle pass
+  doc->SetSelection(op, SELECTION_NEW);
+  hostctl::SetHighlightHandle(bd, op, 1);
+  DrawViews(0x502);
+  std::vector<DrawCall> handles;
+  for (const DrawCall& c : bd->GetRecording())
+    if (c.kind == DRAWCALL_HANDLE3D) handles.push_back(c);
+  ASSERT_EQ(handles.size(), 2u);
+  EXPECT_EQ(handles[0].points[0], Vector(50, 0, 100));
+  EXPECT_EQ(handles[0].pen, GetViewColor(VIEWCOLOR_ACTIVE));
+  EXPECT_EQ(handles[1].points[0], Vector(0, 30, 100));
+  EXPECT_EQ(handles[1].pen, GetViewColor(VIEWCOLOR_HIGHLIGHT));
+}
+
+}  // namespace

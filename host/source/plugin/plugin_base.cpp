@@ -1,6 +1,7 @@
 // Host defaults of the plug-in base classes. Defined out of line so each class has one vtable
 // and one type identity, in the host library, shared by every plug-in module.
 #include "c4d_plugin.h"
+#include "c4d_view_document.h"
 
 BaseData::~BaseData() = default;
 
@@ -26,7 +27,11 @@ Bool ObjectData::ModifyObject(BaseObject*, BaseDocument*, BaseObject*, const Mat
                               Real, LONG, BaseThread*) {
   return TRUE;
 }
-LONG ObjectData::Draw(BaseObject*, LONG, BaseDraw*, BaseDrawHelp*) { return DRAW_OK; }
+// The handle pass draws the object's handles (GetHandleCount/GetHandle), as the host does.
+LONG ObjectData::Draw(BaseObject* op, LONG type, BaseDraw* bd, BaseDrawHelp* bh) {
+  if (type == DRAWPASS_HANDLES) DrawObjectHandles(this, op, bd, bh);
+  return DRAW_OK;
+}
 LONG ObjectData::GetHandleCount(BaseObject*) { return 0; }
 void ObjectData::GetHandle(BaseObject*, LONG, Vector& p, Vector& dir) {
   p = Vector();

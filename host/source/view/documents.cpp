@@ -173,6 +173,18 @@ void DrawOneView(BaseDraw* bd, BaseDocument* doc, LONG flags) {
 
 }  // namespace
 
+void DrawObjectHandles(ObjectData* data, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh) {
+  if (!data || !op || !bd) return;
+  const Matrix mg = bh ? bh->GetMg() : op->GetMg();
+  const LONG count = data->GetHandleCount(op), highlighted = op->GetHighlightHandle(bd);
+  for (LONG i = 0; i < count; ++i) {
+    Vector p, dir;
+    data->GetHandle(op, i, p, dir);
+    bd->SetPen(GetViewColor(i == highlighted ? VIEWCOLOR_HIGHLIGHT : VIEWCOLOR_ACTIVE));
+    bd->Handle3D(mg * p, 2);
+  }
+}
+
 LONG GetBaseDrawCount(const BaseDocument* doc) {
   ViewSet* set = Views(doc);
   return set ? LONG(set->views.size()) : 0;
@@ -239,6 +251,54 @@ Bool SetActiveView(BaseDocument* doc, BaseDraw* bd) {
 
 void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle) {
   if (bd && op) bd->SetHighlight(op->GetSerial(), handle);
+}
+
+LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag) {
+  BaseDocument* doc = bd ? bd->GetDocument() : nullptr;
+  const PluginRecord* rec = op ? FindPluginRecord(op->GetType()) : nullptr;
+  ObjectData* data = rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
+  if (!doc || !data || op->GetDocument() != doc) return -1;
+  const LMatrix mg(op->GetMg());
+  const bool perspective = bd->GetProjection() != PROJECTION_PARALLEL;
+  // The nearest handle within the pick radius; an equal distance keeps the earlier handle.
+  LONG hit = -1;
+  LReal best = LReal(kPointInRangeRadius) * kPointInRangeRadius;
+  Vector start, dir;
+  for (LONG i = 0; i < data->GetHandleCount(op); ++i) {
+    Vector p, d;
+    data->GetHandle(op, i, p, d);
+    const LVector s = bd->LWS(mg * LVector(p));
+    const LReal dist = (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y);
+    if ((perspective && s.z <= 0) || dist > best || (hit >= 0 && dist == best)) continue;
+    hit = i;
+    best = dist;
+    start = p;
+    dir = d;
+  }
+  if (hit < 0) return -1;
+  doc->StartUndo();
+  doc->AddUndo(UNDO_CHANGE, op);
+  EditorWindow* win = bd->GetEditorWindow();
+  win->SetScript(drag);
+  win->MouseDragStart(BFM_INPUT_MOUSELEFT, x, y, 0);
+  const LVector world0 = mg * LVector(start);
+  const LVector s0 = bd->LWS(world0);
+  const LVector axis = !(mg ^ LVector(dir));  // zero for a handle that moves freely
+  LReal mx = s0.x, my = s0.y;
+  Real dx, dy;
+  while (win->MouseDrag(&dx, &dy, nullptr) == MOUSEDRAG_CONTINUE) {
+    if (dx == 0 && dy == 0) continue;
+    mx += dx;
+    my += dy;
+    // The point under the mouse at the handle's depth, kept on the handle's line when it has one.
+    LVector w = bd->LSW(LVector(mx, my, s0.z));
+    if (axis != LVector()) w = world0 + axis * ((w - world0) * axis);
+    data->SetHandle(op, hit, Vector((!mg) * w));
+    op->Message(MSG_UPDATE);
+  }
+  doc->EndUndo();
+  if (win->MouseDragEnd() == MOUSEDRAG_ESCAPE) doc->DoUndo(FALSE);
+  return hit;
 }
 
 std::vector<LONG> DrawViewsLog() {
