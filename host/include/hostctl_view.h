@@ -55,6 +55,9 @@ void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle);
 // handle along its direction when that is not zero, then sends MSG_UPDATE. Escape undoes the
 // group. Returns the handle index, or -1 when no handle was hit (nothing changes).
 LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag);
+// DrawViews run on a drawing thread of its own (started and joined here), as the host draws
+// while its interface thread is free: a tool's Draw then runs on another thread than its input.
+Bool DrawViewsOnThread(LONG flags, BaseDraw* bd = nullptr);
 // Flags of every DrawViews call that drew, in order.
 std::vector<LONG> DrawViewsLog();
 void ClearDrawViewsLog();

@@ -4,6 +4,7 @@
 
 #include "c4d.h"
 #include "c4d_view_raster.h"
+#include "hostctl.h"
 
 namespace {
 
@@ -81,6 +82,25 @@ TEST(ClipMap, TextureCallKeepsPixelsForTheRaster) {
   EXPECT_EQ(img.At(10, 10), 0xFF0000u);
   EXPECT_EQ(img.At(11, 11), 0xFF0000u);
   EXPECT_EQ(img.At(12, 10), 0x595959u);  // transparent texel shows the background
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClipMap, AllocationFailuresLeakNothing) {
+  const LLONG before = hostctl::OutstandingBlocks();
+  hostctl::SweepAllocationFailures([](LLONG) {
+    GeClipMap* cm = GeClipMap::Alloc();
+    if (!cm) return;
+    const LONG res = cm->Init(64, 32, 32);
+    EXPECT_TRUE(res == IMAGE_OK || res == IMAGE_NOMEM) << res;
+    EXPECT_EQ(cm->GetBitmap() != nullptr, res == IMAGE_OK);
+    cm->SetColor(1, 2, 3, 4);
+    cm->FillRect(0, 0, 63, 31);
+    GeClipMap::Free(cm);
+  });
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
 }
 
 }  // namespace

@@ -185,9 +185,11 @@ TEST_F(ToolHost, OtherButtonsStartNoDrag) {
 }
 
 TEST_F(ToolHost, HostDrawOutsideInputTakesTheLock) {
-  // No fault: the host's own redraw takes and releases the tool's lock.
+  // No fault: a redraw the tool did not start takes and releases the tool's lock, on this
+  // thread or on a drawing thread.
   DrawViews(0x502);
-  EXPECT_EQ(tool->drawFlags, std::vector<LONG>{0x502});
+  ASSERT_TRUE(hostctl::DrawViewsOnThread(0x500));
+  EXPECT_EQ(tool->drawFlags, (std::vector<LONG>{0x502, 0x500}));
   EXPECT_EQ(tool->lock, 0);
 }
 

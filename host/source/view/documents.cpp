@@ -2,6 +2,7 @@
 #include "c4d_view_document.h"
 
 #include <mutex>
+#include <thread>
 
 #include "c4d_registry.h"
 #include "hostctl_view.h"
@@ -299,6 +300,13 @@ LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const Editor
   doc->EndUndo();
   if (win->MouseDragEnd() == MOUSEDRAG_ESCAPE) doc->DoUndo(FALSE);
   return hit;
+}
+
+Bool DrawViewsOnThread(LONG flags, BaseDraw* bd) {
+  Bool res = FALSE;
+  std::thread t([&] { res = DrawViews(flags, bd); });
+  t.join();
+  return res;
 }
 
 std::vector<LONG> DrawViewsLog() {
