@@ -15,7 +15,8 @@
 namespace plughost {
 namespace {
 
-// The sample scene: two cubes, one turned, so all three projections show depth.
+// The sample scene: two cubes, one turned, so all three projections show depth; the turned one
+// is selected so that tools have something to work on.
 void BuildSampleScene(BaseDocument* doc) {
   static const Vector kCorners[8] = {Vector(-1, -1, -1), Vector(1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1),
                                      Vector(-1, -1, 1),  Vector(1, -1, 1),  Vector(-1, 1, 1),  Vector(1, 1, 1)};
@@ -36,6 +37,7 @@ void BuildSampleScene(BaseDocument* doc) {
     }
     cube->SetMg(m);
     doc->InsertObject(cube, nullptr, nullptr);
+    doc->SetSelection(cube, SELECTION_NEW);
   }
 }
 

@@ -123,6 +123,18 @@ TEST_F(ParallelView, RasterPaintsPenOverBackground) {
   EXPECT_EQ(img.At(103, 100), 0x595959u);
 }
 
+TEST_F(ParallelView, RasterDrawsTheVisiblePartOfFarReachingLines) {
+  bd.SetMatrix_Screen();
+  bd.SetPen(Vector(0, 1, 0));
+  bd.DrawLine(Vector(-1e9f, 100, 0), Vector(1e9f, 100, 0), 0);  // far beyond the frame both ways
+  bd.DrawLine(Vector(-1e9f, -5, 0), Vector(1e9f, -5, 0), 0);    // wholly above it
+  ViewImage img;
+  RasterizeDrawing(bd, img);
+  EXPECT_EQ(img.At(0, 100), 0x00FF00u);
+  EXPECT_EQ(img.At(640, 100), 0x00FF00u);
+  EXPECT_EQ(img.At(320, 0), 0x595959u);
+}
+
 TEST_F(ParallelView, DrawParamsAreRecordedButDoNotDirtyTheView) {
   const LONG dirty = bd.GetDirty();
   bd.SetDrawParam(2, GeData(LONG(1)));

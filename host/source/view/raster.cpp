@@ -24,14 +24,40 @@ struct Canvas {
     }
   }
 
+  // Cuts the segment to the canvas (Liang-Barsky), so a line whose projection runs far outside
+  // the frame still draws its visible part at the cost of its visible length.
+  bool Clip(double& ax, double& ay, double& bx, double& by) const {
+    const double x0 = ox - 1.0, y0 = oy - 1.0, x1 = ox + img.width + 1.0, y1 = oy + img.height + 1.0;
+    const double dx = bx - ax, dy = by - ay;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return false;
+        continue;
+      }
+      const double r = q[i] / p[i];
+      if (p[i] < 0) t0 = std::max(t0, r);
+      else t1 = std::min(t1, r);
+      if (t0 > t1) return false;
+    }
+    bx = ax + dx * t1;
+    by = ay + dy * t1;
+    ax = ax + dx * t0;
+    ay = ay + dy * t0;
+    return true;
+  }
+
   // Walks the longer axis one pixel at a time so lines have no gaps.
   void Line(const Vector& a, const Vector& b, const Vector& col) {
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+    if (!Clip(ax, ay, bx, by)) return;
+    const double dx = bx - ax, dy = by - ay;
     const double n = std::ceil(std::max(std::fabs(dx), std::fabs(dy)));
-    if (!std::isfinite(n) || n > 1e6) return;  // a degenerate projection: skip, never hang
     for (LONG i = 0; i <= LONG(n); ++i) {
       const double t = n > 0 ? i / n : 0.0;
-      Put(LONG(std::floor(a.x + dx * t + 0.5)), LONG(std::floor(a.y + dy * t + 0.5)), col);
+      Put(LONG(std::floor(ax + dx * t + 0.5)), LONG(std::floor(ay + dy * t + 0.5)), col);
     }
   }
 
