@@ -43,6 +43,10 @@ void ClearThreadLog();
 // Adds a view to doc (owned by the document) with the given frame and editor camera (the default
 // front camera when NULL); the first view of a document becomes its active view.
 BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame = ViewFrame(), const ViewCamera* camera = nullptr);
+// The host's standard layout: four views with the given frame, in this order perspective (looking
+// at the origin from 800 units, turned -0.5 rad about y and 0.35 rad about x), top, right and
+// front (parallel, one unit per pixel). The perspective view is active unless doc had views.
+Bool AddStandardViews(BaseDocument* doc, const ViewFrame& frame = ViewFrame());
 // Makes bd, a view of doc, the active one; FALSE when it is not a view of doc.
 Bool SetActiveView(BaseDocument* doc, BaseDraw* bd);
 // The handle of op that bd highlights (BaseObject::GetHighlightHandle); -1 clears it.

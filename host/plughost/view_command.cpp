@@ -47,10 +47,11 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
   else if (name == "top") cam->mg = TopCameraMatrix(LVector(), 1000);
   else if (name == "right") cam->mg = RightCameraMatrix(LVector(), 1000);
   else if (name == "perspective") {
-    cam->projection = PROJECTION_PERSPECTIVE;
-    LMatrix m(MatrixRotY(-0.5f) * MatrixRotX(0.35f));
-    m.off = m.v3 * -800.0;  // 800 units from the origin, looking at it
-    cam->mg = m;
+    // The perspective view of the host's standard layout.
+    BaseDocument* doc = BaseDocument::Alloc();
+    if (!doc || !hostctl::AddStandardViews(doc)) return false;
+    *cam = GetBaseDraw(doc, 0)->GetEditorCamera();
+    BaseDocument::Free(doc);
   } else {
     return false;
   }

@@ -84,6 +84,22 @@ TEST_F(DocumentViews, SeveralViewsFirstIsActive) {
   EXPECT_TRUE(a != c || b != d);
 }
 
+TEST(StandardViews, FourViewsPerspectiveActive) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  ASSERT_TRUE(hostctl::AddStandardViews(doc));
+  ASSERT_EQ(GetBaseDrawCount(doc), 4);
+  EXPECT_EQ(doc->GetActiveBaseDraw(), doc->GetBaseDraw(0));
+  const LONG projections[4] = {PROJECTION_PERSPECTIVE, PROJECTION_PARALLEL, PROJECTION_PARALLEL, PROJECTION_PARALLEL};
+  for (LONG i = 0; i < 4; ++i) EXPECT_EQ(doc->GetBaseDraw(i)->GetProjection(), projections[i]) << i;
+  // Every view looks at the origin: it projects to the frame centre.
+  for (LONG i = 0; i < 4; ++i) {
+    const Vector s = doc->GetBaseDraw(i)->WS(Vector());
+    EXPECT_NEAR(s.x, 319.5f, 1e-3f) << i;
+    EXPECT_NEAR(s.y, 239.5f, 1e-3f) << i;
+  }
+  BaseDocument::Free(doc);
+}
+
 TEST_F(DocumentViews, SceneCameraReplacesTheEditorCamera) {
   BaseObject* op = BaseObject::Alloc(Ocamera);
   ASSERT_NE(dynamic_cast<CameraObject*>(op), nullptr);

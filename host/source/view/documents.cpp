@@ -239,6 +239,21 @@ BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame, const ViewCamera* c
   return bd;
 }
 
+Bool AddStandardViews(BaseDocument* doc, const ViewFrame& frame) {
+  if (!doc) return FALSE;
+  ViewCamera cams[4];
+  LMatrix persp(MatrixRotY(-0.5f) * MatrixRotX(0.35f));
+  persp.off = persp.v3 * -800.0;  // 800 units from the origin, looking at it
+  cams[0].mg = persp;
+  cams[1].mg = TopCameraMatrix(LVector(), 1000);
+  cams[2].mg = RightCameraMatrix(LVector(), 1000);
+  cams[3].mg = FrontCameraMatrix(LVector(), 1000);
+  for (int i = 1; i < 4; ++i) cams[i].projection = PROJECTION_PARALLEL;
+  for (const ViewCamera& c : cams)
+    if (!AddView(doc, frame, &c)) return FALSE;
+  return TRUE;
+}
+
 Bool SetActiveView(BaseDocument* doc, BaseDraw* bd) {
   ViewSet* set = Views(doc);
   if (!set) return FALSE;
