@@ -72,11 +72,12 @@ void FreeKelvane() {
 
 // --- The tool ---------------------------------------------------------------------------------
 
-KelvaneData::KelvaneData() {}
+KelvaneData::KelvaneData() : pickList(C4DObjectList::Alloc()) {}
 
 KelvaneData::~KelvaneData() {
   operation.Release();
   manipulator.Release();
+  C4DObjectList::Free(pickList);
 }
 
 Bool KelvaneData::InitTool(BaseDocument*, BaseContainer& data, BaseThread*) {

@@ -7,8 +7,6 @@
 #include "workingset.h"
 #include "c4d.h"
 
-class C4DObjectList;
-
 // Icons and status texts of the six buttons (0..3 the sub-tools, 4 pivot, 5 box menu), shared by
 // the whole plug-in.
 struct Global {
@@ -33,7 +31,7 @@ class KelvaneData : public DescriptionToolData {
  public:
   Bool inOwnRedraw = FALSE;   // the tool runs DrawViews itself: no locking, no refresh
   LONG lock = 0;              // host lock word over the fields below
-  C4DObjectList* pickList = nullptr;  // objects under the cursor at the last pick
+  C4DObjectList* pickList = nullptr;  // objects under the cursor at the last pick (may be NULL)
   LONG pickIndex = 0;
   SmartPtr<Manipulator> manipulator;
   SmartPtr<GlobOperation> operation;
