@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "hostctl.h"
 #include "kelvane_scene.h"
 
 using namespace kelvanetest;
@@ -149,6 +150,36 @@ TEST(RefreshManipulator, RefitsOnlyWhenTheChecksumChanges) {
   tool.RefreshManipulator(d.doc, nullptr, data, nullptr);
   EXPECT_EQ(tool.manipulator->halfSize, LVector(1, 2, 3));
   EXPECT_EQ(tool.manipulator->box.off, LVector(0, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of activating the tool, fitting its box and drawing it may fail: the tool
+// then draws less (or nothing) but never crashes, and leaves nothing behind.
+TEST(KelvaneData, SurvivesEveryFailedAllocation) {
+  Doc d;
+  PolygonObject* cube = static_cast<PolygonObject*>(d.Add(MakeCube()));
+  cube->GetPolygonS()->Select(2);
+  d.Select(cube);
+  BaseDraw bd;
+  d.doc->SetActiveBaseDraw(&bd);
+  for (LONG mode : {MODE_OBJECTS, MODE_POLYGONS}) {
+    d.doc->SetMode(mode);
+    const LLONG before = hostctl::OutstandingBlocks();
+    hostctl::SweepAllocationFailures([&](LLONG) {
+      KelvaneData* tool = gNew KelvaneData;
+      if (!tool) return;
+      BaseContainer data;
+      tool->InitTool(d.doc, data, nullptr);
+      tool->Draw(d.doc, data, &bd, nullptr, nullptr, 0);
+      tool->Draw(d.doc, data, &bd, nullptr, nullptr, 0);
+      delete tool;
+    });
+    EXPECT_EQ(hostctl::OutstandingBlocks(), before) << mode;
+  }
+  d.doc->SetActiveBaseDraw(nullptr);
 }
 
 }  // namespace
