@@ -104,7 +104,6 @@ Bool CommandData::Execute(BaseDocument*) { return TRUE; }
 LONG CommandData::GetState(BaseDocument*) { return CMD_ENABLED; }
 Bool CommandData::RestoreLayout(void*) { return FALSE; }
 
-GeDialog::~GeDialog() = default;
 Bool GeDialog::CreateLayout() { return TRUE; }
 Bool GeDialog::InitValues() { return TRUE; }
 Bool GeDialog::Command(LONG, const BaseContainer&) { return TRUE; }

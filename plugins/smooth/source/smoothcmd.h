@@ -1,0 +1,73 @@
+// The smoothing command: a menu command whose non-modal dialog edits the settings kept in the
+// active document and smooths the selected points, edges or polygons of every active polygon
+// object (or the values of its first active vertex map) in one undo step.
+#pragma once
+
+#include "c4d.h"
+
+// Plug-in ID of the command; also the id of the document sub-container holding its settings.
+static constexpr LONG ID_SMOOTHCMD = 1016317;
+
+// Settings ids (container entries and dialog gadgets).
+enum {
+  SMOOTH_STRENGTH = 1000,    // Real
+  SMOOTH_ITERATIONS = 2000,  // Long, 1 .. 20; shown and stored, the command always does one step
+  SMOOTH_MODE = 3000,        // Long, operator mode 3001 .. 3005
+  SMOOTH_FIXBORDER = 4000,   // Bool, keep boundary points fixed
+  SMOOTH_SQUARED = 6000,     // Bool, the operator applied twice
+  SMOOTH_DIALOG = 100000,    // dialog resource
+  SMOOTH_BUTTON = 200000,    // the button that runs the smoothing
+  SMOOTH_NAME_STRING = 300000
+};
+
+// What one smoothing run does with the settings.
+struct SmoothRunSettings {
+  Real strength;  // scaled for the mode (x100 for 3002, x20 for 3003), squared when squared
+  LONG mode;
+  Bool fixBorder;
+  Bool squared;
+};
+// Reads the settings as the run does, with its own fallbacks for missing entries (strength 10,
+// mode 3001, fixed boundary, not squared).
+SmoothRunSettings ReadRunSettings(const BaseContainer& settings);
+
+// The smoothing run: every active polygon object of doc (GetActivePolygonObjects) in document
+// mode 5, 6 or 7 gets its selection turned into weights and is smoothed, or, when it carries an
+// active vertex-map tag, the first such map (in tag order) is smoothed instead of the points.
+// All inside one undo group, each object recorded before it changes. Objects that cannot be
+// smoothed (wrong mode, memory, a vertex map whose size does not match the points) are skipped,
+// the last with a console line. Returns TRUE, also for a NULL document.
+Bool SmoothSelected(BaseDocument* doc, const BaseContainer& settings);
+
+class SmoothDialog : public GeDialog {
+ public:
+  BaseContainer settings;
+
+  ~SmoothDialog() override;
+  Bool CreateLayout() override;
+  // Reloads the settings from the active document (defaults for missing ids) into the gadgets.
+  Bool InitValues() override;
+  // EVMSG_CHANGE updates the button's state.
+  Bool CoreMessage(LONG id, const BaseContainer& msg) override;
+  // The button runs the smoothing; any other gadget stores all settings into the document.
+  Bool Command(LONG id, const BaseContainer& msg) override;
+  virtual Bool InitDialog();
+
+  // Enables the button exactly when the active object is a polygon object and the document is in
+  // point, edge or polygon mode.
+  void DoEnable();
+};
+
+class SmoothCmdData : public CommandData {
+ public:
+  SmoothDialog dialog;
+
+  ~SmoothCmdData() override;
+  Bool Execute(BaseDocument* doc) override;
+  LONG GetState(BaseDocument* doc) override;
+  Bool RestoreLayout(void* secret) override;
+};
+
+// Registers the command under its name string; an empty name registers nothing and reports
+// success. FALSE when the instance cannot be made or the host refuses it.
+Bool RegisterTestTool();
