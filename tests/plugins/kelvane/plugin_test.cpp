@@ -11,6 +11,7 @@
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "hostctl.h"
+#include "module_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -18,26 +19,10 @@ namespace {
 
 constexpr LONG kToolId = 1025505;
 
-fs::path BuiltModuleDir() { return fs::path(std::getenv("ORVEL_PLUGIN_DIR")) / "kelvane"; }
-
-// A private copy of the built module and its res folder, which a case may then change.
-struct ModuleCopy {
-  fs::path dir;
-  explicit ModuleCopy(const std::string& name) {
-    dir = fs::temp_directory_path() / ("kelvane_test_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(BuiltModuleDir(), dir, fs::copy_options::recursive);
-  }
-  ~ModuleCopy() {
-    hostctl::ShutdownHost();
-    fs::remove_all(dir);
-  }
-  std::string Module() const { return (dir / "kelvane-R110.so").string(); }
-};
+fs::path BuiltModuleDir() { return ModuleCopy::BuiltDir("kelvane"); }
 
 TEST(KelvanePlugin, RegistersTheTool) {
-  ModuleCopy copy("plain");
+  ModuleCopy copy("kelvane", "plain");
   ASSERT_TRUE(hostctl::LoadPlugin(copy.Module()));
   const PluginRecord* rec = FindPluginRecord(kToolId);
   ASSERT_NE(rec, nullptr);
@@ -73,7 +58,7 @@ TEST_P(KelvaneResources, Start) {
   const ResCase& c = GetParam();
   const LLONG before = hostctl::OutstandingBlocks();
   {
-    ModuleCopy copy(c.name);
+    ModuleCopy copy("kelvane", c.name);
     for (const std::string& f : c.removed) fs::remove(copy.dir / "res" / f);
     if (!c.strings.empty()) std::ofstream(copy.dir / "res" / "strings.json") << c.strings;
     EXPECT_EQ(hostctl::LoadPlugin(copy.Module()), c.starts ? TRUE : FALSE);

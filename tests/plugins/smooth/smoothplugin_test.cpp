@@ -1,0 +1,122 @@
+// The smooth module as the host loads it: registration, its failure cases, its resources, and
+// one smoothing done through the loaded command as a user would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "c4d.h"
+#include "c4d_registry.h"
+#include "c4d_scene_control.h"
+#include "hostctl.h"
+#include "module_copy.h"
+#include "hostctl_dialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr LONG kCommandId = 1016317;
+
+fs::path BuiltModuleDir() { return ModuleCopy::BuiltDir("smooth"); }
+
+TEST(SmoothPlugin, RegistersTheCommandWithoutIcon) {
+  ModuleCopy copy("smooth", "plain");
+  ASSERT_TRUE(hostctl::LoadPlugin(copy.Module()));
+  const PluginRecord* rec = FindPluginRecord(kCommandId);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->kind, PLUGINKIND_COMMAND);
+  EXPECT_EQ(rec->name.std(), "Smooth");
+  EXPECT_EQ(rec->help.std(), "Smooth");
+  EXPECT_EQ(rec->info, 0);
+  EXPECT_EQ(rec->icon, nullptr);
+  EXPECT_NE(rec->GetCommand(), nullptr);
+}
+
+TEST(SmoothPlugin, DescriptionsHoldTheirParameters) {
+  const fs::path res = BuiltModuleDir() / "res" / "description";
+  const struct {
+    const char* name;
+    std::vector<LONG> ids;
+  } cases[] = {{"Osmoothdeformer", {1000, 2000, 3000, 4000, 6000, 5002}},
+               {"ofalloff_cone", {5201, 5202, 5203, 5204, 5205, 5206, 5207, 5208, 5209}}};
+  for (const auto& c : cases) {
+    DescriptionResource desc;
+    String error;
+    ASSERT_TRUE(LoadDescriptionFile(Filename((res / (std::string(c.name) + ".json")).c_str()), &desc, &error))
+        << error.std();
+    EXPECT_EQ(desc.name.std(), c.name);
+    for (LONG id : c.ids) EXPECT_NE(desc.Find(id), nullptr) << c.name << " " << id;
+  }
+}
+
+TEST(SmoothPlugin, AnEmptyNameRegistersNothingAndStarts) {
+  ModuleCopy copy("smooth", "noname");
+  std::ofstream(copy.dir / "res" / "strings.json") << R"({"400000": "Smooth Deformer"})";
+  EXPECT_TRUE(hostctl::LoadPlugin(copy.Module()));
+  EXPECT_EQ(FindPluginRecord(kCommandId), nullptr);
+}
+
+TEST(SmoothPlugin, WithoutItsResourcesTheModuleDoesNotLoad) {
+  ModuleCopy copy("smooth", "nores");
+  fs::remove_all(copy.dir / "res");
+  EXPECT_FALSE(hostctl::LoadPlugin(copy.Module()));
+  EXPECT_EQ(FindPluginRecord(kCommandId), nullptr);
+}
+
+// Every allocation of a load may fail: the start then fails when the command's instance could
+// not be made, nothing half-registered stays, and nothing leaks.
+TEST(SmoothPlugin, AllocationFailuresDuringTheLoad) {
+  ModuleCopy copy("smooth", "memory");
+  const LLONG before = hostctl::OutstandingBlocks();
+  bool startFailed = false;
+  hostctl::SweepAllocationFailures([&](LLONG) {
+    hostctl::ClearConsole();
+    const Bool loaded = hostctl::LoadPlugin(copy.Module());
+    EXPECT_EQ(FindPluginRecord(kCommandId) != nullptr, loaded == TRUE);
+    if (hostctl::ConsoleText().find("failed to start") != std::string::npos) startFailed = true;
+    hostctl::ShutdownHost();
+    EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  });
+  EXPECT_TRUE(startFailed);
+}
+
+// A user picks the command, sets the strength and presses the button with a point selected.
+TEST(SmoothPlugin, SmoothsThroughTheLoadedCommand) {
+  ModuleCopy copy("smooth", "user");
+  ASSERT_TRUE(hostctl::LoadPlugin(copy.Module()));
+  BaseDocument* doc = BaseDocument::Alloc();
+  ASSERT_NE(doc, nullptr);
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  // A 3 x 3 grid with its centre point lifted.
+  PolygonObject* op = PolygonObject::Alloc(16, 9);
+  ASSERT_NE(op, nullptr);
+  for (LONG i = 0; i < 16; ++i) op->GetPointW()[i] = Vector(Real(i % 4), 0, Real(i / 4));
+  for (LONG y = 0; y < 3; ++y)
+    for (LONG x = 0; x < 3; ++x) {
+      const LONG a = y * 4 + x;
+      op->GetPolygonW()[y * 3 + x] = CPolygon(a, a + 1, a + 5, a + 4);
+    }
+  op->GetPointW()[5].y = 1.0f;
+  doc->InsertObject(op, nullptr, nullptr);
+  doc->SetActiveObject(op);
+  doc->SetMode(Mpoints);
+  op->GetPointS()->Select(5);
+
+  ASSERT_TRUE(hostctl::PickCommand(kCommandId, doc));
+  ASSERT_EQ(hostctl::OpenDialogs().size(), 1u);
+  GeDialog& dlg = *hostctl::OpenDialogs()[0];
+  ASSERT_TRUE(hostctl::UserSetGadget(dlg, 1000, GeData(Real(0.01f))));
+  ASSERT_TRUE(hostctl::UserPress(dlg, 200000));
+  const Real y = op->GetPointR()[5].y;
+  EXPECT_GT(y, 0.0f);
+  EXPECT_LT(y, 1.0f);
+  EXPECT_EQ(doc->GetDataInstance()->GetContainer(kCommandId).GetReal(1000), 0.01f);
+  hostctl::FreeAllDocuments();
+}
+
+}  // namespace
