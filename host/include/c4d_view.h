@@ -17,6 +17,7 @@
 #include "c4d_view_projection.h"
 
 class BaseObject;
+class CameraObject;
 class BaseDocument;
 class BaseBitmap;
 class EditorWindow;
@@ -123,8 +124,12 @@ class BaseView {
   Bool TestView() const;
   BaseDocument* GetDocument() const { return doc_; }
 
-  // The editor camera, used when the view has no scene camera.
-  const ViewCamera& GetEditorCamera() const { return editorCamera_; }
+  // The view's own camera object (in no document), used when the view has no scene camera. Its
+  // identity and dirty counters (matrix 2, data 4) follow SetEditorCamera, so plug-ins can feed
+  // them into change checksums. NULL only when it could not be allocated.
+  BaseObject* GetEditorCamera() const;
+  // The editor camera's projection.
+  ViewCamera GetEditorViewCamera() const;
   // The camera the view projects with now (scene camera or editor camera).
   ViewCamera GetActiveCamera() const;
 
@@ -147,7 +152,8 @@ class BaseView {
 
  protected:
   ViewFrame frame_;
-  ViewCamera editorCamera_;
+  CameraObject* editorCamera_ = nullptr;
+  ViewCamera editorFallback_;  // used only when the camera object could not be allocated
   BaseDocument* doc_ = nullptr;
   LULONG sceneCamera_ = 0;  // serial of the camera node, 0 for none
   LONG dirty_ = 1;

@@ -50,7 +50,7 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
     // The perspective view of the host's standard layout.
     BaseDocument* doc = BaseDocument::Alloc();
     if (!doc || !hostctl::AddStandardViews(doc)) return false;
-    *cam = GetBaseDraw(doc, 0)->GetEditorCamera();
+    *cam = GetBaseDraw(doc, 0)->GetEditorViewCamera();
     BaseDocument::Free(doc);
   } else {
     return false;

@@ -100,6 +100,26 @@ TEST(StandardViews, FourViewsPerspectiveActive) {
   BaseDocument::Free(doc);
 }
 
+TEST(EditorCamera, IsANodeWhoseCountersFollowTheView) {
+  BaseDraw bd;
+  BaseObject* cam = bd.GetEditorCamera();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->GetType(), Ocamera);
+  EXPECT_EQ(cam->GetDocument(), nullptr);
+  EXPECT_EQ(cam->GetMg(), bd.GetMg());
+  ULONG a, b;
+  ASSERT_TRUE(GetNodeIdentity(cam, a, b));
+  const ULONG dirty = cam->GetDirty(DIRTY_MATRIX | DIRTY_DATA);
+  ViewCamera c = bd.GetEditorViewCamera();
+  c.mg.off = LVector(0, 0, -300);
+  bd.SetEditorCamera(c);
+  EXPECT_GT(cam->GetDirty(DIRTY_MATRIX | DIRTY_DATA), dirty);
+  EXPECT_EQ(bd.GetMg().off, Vector(0, 0, -300));
+  ULONG a2, b2;
+  GetNodeIdentity(cam, a2, b2);
+  EXPECT_TRUE(a == a2 && b == b2);
+}
+
 TEST_F(DocumentViews, SceneCameraReplacesTheEditorCamera) {
   BaseObject* op = BaseObject::Alloc(Ocamera);
   ASSERT_NE(dynamic_cast<CameraObject*>(op), nullptr);

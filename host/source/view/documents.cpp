@@ -1,6 +1,7 @@
 // Views bound to documents, camera objects, scene cameras and DrawViews.
 #include "c4d_view_document.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -61,6 +62,49 @@ ViewCamera CameraObject::GetViewCamera() const {
   return c;
 }
 
+// --- Cameras of a view ---------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<LONG> g_nextViewIdentity{1};
+
+void WriteCamera(CameraObject* op, const ViewCamera& cam) {
+  BaseContainer bc = op->GetData();
+  bc.SetReal(CAMERAOBJECT_PROJECTION, cam.projection == PROJECTION_PARALLEL ? 1.0f : 0.0f);
+  bc.SetReal(CAMERAOBJECT_ZOOM, Real(cam.zoom));
+  bc.SetReal(CAMERAOBJECT_FOCUS, Real(cam.focus));
+  bc.SetReal(CAMERAOBJECT_APERTURE, Real(cam.aperture));
+  op->SetData(bc, FALSE);
+  op->SetMg(Matrix(cam.mg));
+}
+
+}  // namespace
+
+BaseView::BaseView() {
+  identity_[0] = 0x76696577;  // 'view': views never share identity words with scene nodes
+  identity_[1] = g_nextViewIdentity.fetch_add(1);
+  editorFallback_.mg = FrontCameraMatrix(LVector(0, 0, 0), 500.0);
+  editorCamera_ = CameraObject::Alloc();
+  if (editorCamera_) WriteCamera(editorCamera_, editorFallback_);
+}
+
+BaseView::~BaseView() {
+  BaseObject* cam = editorCamera_;
+  BaseObject::Free(cam);
+}
+
+BaseObject* BaseView::GetEditorCamera() const { return editorCamera_; }
+
+ViewCamera BaseView::GetEditorViewCamera() const {
+  return editorCamera_ ? editorCamera_->GetViewCamera() : editorFallback_;
+}
+
+void BaseView::SetEditorCamera(const ViewCamera& cam) {
+  editorFallback_ = cam;
+  if (editorCamera_) WriteCamera(editorCamera_, cam);
+  ++dirty_;
+}
+
 // --- Scene camera of a view ---------------------------------------------------------------------
 
 void BaseView::SetSceneCamera(BaseObject* cam) {
@@ -78,7 +122,7 @@ BaseObject* BaseView::GetSceneCamera(const BaseDocument* doc) const {
 
 ViewCamera BaseView::GetActiveCamera() const {
   const CameraObject* cam = static_cast<const CameraObject*>(GetSceneCamera());
-  return cam ? cam->GetViewCamera() : editorCamera_;
+  return cam ? cam->GetViewCamera() : GetEditorViewCamera();
 }
 
 LONG BaseObject::GetHighlightHandle(BaseDraw* bd) const { return bd ? bd->GetHighlight(GetSerial()) : -1; }

@@ -1,13 +1,10 @@
 // BaseView, BaseDraw and the drawing recorder.
-#include <atomic>
 #include <cmath>
 
 #include "c4d_view.h"
 #include "c4d_view_input.h"
 
 namespace {
-
-std::atomic<LONG> g_nextViewIdentity{1};
 
 // Near clipping depth of perspective views: segments are cut where they cross it so points
 // behind the eye never reach the screen.
@@ -69,15 +66,6 @@ LONG HandleMarkerSize(LONG type) {
 
 // --- BaseView -----------------------------------------------------------------------------------
 
-BaseView::BaseView() {
-  const LONG id = g_nextViewIdentity.fetch_add(1);
-  identity_[0] = 0x76696577;  // 'view': views never share identity words with scene nodes
-  identity_[1] = id;
-  editorCamera_.mg = FrontCameraMatrix(LVector(0, 0, 0), 500.0);
-}
-
-BaseView::~BaseView() = default;
-
 void BaseView::GetFrame(LONG* left, LONG* top, LONG* right, LONG* bottom) const {
   if (left) *left = frame_.left;
   if (top) *top = frame_.top;
@@ -94,11 +82,6 @@ LONG BaseView::GetProjection() const { return GetActiveCamera().projection; }
 
 void BaseView::SetFrame(const ViewFrame& frame) {
   frame_ = frame;
-  ++dirty_;
-}
-
-void BaseView::SetEditorCamera(const ViewCamera& cam) {
-  editorCamera_ = cam;
   ++dirty_;
 }
 
