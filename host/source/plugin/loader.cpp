@@ -11,6 +11,7 @@
 #include "c4d_console.h"
 #include "c4d_plugin.h"
 #include "hostctl.h"
+#include "hostctl_view.h"
 #include "registry_internal.h"
 
 namespace hostctl {
@@ -149,6 +150,8 @@ std::vector<std::string> LoadedPlugins() {
 }
 
 void ShutdownHost() {
+  // The active tool is left while its module is still loaded.
+  DeactivateTool();
   auto& modules = Modules();
   while (!modules.empty()) UnloadPluginModule(modules.back().get());
   hostreg::ClearRegistry();
