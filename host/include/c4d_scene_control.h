@@ -3,6 +3,7 @@
 // these.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "c4d_scene.h"
@@ -20,5 +21,11 @@ void ClearEvents();
 
 // Frees every document in the host's list and the world plug-in data.
 void FreeAllDocuments();
+
+// Wavefront OBJ files (host/README.md, "OBJ files"). ReadObjFile gives a new polygon object
+// (caller owns it) or NULL with *error set; WriteObjFile writes the points and polygons of op and
+// answers FALSE with *error set when the file cannot be written.
+PolygonObject* ReadObjFile(const std::string& path, std::string* error);
+Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error);
 
 }  // namespace hostctl

@@ -9,6 +9,8 @@
 namespace plughost {
 
 extern const Command kViewCommand;  // view_command.cpp
+extern const Command kSmoothCommandRow;  // smooth_command.cpp
+int SmoothSample(const std::string& outdir, const Context& ctx);  // smooth_command.cpp
 
 namespace {
 
@@ -34,13 +36,24 @@ int List(const std::vector<std::string>& args, const Context& ctx) {
   return r.failed > 0 ? 1 : 0;
 }
 
-int Samples(const std::vector<std::string>& args, const Context&) {
+int Samples(const std::vector<std::string>& args, const Context& ctx) {
   if (args.size() != 1) {
     std::fprintf(stderr, "samples takes one output folder\n");
     return 2;
   }
-  std::printf("No sample scenes exist yet.\n");
-  return 0;
+  std::error_code ec;
+  std::filesystem::create_directories(args[0], ec);
+  if (ec) {
+    std::fprintf(stderr, "cannot make %s\n", args[0].c_str());
+    return 1;
+  }
+  // Each sample writes its own files into the folder; the first failure decides the exit code.
+  int rc = 0;
+  for (int (*sample)(const std::string&, const Context&) : {SmoothSample}) {
+    const int r = sample(args[0], ctx);
+    if (rc == 0) rc = r;
+  }
+  return rc;
 }
 
 }  // namespace
@@ -53,6 +66,7 @@ const std::vector<Command>& Commands() {
        List},
       {"samples", "<outdir>", "render the built-in sample scenes into outdir", Samples},
       kViewCommand,
+      kSmoothCommandRow,
   };
   return table;
 }

@@ -2,6 +2,9 @@
 // one smoothing done through the loaded command as a user would.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +120,67 @@ TEST(SmoothPlugin, SmoothsThroughTheLoadedCommand) {
   EXPECT_LT(y, 1.0f);
   EXPECT_EQ(doc->GetDataInstance()->GetContainer(kCommandId).GetReal(1000), 0.01f);
   hostctl::FreeAllDocuments();
+}
+
+// plughost smooth: an OBJ grid with its lifted centre point smoothed from the command line.
+struct PlughostCase {
+  const char* name;
+  std::string args;  // after "smooth <in> <out>"
+  int status;
+  const char* text;
+};
+
+std::pair<int, std::string> RunPlughost(const std::string& args) {
+  FILE* p = popen(("'" PLUGHOST_PATH "' " + args + " 2>&1").c_str(), "r");
+  if (!p) return {-1, ""};
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = pclose(p);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+TEST(SmoothPlughost, SmoothsAnObjFile) {
+  const fs::path dir = fs::temp_directory_path() / ("smooth_plughost_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string in = (dir / "in.obj").string(), out = (dir / "out.obj").string();
+  {
+    std::ofstream f(in);
+    for (int i = 0; i < 16; ++i) f << "v " << i % 4 << " " << (i == 5 ? 1 : 0) << " " << i / 4 << "\n";
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) {
+        const int a = y * 4 + x + 1;
+        f << "f " << a << " " << a + 1 << " " << a + 5 << " " << a + 4 << "\n";
+      }
+  }
+  const PlughostCase cases[] = {
+      {"Point", "points 5 strength=0.01", 0, "1 of 16 points moved"},
+      {"UnknownKind", "faces 1", 2, "unknown selection kind"},
+      {"BadIndices", "points 3-1", 2, "bad indices"},
+      {"UnknownSetting", "points 5 speed=3", 2, "unknown setting"},
+      {"NotAChoice", "points 5 weighting=4000", 2, "refused the value for gadget 3000"}};
+  for (const PlughostCase& c : cases) {
+    fs::remove(out);
+    const auto r = RunPlughost("smooth '" + in + "' '" + out + "' " + c.args);
+    EXPECT_EQ(r.first, c.status) << c.name << "\n" << r.second;
+    EXPECT_NE(r.second.find(c.text), std::string::npos) << c.name << "\n" << r.second;
+    EXPECT_EQ(fs::exists(out), c.status == 0) << c.name;
+  }
+  RunPlughost("smooth '" + in + "' '" + out + "' points 5 strength=0.01");
+  std::string error;
+  PolygonObject* op = hostctl::ReadObjFile(out, &error);
+  ASSERT_NE(op, nullptr) << error;
+  for (LONG i = 0; i < 16; ++i) {
+    const Vector p = op->GetPointR()[i];
+    EXPECT_EQ(p.x, Real(i % 4)) << i;
+    EXPECT_EQ(p.z, Real(i / 4)) << i;
+    if (i != 5) EXPECT_EQ(p.y, 0.0f) << i;
+  }
+  EXPECT_GT(op->GetPointR()[5].y, 0.0f);
+  EXPECT_LT(op->GetPointR()[5].y, 1.0f);
+  PolygonObject::Free(op);
+  fs::remove_all(dir);
 }
 
 }  // namespace
