@@ -125,13 +125,20 @@ void BuildWorkingSetRecursive(BaseDocument* doc, BaseDraw* bd, const BaseContain
   ObjInfo* subtreeParent = parent;
   if (record) {
     if (parent) {
-      if (!parent->firstChild) {
-        parent->firstChild = record.Get();
-      } else {
-        ObjInfo* last = parent->firstChild;
-        while (last->nextSibling) last = last->nextSibling;
-        last->nextSibling = record.Get();
+      // The parent's last child is the latest record before this one that names it as parent;
+      // looking back through the array, rather than along the chain, keeps a parent with many
+      // children from costing a walk per child.
+      ObjInfo* last = nullptr;
+      for (size_t i = size_t(record->index); i-- > size_t(parent->index + 1);) {
+        if (set[i]->parent == parent) {
+          last = set[i].Get();
+          break;
+        }
       }
+      if (last)
+        last->nextSibling = record.Get();
+      else
+        parent->firstChild = record.Get();
     }
     record->parent = parent;
     subtreeParent = record.Get();

@@ -190,3 +190,33 @@ TEST(Checksum, EmptySetCoversDocumentAndMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Point mode: P has a child A without selected points (rejected) holding B, and a second child
+// C. B and C both attach to P, in document order, and B's own child D stays under B.
+TEST(WorkingSet, DescendantsOfRejectedObjectsAttachToTheNearestAccepted) {
+  Doc d;
+  PolygonObject* p = static_cast<PolygonObject*>(d.Add(MakeCube()));
+  PolygonObject* a = static_cast<PolygonObject*>(d.Add(MakeCube(), p));
+  PolygonObject* b = static_cast<PolygonObject*>(d.Add(MakeCube(), a));
+  PolygonObject* dd = static_cast<PolygonObject*>(d.Add(MakeCube(), b));
+  PolygonObject* c = static_cast<PolygonObject*>(d.Add(MakeCube(), p));
+  for (PolygonObject* op : {p, b, dd, c}) op->GetPointS()->Select(0);
+  d.Select(p);
+  d.doc->SetMode(MODE_POINTS);
+  WorkingSet set = Build(d.doc);
+  ASSERT_EQ(set.GetCount(), 4u);
+  EXPECT_EQ(set[0]->object, p);
+  EXPECT_EQ(set[1]->object, b);
+  EXPECT_EQ(set[2]->object, dd);
+  EXPECT_EQ(set[3]->object, c);
+  EXPECT_EQ(set[0]->firstChild, set[1].Get());
+  EXPECT_EQ(set[1]->nextSibling, set[3].Get());
+  EXPECT_EQ(set[1]->firstChild, set[2].Get());
+  EXPECT_EQ(set[2]->nextSibling, nullptr);
+  EXPECT_EQ(set[3]->parent, set[0].Get());
+  EXPECT_EQ(set[3]->nextSibling, nullptr);
+}
+
+}  // namespace
