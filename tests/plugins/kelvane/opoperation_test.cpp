@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "globoperation.h"
 #include "hostctl.h"
 #include "kelvane_scene.h"
@@ -179,6 +181,32 @@ TEST(OpOperation, MissingPointCopyLeavesPoints) {
     delete step;
     s.cube->GetPointW()[7] = Vector(1, 1, 1);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// When the record of the children's matrices cannot grow, no child may receive another child's
+// matrix: each child either keeps its world matrix or, unrecorded, its local one.
+TEST(SetMgWithChildrenInplace, NoChildGetsAnotherChildsMatrix) {
+  Doc d;
+  BaseObject* parent = d.Add(MakeNull("Parent"));
+  std::vector<BaseObject*> children;
+  for (int i = 0; i < 140; ++i) {  // more than the 128 reserved up front
+    children.push_back(d.Add(MakeNull("Child"), parent));
+    children.back()->SetMl(MatrixMove(Vector(Real(i), 0, 0)));
+  }
+  hostctl::SweepAllocationFailures([&](LLONG) {
+    parent->SetMg(Matrix());
+    for (int i = 0; i < 140; ++i) children[size_t(i)]->SetMl(MatrixMove(Vector(Real(i), 0, 0)));
+    SetMgWithChildrenInplace(parent, LMatrixMove(LVector(0, 7, 0)));
+    for (int i = 0; i < 140; ++i) {
+      const Vector world = children[size_t(i)]->GetMg().off, local = children[size_t(i)]->GetMl().off;
+      EXPECT_TRUE(world == Vector(Real(i), 0, 0) || local == Vector(Real(i), 0, 0)) << i;
+    }
+  });
+  EXPECT_EQ(children[139]->GetMg().off, Vector(139, 0, 0));
 }
 
 }  // namespace
