@@ -1,5 +1,7 @@
 #include "opoperation.h"
 
+#include <cmath>
+
 #include "globoperation.h"
 #include "workingset.h"
 
@@ -105,9 +107,47 @@ void ScalePointObject::SubApply(ObjInfo& info, const LVector& s, const LMatrix& 
   WritePoints(info, startPoints, !n * t * start);
 }
 
-ScalePrimitive::ScalePrimitive(const ObjInfo& info) : start(info.matrix) {}
+ScalePrimitive::ScalePrimitive(const ObjInfo& info) : start(info.matrix) {
+  if (!info.object) return;
+  size = LVector(info.object->GetRad());
+  startData = info.object->GetData();
+}
+
+namespace {
+
+// Sent after the parameters changed; the host's reaction is its own.
+constexpr LONG kMsgChange = 20;
+struct ChangeRecord {
+  LONG flags;
+};
+
+}  // namespace
 
 void ScalePrimitive::SubApply(ObjInfo& info, const LVector& s, const LMatrix& frame,
-                              const GlobScaleOperation&, Settings&) {
-  SetMgWithChildrenInplace(info.object, ScaleOrigin(start, s, frame));
+                              const GlobScaleOperation& operation, Settings&) {
+  if (!info.object) return;
+  LMatrix a = !frame * start;
+  a.off = a.off ^ s;
+  // The drag-start half size projected on the frame axes.
+  LVector h;
+  for (int k = 0; k < 3; ++k)
+    h[k] = size.x * std::fabs(a.v1[k]) + size.y * std::fabs(a.v2[k]) + size.z * std::fabs(a.v3[k]);
+  if (!initialised) {
+    solver.Init(info.object, a, operation.leadAxis, operation.otherAxis);
+    initialised = TRUE;
+    startParams = solver.params;
+  }
+  SetMgWithChildrenInplace(info.object, frame * a);
+  LVector p;
+  if (solver.numDof > 0) {
+    p = solver.params;
+    solver.target = s ^ h;
+    if (solver.otherAxis == 0 || solver.otherAxis == 1) solver.SolveAxis(solver.otherAxis, p);
+    solver.SolveAxis(solver.leadAxis, p);
+  }
+  info.object->SetData(startData, TRUE);
+  // Without a wrapper there are no parameters to write; the object was only moved.
+  if (solver.wrapper) solver.wrapper->set(p);
+  ChangeRecord change = {0};
+  info.object->Message(kMsgChange, &change);
 }

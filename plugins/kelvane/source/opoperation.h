@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dynamicArray.h"
+#include "paramwrapper.h"
 #include "c4d.h"
 
 class GlobOperation;
@@ -73,10 +74,17 @@ class ScalePointObject : public OpScaleOperation {
                 const GlobScaleOperation& operation, Settings& settings) override;
 };
 
-// Scales an object without editable points: its origin moves with the scaling about the pivot.
+// Scales an object without editable points: its origin moves with the scaling about the pivot
+// and a parametric primitive's size parameters are solved so that its extent along the dragged
+// frame axes follows the factors. Every step starts from the drag-start parameters.
 class ScalePrimitive : public OpScaleOperation {
  public:
+  Bool initialised = FALSE;   // the solver is set up at the first step
+  LVector size;               // the object's half size at the start of the drag
+  LVector startParams;        // the solver's params after the first step
+  ScaleSolve solver;
   LMatrix start;
+  BaseContainer startData;    // the object's parameters at the start of the drag
   explicit ScalePrimitive(const ObjInfo& info);
   void SubApply(ObjInfo& info, const LVector& factors, const LMatrix& frame,
                 const GlobScaleOperation& operation, Settings& settings) override;
