@@ -258,3 +258,53 @@ TEST(ToolDraw, CubeInTheActiveView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The redraw of a drag step adds the operation's drawing and, centred above the box centre, a
+// canvas of 32 pixels per character holding the value: "Angle: 90.00" (12 characters of 7 x 12
+// pixels) puts the 384 x 32 canvas at (ceil(319.5 - 92 / 2), ceil(239.5 - 2 * 16)).
+TEST(ToolDraw, DragStepAddsOperationDrawingAndInfoBox) {
+  FrontView view;
+  Icons icons;
+  Doc d;
+  d.doc->SetActiveBaseDraw(&view.bd);
+  d.Select(d.Add(MakeCube()));
+  KelvaneData tool;
+  BaseContainer data;
+  data.SetLong(KELVANE_ACTIVE_TOOL, SUBTOOL_ROTATE);
+  tool.InitTool(d.doc, data, nullptr);
+  tool.RefreshManipulator(d.doc, &view.bd, data, nullptr);
+  GlobOperation& op = *tool.operation;
+  op.startPoint = LVector(1, 0, 0);
+  op.currentPoint = LVector(0, 1, 0);
+  ::Settings s;
+  Manipulator scratch;
+  op.UpdateTransformation(s, scratch, MHandle{LVector(), HANDLE_CORNER, {1, 1, 1}});
+
+  tool.inOwnRedraw = TRUE;  // as inside the tool's own redraw of a drag step
+  tool.dragRedraw = TRUE;
+  tool.Draw(d.doc, data, &view.bd, nullptr, nullptr, 0);
+  const std::vector<DrawCall>& calls = view.bd.GetRecording();
+  ASSERT_GE(calls.size(), 5u);
+  const size_t n = calls.size();
+  EXPECT_EQ(calls[n - 5].kind, DRAWCALL_SETMATRIX_MATRIX);  // the drag frame
+  EXPECT_EQ(calls[n - 4].kind, DRAWCALL_SETPEN);
+  EXPECT_EQ(calls[n - 3].kind, DRAWCALL_CIRCLE);
+  EXPECT_EQ(calls[n - 2].kind, DRAWCALL_SETMATRIX_SCREEN);
+  const DrawCall& box = calls[n - 1];
+  ASSERT_EQ(box.kind, DRAWCALL_TEXTURE);
+  EXPECT_EQ(box.image.width, 384);
+  EXPECT_EQ(box.image.height, 32);
+  EXPECT_EQ(box.points[0], Vector(274, 208, 500));
+  EXPECT_EQ(box.points[2], Vector(274 + 384, 208 + 32, 500));
+
+  // Outside a drag step there is neither operation drawing nor info box.
+  view.bd.ClearRecording();
+  tool.dragRedraw = FALSE;
+  tool.Draw(d.doc, data, &view.bd, nullptr, nullptr, 0);
+  EXPECT_EQ(view.bd.GetRecording().back().kind, DRAWCALL_TEXTURE);
+  EXPECT_EQ(view.bd.GetRecording().size(), n - 5);
+}
+
+}  // namespace
