@@ -19,8 +19,6 @@ namespace {
 
 constexpr LONG kToolId = 1025505;
 
-fs::path BuiltModuleDir() { return ModuleCopy::BuiltDir("kelvane"); }
-
 TEST(KelvanePlugin, RegistersTheTool) {
   ModuleCopy copy("kelvane", "plain");
   ASSERT_TRUE(hostctl::LoadPlugin(copy.Module()));
