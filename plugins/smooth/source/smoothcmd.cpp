@@ -27,6 +27,8 @@ VariableTag* ActiveVertexMap(BaseObject* op) {
 
 // Smooths one object; FALSE when it was skipped.
 Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings& rs) {
+  const LONG mode = doc->GetMode();
+  if (mode != Mpoints && mode != Medges && mode != Mpolygons) return FALSE;
   const LONG n = op->GetPointCount();
   VariableTag* map = ActiveVertexMap(op);
   if (map && map->GetDataCount() != n) {
@@ -40,12 +42,8 @@ Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings&
 
   GeArray<float> weights;
   if (!weights.Resize(n) && n > 0) return FALSE;
-  if (!SelectionWeights(doc->GetMode(), op->GetPolygonR(), op->GetPolygonCount(), n,
-                        doc->GetMode() == Mpoints  ? *op->GetPointS()
-                        : doc->GetMode() == Medges ? *op->GetEdgeS()
-                                                   : *op->GetPolygonS(),
-                        weights.data))
-    return FALSE;
+  const BaseSelect& sel = mode == Mpoints ? *op->GetPointS() : (mode == Medges ? *op->GetEdgeS() : *op->GetPolygonS());
+  if (!SelectionWeights(mode, op->GetPolygonR(), op->GetPolygonCount(), n, sel, weights.data)) return FALSE;
 
   GeometryInfo geo;
   float* w = weights.data;
@@ -57,6 +55,7 @@ Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings&
   // Without an undo record the change could not be taken back: leave the object as it is.
   if (!doc->AddUndo(UNDO_CHANGE_NOCHILDS, op)) return FALSE;
   float* mapValues = map ? static_cast<float*>(map->GetDataAddressW()) : nullptr;
+  // The command runs on the user-interface thread and cannot be broken off.
   const SmoothBreak noBreak = {nullptr, nullptr};
   if (!ImplicitSmooth(geo, mapValues, rs.strength, rs.mode, 1, noBreak, rs.squared))
     GePrint(String("Smooth: \"") + op->GetName() + "\" could not be smoothed");

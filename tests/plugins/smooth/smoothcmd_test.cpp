@@ -363,6 +363,29 @@ TEST_F(SmoothCommand, TheRunWithoutADocumentOrOutsideElementModesChangesNothing)
   EXPECT_EQ(doc->GetUndoCount(), 0);
 }
 
+// Every allocation of a run may fail: an object is then either left exactly as it was or
+// smoothed exactly as without failures, nothing leaks, and undo still restores it.
+TEST_F(SmoothCommand, AllocationFailuresLeaveObjectsWholeOrSmoothed) {
+  PolygonObject* op = AddGrid(Mpolygons);
+  for (LONG i : {7, 8, 13, 14}) op->GetPolygonS()->Select(i);
+  BaseContainer settings;
+  settings.SetLong(SMOOTH_MODE, 3003);
+  const std::vector<Vector> before = Points(op);
+  ASSERT_TRUE(SmoothSelected(doc, settings));
+  const std::vector<Vector> smoothed = Points(op);
+  ASSERT_NE(smoothed, before);
+  ASSERT_TRUE(doc->DoUndo());
+  const LLONG blocks = hostctl::OutstandingBlocks();
+  hostctl::SweepAllocationFailures([&](LLONG k) {
+    EXPECT_TRUE(SmoothSelected(doc, settings));
+    const std::vector<Vector> now = Points(op);
+    EXPECT_TRUE(now == before || now == smoothed) << "failing allocation " << k;
+    if (doc->GetUndoCount() > 0) doc->DoUndo();
+    EXPECT_EQ(Points(op), before) << "failing allocation " << k;
+    EXPECT_EQ(hostctl::OutstandingBlocks(), blocks) << "failing allocation " << k;
+  });
+}
+
 // The registrations run in their order and stop at the first failure.
 std::vector<std::string> gCalls;
 Bool FakeOk() { gCalls.push_back("ok"); return TRUE; }
