@@ -119,6 +119,12 @@ class ObjectData : public NodeData {
   virtual LONG GetHandleCount(BaseObject* op);
   virtual void GetHandle(BaseObject* op, LONG i, Vector& p, Vector& dir);
   virtual void SetHandle(BaseObject* op, LONG i, Vector p);
+  // Handles the object finds itself: the handle under the mouse at (x, y) in bd, or -1. Default:
+  // -1, and the host uses GetHandleCount/GetHandle/SetHandle instead (c4d_view_document.h).
+  virtual LONG DetectHandle(BaseObject* op, BaseDraw* bd, LONG x, LONG y, LONG qualifier);
+  // One step of a drag of handle `hit` found by DetectHandle: undo is the host's copy of op from
+  // the start of the drag, tm's offset the drag vector so far in op's frame. Default: TRUE.
+  virtual Bool MoveHandle(BaseObject* op, BaseObject* undo, const Matrix& tm, LONG hit, LONG qualifier);
   // Lets a deformer mark its object dirty. Default: nothing.
   virtual void CheckDirty(BaseObject* op, BaseDocument* doc);
 };

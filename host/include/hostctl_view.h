@@ -51,14 +51,19 @@ Bool AddStandardViews(BaseDocument* doc, const ViewFrame& frame = ViewFrame());
 Bool SetActiveView(BaseDocument* doc, BaseDraw* bd);
 // The handle of op that bd highlights (BaseObject::GetHighlightHandle); -1 clears it.
 void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle);
-// The host's handle drag on a plug-in object in view bd: takes the handle (GetHandleCount,
-// GetHandle) whose world position projects nearest to (x, y) within the PointInRange radius,
-// opens an undo group with AddUndo(UNDO_CHANGE, op), replays `drag`, and at every moving step
-// calls SetHandle with the point under the mouse at the handle's depth (moved from the handle's
-// own screen position by the summed steps) in object coordinates, kept on the line through the
-// handle along its direction when that is not zero, then sends MSG_UPDATE. Escape undoes the
-// group. Returns the handle index, or -1 when no handle was hit (nothing changes).
-LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag);
+// The host's handle drag on a plug-in object in view bd, with the press's qualifier. When the
+// object's DetectHandle(op, bd, x, y, qualifier) finds a handle, every moving step calls
+// MoveHandle(op, copy of op from the start, tm, hit, the step's qualifier), tm's offset being
+// the drag so far in op's frame, measured in the plane through op's origin facing the camera.
+// Otherwise the handle (GetHandleCount, GetHandle) whose world position projects nearest to
+// (x, y) within the PointInRange radius is dragged: every moving step calls SetHandle with the
+// point under the mouse at the handle's depth (moved from the handle's own screen position by
+// the summed steps) in object coordinates, kept on the line through the handle along its
+// direction when that is not zero. Either way the drag is one undo group (AddUndo(UNDO_CHANGE,
+// op)), each step sends MSG_UPDATE, and Escape undoes the group. Returns the handle index, or -1
+// when no handle was hit (nothing changes).
+LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag,
+                      LONG qualifier = 0);
 // DrawViews run on a drawing thread of its own (started and joined here), as the host draws
 // while its interface thread is free: a tool's Draw then runs on another thread than its input.
 Bool DrawViewsOnThread(LONG flags, BaseDraw* bd = nullptr);

@@ -340,6 +340,51 @@ TEST_F(DocumentViews, HandleDragFollowsTheMouseOnTheHandlesLine) {
   EXPECT_EQ(hostctl::DragObjectHandle(bd, nullptr, 370, 240, EditorWindow::Script()), -1);
 }
 
+// An object that finds its one handle itself (at its origin, not with Ctrl held) and moves an
+// offset parameter by the drag vector from the value at the start of the drag.
+class DetectingObject : public ObjectData {
+ public:
+  static NodeData* Alloc() { return gNew DetectingObject; }
+  LONG DetectHandle(BaseObject* op, BaseDraw* bd, LONG x, LONG y, LONG qualifier) override {
+    if (qualifier & QUALIFIER_CTRL) return -1;
+    return bd->PointInRange(op->GetMg().off, x, y) ? 0 : -1;
+  }
+  Bool MoveHandle(BaseObject* op, BaseObject* undo, const Matrix& tm, LONG hit, LONG qualifier) override {
+    ++moves;
+    lastQualifier = qualifier;
+    op->GetDataInstance()->SetVector(1000, undo->GetDataInstance()->GetVector(1000) + tm.off);
+    return hit == 0;
+  }
+  static int moves;
+  static LONG lastQualifier;
+};
+int DetectingObject::moves = 0;
+LONG DetectingObject::lastQualifier = 0;
+
+constexpr LONG kDetectingObjectId = 1990003;
+
+TEST_F(DocumentViews, ObjectsThatDetectTheirHandlesGetTheWholeDrag) {
+  static const bool registered =
+      RegisterObjectPlugin(kDetectingObjectId, "Detecting object", 0, DetectingObject::Alloc, "", "", 0);
+  ASSERT_TRUE(registered);
+  BaseObject* op = BaseObject::Alloc(kDetectingObjectId);
+  ASSERT_NE(op, nullptr);
+  doc->InsertObject(op, nullptr, nullptr);
+  op->SetMg(MatrixMove(Vector(20, 0, 0)) * MatrixScale(Vector(2, 2, 2)));  // origin on pixel (340, 240)
+  op->GetDataInstance()->SetVector(1000, Vector(1, 1, 1));
+  DetectingObject::moves = 0;
+  const EditorWindow::Script drag({{10, 0, 0}, {0, 0, 0}, {4, 6, QUALIFIER_SHIFT}}, false);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 342, 241, drag), 0);
+  EXPECT_EQ(DetectingObject::moves, 2);  // moving steps only
+  EXPECT_EQ(DetectingObject::lastQualifier, QUALIFIER_SHIFT);
+  // The drag (14, 6) pixels is (14, -6) world units, (7, -3) in the object's doubled frame,
+  // added to the value at the start of the drag each time.
+  EXPECT_EQ(op->GetDataInstance()->GetVector(1000), Vector(8, -2, 1));
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 340, 240, EditorWindow::Script({{10, 0, 0}}, true)), 0);
+  EXPECT_EQ(op->GetDataInstance()->GetVector(1000), Vector(8, -2, 1));  // Escape undid it
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 340, 240, drag, QUALIFIER_CTRL), -1);  // no GetHandle handles
+}
+
 TEST_F(DocumentViews, DefaultHandlePassDrawsTheHandles) {
   BaseObject* op = MakeHandleObject(doc);
   ASSERT_NE(op, nullptr);

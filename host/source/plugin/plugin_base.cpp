@@ -38,6 +38,8 @@ void ObjectData::GetHandle(BaseObject*, LONG, Vector& p, Vector& dir) {
   dir = Vector();
 }
 void ObjectData::SetHandle(BaseObject*, LONG, Vector) {}
+LONG ObjectData::DetectHandle(BaseObject*, BaseDraw*, LONG, LONG, LONG) { return -1; }
+Bool ObjectData::MoveHandle(BaseObject*, BaseObject*, const Matrix&, LONG, LONG) { return TRUE; }
 void ObjectData::CheckDirty(BaseObject*, BaseDocument*) {}
 
 LONG TagData::Execute(BaseTag*, BaseDocument*, BaseObject*, BaseThread*, LONG, LONG) { return 0; }

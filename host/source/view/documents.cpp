@@ -313,17 +313,19 @@ void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle) {
   if (bd && op) bd->SetHighlight(op->GetSerial(), handle);
 }
 
-LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag) {
-  BaseDocument* doc = bd ? bd->GetDocument() : nullptr;
+namespace {
+
+ObjectData* ObjectDataOf(BaseObject* op) {
   const PluginRecord* rec = op ? FindPluginRecord(op->GetType()) : nullptr;
-  ObjectData* data = rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
-  if (!doc || !data || op->GetDocument() != doc) return -1;
+  return rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
+}
+
+// The GetHandle handle nearest to (x, y) within the pick radius (earlier handle on a tie), or -1.
+LONG FindHandle(ObjectData* data, BaseObject* op, BaseDraw* bd, Real x, Real y, Vector* pos, Vector* dir) {
   const LMatrix mg(op->GetMg());
   const bool perspective = bd->GetProjection() != PROJECTION_PARALLEL;
-  // The nearest handle within the pick radius; an equal distance keeps the earlier handle.
   LONG hit = -1;
   LReal best = LReal(kPointInRangeRadius) * kPointInRangeRadius;
-  Vector start, dir;
   for (LONG i = 0; i < data->GetHandleCount(op); ++i) {
     Vector p, d;
     data->GetHandle(op, i, p, d);
@@ -332,10 +334,31 @@ LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const Editor
     if ((perspective && s.z <= 0) || dist > best || (hit >= 0 && dist == best)) continue;
     hit = i;
     best = dist;
-    start = p;
-    dir = d;
+    *pos = p;
+    *dir = d;
   }
+  return hit;
+}
+
+}  // namespace
+
+LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag,
+                      LONG qualifier) {
+  BaseDocument* doc = bd ? bd->GetDocument() : nullptr;
+  ObjectData* data = ObjectDataOf(op);
+  if (!doc || !data || op->GetDocument() != doc) return -1;
+  const LMatrix mg(op->GetMg());
+  // The object's own detection first; it is given the drag as a whole through MoveHandle.
+  const LONG detected = data->DetectHandle(op, bd, LONG(x), LONG(y), qualifier);
+  Vector start, dir;
+  const LONG hit = detected >= 0 ? detected : FindHandle(data, op, bd, x, y, &start, &dir);
   if (hit < 0) return -1;
+  BaseObject* undoCopy = nullptr;
+  if (detected >= 0) {
+    undoCopy = static_cast<BaseObject*>(op->GetClone(0));
+    if (!undoCopy) return -1;
+    start = Vector();  // the drag plane goes through the object's origin
+  }
   doc->StartUndo();
   doc->AddUndo(UNDO_CHANGE, op);
   EditorWindow* win = bd->GetEditorWindow();
@@ -343,21 +366,30 @@ LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const Editor
   win->MouseDragStart(BFM_INPUT_MOUSELEFT, x, y, 0);
   const LVector world0 = mg * LVector(start);
   const LVector s0 = bd->LWS(world0);
+  // A detected handle is dragged from the press, a GetHandle handle from its own position.
+  const LVector press = detected >= 0 ? bd->LSW(LVector(x, y, s0.z)) : world0;
   const LVector axis = !(mg ^ LVector(dir));  // zero for a handle that moves freely
-  LReal mx = s0.x, my = s0.y;
+  LReal mx = detected >= 0 ? x : s0.x, my = detected >= 0 ? y : s0.y;
   Real dx, dy;
-  while (win->MouseDrag(&dx, &dy, nullptr) == MOUSEDRAG_CONTINUE) {
+  BaseContainer channels;
+  while (win->MouseDrag(&dx, &dy, &channels) == MOUSEDRAG_CONTINUE) {
     if (dx == 0 && dy == 0) continue;
     mx += dx;
     my += dy;
     // The point under the mouse at the handle's depth, kept on the handle's line when it has one.
     LVector w = bd->LSW(LVector(mx, my, s0.z));
-    if (axis != LVector()) w = world0 + axis * ((w - world0) * axis);
-    data->SetHandle(op, hit, Vector((!mg) * w));
+    if (detected >= 0) {
+      const Matrix tm = MatrixMove(Vector((!mg) ^ (w - press)));
+      data->MoveHandle(op, undoCopy, tm, hit, channels.GetLong(BFM_INPUT_QUALIFIER, qualifier));
+    } else {
+      if (axis != LVector()) w = world0 + axis * ((w - world0) * axis);
+      data->SetHandle(op, hit, Vector((!mg) * w));
+    }
     op->Message(MSG_UPDATE);
   }
   doc->EndUndo();
   if (win->MouseDragEnd() == MOUSEDRAG_ESCAPE) doc->DoUndo(FALSE);
+  if (undoCopy) BaseObject::Free(undoCopy);
   return hit;
 }
 
