@@ -36,6 +36,12 @@ std::vector<float> MapValues(const VariableTag* t) {
 
 bool Same(const Vector& a, const Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// The plug-in's own resource folder, loaded once into this program's global resource.
+bool LoadSmoothResource() {
+  static const bool loaded = resource.Init(Filename(SMOOTH_PLUGIN_SOURCE));
+  return loaded;
+}
+
 // A document with the command registered as the host does; the dialog comes from the plug-in's
 // own resource folder.
 class SmoothCommand : public ::testing::Test {
@@ -44,9 +50,7 @@ class SmoothCommand : public ::testing::Test {
   SmoothCmdData* cmd = nullptr;
 
   void SetUp() override {
-    static const bool loaded =
-        resource.Init(Filename(SMOOTH_PLUGIN_SOURCE));
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadSmoothResource());
     doc = BaseDocument::Alloc();
     ASSERT_NE(doc, nullptr);
     InsertBaseDocument(doc);
@@ -86,6 +90,7 @@ TEST_F(SmoothCommand, OpensNonModalWithTheDefaultsOfANewDocument) {
   EXPECT_EQ(st.ypos, -1);
   EXPECT_EQ(st.defaultw, 0);
   EXPECT_EQ(st.subid, 0);
+  EXPECT_EQ(hostctl::LayoutCalls(dlg).front(), "LoadDialogResource(100000)");
   Real strength = 0;
   LONG iterations = 0, mode = 0;
   Bool fix = FALSE, squared = TRUE;
@@ -384,6 +389,20 @@ TEST_F(SmoothCommand, AllocationFailuresLeaveObjectsWholeOrSmoothed) {
     EXPECT_EQ(Points(op), before) << "failing allocation " << k;
     EXPECT_EQ(hostctl::OutstandingBlocks(), blocks) << "failing allocation " << k;
   });
+}
+
+TEST(SmoothRegistration, TheCommandsInstanceMustBeMade) {
+  ASSERT_TRUE(LoadSmoothResource());
+  hostctl::ResetAllocator();
+  hostctl::FailAllocation(1);
+  EXPECT_FALSE(RegisterTestTool());
+  hostctl::StopFailing();
+  EXPECT_EQ(FindPluginRecord(ID_SMOOTHCMD), nullptr);
+  EXPECT_TRUE(RegisterTestTool());
+  const PluginRecord* rec = FindPluginRecord(ID_SMOOTHCMD);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->name.std(), "Smooth");
+  hostctl::ShutdownHost();
 }
 
 // The registrations run in their order and stop at the first failure.
