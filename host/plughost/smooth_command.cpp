@@ -58,9 +58,10 @@ bool ParseSetting(const std::string& arg, GadgetValue* out) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
+  const bool integer = std::fabs(v) < 2147483647.0;  // fits a LONG; the dialog checks the rest
   if (key == "strength") *out = {1000, GeData(Real(v))};
-  else if (key == "iterations") *out = {2000, GeData(LONG(v))};
-  else if (key == "weighting") *out = {3000, GeData(LONG(v))};
+  else if (key == "iterations" && integer) *out = {2000, GeData(LONG(v))};
+  else if (key == "weighting" && integer) *out = {3000, GeData(LONG(v))};
   else if (key == "boundary") *out = {4000, GeData(LONG(v != 0))};
   else if (key == "squared") *out = {6000, GeData(LONG(v != 0))};
   else return false;
@@ -126,7 +127,7 @@ int Smooth(const std::vector<std::string>& args, const Context& ctx) {
   for (size_t i = 4; i < args.size(); ++i) {
     GadgetValue g;
     if (!ParseSetting(args[i], &g)) {
-      std::fprintf(stderr, "unknown setting \"%s\"\n", args[i].c_str());
+      std::fprintf(stderr, "bad setting \"%s\" (strength=r iterations=n weighting=3001..3005 boundary=0|1 squared=0|1)\n", args[i].c_str());
       return 2;
     }
     gadgets.push_back(g);

@@ -2,6 +2,7 @@
 // core messages and commands picked from the menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"Checkbox", kCheck, GeData(LONG(0)), false, TRUE, GeData(LONG(0))},
         UserCase{"ComboChoice", kChoice, GeData(LONG(1)), false, TRUE, GeData(LONG(1))},
         UserCase{"ComboNotAChoice", kChoice, GeData(LONG(3)), false, FALSE, GeData(LONG(2))},
+        UserCase{"NotANumber", kNumber, GeData(Real(NAN)), false, FALSE, GeData(Real(5.0f))},
         UserCase{"TextIntoNumber", kNumber, GeData("x"), false, FALSE, GeData(Real(5.0f))},
         UserCase{"Disabled", kNumber, GeData(Real(1.0f)), true, FALSE, GeData(Real(5.0f))},
         UserCase{"ButtonTakesNoValue", kButton, GeData(LONG(1)), false, FALSE, GeData()},

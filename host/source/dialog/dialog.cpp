@@ -347,10 +347,12 @@ Bool UserSetGadget(GeDialog& dlg, LONG id, const GeData& value) {
   const LONG t = value.GetType();
   const bool number = t == DA_LONG || t == DA_REAL || t == DA_LREAL;
   if (IsNumberField(*g)) {
-    if (!number) return FALSE;
+    const LReal typed = t == DA_LONG ? LReal(value.GetLong()) : value.GetLReal();
+    // A field takes only numbers it can show.
+    if (!number || !std::isfinite(typed)) return FALSE;
     const bool integer = g->value.GetType() == DA_LONG;
-    const LReal v = Clamp(t == DA_LONG ? LReal(value.GetLong()) : value.GetLReal(), g->min, g->max);
-    g->value = integer ? GeData(LONG(std::round(v))) : GeData(Real(v));
+    const LReal v = Clamp(typed, g->min, g->max);
+    g->value = integer ? GeData(LONG(Clamp(std::round(v), MINLONGl, MAXLONGl))) : GeData(Real(v));
   } else if (g->type == "checkbox") {
     if (t != DA_LONG) return FALSE;
     g->value = GeData(LONG(value.GetLong() != 0 ? 1 : 0));

@@ -158,7 +158,7 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
       {"Point", "points 5 strength=0.01", 0, "1 of 16 points moved"},
       {"UnknownKind", "faces 1", 2, "unknown selection kind"},
       {"BadIndices", "points 3-1", 2, "bad indices"},
-      {"UnknownSetting", "points 5 speed=3", 2, "unknown setting"},
+      {"UnknownSetting", "points 5 speed=3", 2, "bad setting"},
       {"NotAChoice", "points 5 weighting=4000", 2, "refused the value for gadget 3000"}};
   for (const PlughostCase& c : cases) {
     fs::remove(out);
