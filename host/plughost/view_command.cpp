@@ -64,7 +64,7 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
     return 2;
   }
   const std::string out = args[0];
-  std::string camera = "perspective", plugins = ctx.defaultPluginDir;
+  std::string camera = "perspective", plugins = ctx.defaultPluginDir, obj;
   LONG width = 640, height = 480, tool = 0;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -72,6 +72,7 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
     if (a == "--camera" && hasValue) camera = args[++i];
     else if (a == "--tool" && hasValue) tool = LONG(std::atol(args[++i].c_str()));
     else if (a == "--plugins" && hasValue) plugins = args[++i];
+    else if (a == "--obj" && hasValue) obj = args[++i];
     else if (a == "--size" && hasValue && std::sscanf(args[i + 1].c_str(), "%dx%d", &width, &height) == 2) ++i;
     else {
       std::fprintf(stderr, "view: unknown or incomplete option %s\n", a.c_str());
@@ -93,7 +94,18 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
   if (!doc) return 1;
   InsertBaseDocument(doc);
   SetActiveDocument(doc);
-  BuildSampleScene(doc);
+  if (obj.empty()) {
+    BuildSampleScene(doc);
+  } else {
+    std::string error;
+    PolygonObject* op = hostctl::ReadObjFile(obj, &error);
+    if (!op) {
+      std::fprintf(stderr, "view: %s\n", error.c_str());
+      return 1;
+    }
+    doc->InsertObject(op, nullptr, nullptr);
+    doc->SetSelection(op, SELECTION_NEW);
+  }
   ViewFrame frame;
   frame.right = width - 1;
   frame.bottom = height - 1;
@@ -120,9 +132,9 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
 
 extern const Command kViewCommand;
 const Command kViewCommand = {
-    "view", "<out.png> [--camera front|top|right|perspective] [--size WxH] [--tool id] [--plugins folder]",
-    "draw the sample scene (two cubes) into one view, with the given tool active, and save the "
-    "view's image as a PNG",
+    "view", "<out.png> [--obj file] [--camera front|top|right|perspective] [--size WxH] [--tool id] [--plugins folder]",
+    "draw the sample scene (two cubes) or the polygon object of an OBJ file (selected) into one "
+    "view, with the given tool active, and save the view's image as a PNG",
     View};
 
 }  // namespace plughost

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "c4d_scene_control.h"
 
 namespace {
 
@@ -44,6 +45,30 @@ TEST(PlughostView, WritesThePngOfTheView) {
     }
   EXPECT_GT(wire, 100);
   BaseBitmap::Free(bmp);
+}
+
+TEST(PlughostView, DrawsAnObjFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::string obj = (dir / "orvel_view_test.obj").string(), png = (dir / "orvel_view_obj.png").string();
+  PolygonObject* tri = PolygonObject::Alloc(3, 1);
+  ASSERT_NE(tri, nullptr);
+  const Vector pts[3] = {Vector(-100, -50, 0), Vector(100, -50, 0), Vector(0, 80, 0)};
+  for (int i = 0; i < 3; ++i) tri->GetPointW()[i] = pts[i];
+  CPolygon& p = tri->GetPolygonW()[0];
+  p.a = 0; p.b = 1; p.c = 2; p.d = 2;
+  std::string error;
+  ASSERT_TRUE(hostctl::WriteObjFile(tri, obj, &error)) << error;
+  PolygonObject::Free(tri);
+  const std::string res = RunPlughost("view " + png + " --obj " + obj + " --camera front --size 320x240");
+  ASSERT_EQ(res.rfind("ok: wrote", 0), 0u) << res;
+  BaseBitmap* bmp = BaseBitmap::Alloc();
+  ASSERT_EQ(bmp->Init(Filename(png.c_str())), IMAGE_OK);
+  // The bottom edge runs along y = -50: screen y 119.5 + 50, drawn on pixel row 170.
+  UWORD r, g, b;
+  bmp->GetPixel(160, 170, &r, &g, &b);
+  EXPECT_NE(r, 89);
+  BaseBitmap::Free(bmp);
+  EXPECT_EQ(RunPlughost("view " + png + " --obj /nonexistent.obj").rfind("failed", 0), 0u);
 }
 
 TEST(PlughostView, RejectsBadArguments) {
