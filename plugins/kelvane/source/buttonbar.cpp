@@ -30,3 +30,11 @@ LONG LayoutButtons(const BoxSp& anchor, const IconSize icons[4], ButtonDescr out
   }
   return 4;
 }
+
+ButtonDescr NextButtonLeft(const ButtonDescr& right, LONG id, const IconSize& icon) {
+  ButtonDescr b;
+  b.id = id;
+  b.pos = Vector(right.pos.x - Real(icon.w), right.pos.y, right.pos.z);
+  b.size = Vector(Real(icon.w), Real(icon.h), 0);
+  return b;
+}

@@ -41,3 +41,6 @@ struct IconSize {
 // Fills out[0..3] in kButtonOrder order (right to left) for the given anchor; `icons` is
 // indexed by button id and icon 3 (Move) sets the bar's height offset. Returns 4.
 LONG LayoutButtons(const BoxSp& anchor, const IconSize icons[4], ButtonDescr out[4]);
+
+// The button with the given id and icon size placed directly left of `right`, on its row.
+ButtonDescr NextButtonLeft(const ButtonDescr& right, LONG id, const IconSize& icon);

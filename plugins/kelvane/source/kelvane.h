@@ -27,6 +27,13 @@ Bool RegisterKelvane();
 // Frees global; safe to call when it is NULL.
 void FreeKelvane();
 
+// The button id of the box menu (the same number as SUBTOOL_LAST_PRIMARY, which is never a
+// button of its own).
+static constexpr LONG KELVANE_BOX_MENU = 5;
+// Flags of the tool's own redraws: a plain one, and the redraw of one drag step.
+static constexpr LONG KELVANE_REDRAW = 0x502;
+static constexpr LONG KELVANE_REDRAW_DRAG_STEP = 0x2502;
+
 class KelvaneData : public DescriptionToolData {
  public:
   Bool inOwnRedraw = FALSE;   // the tool runs DrawViews itself: no locking, no refresh
@@ -53,6 +60,18 @@ class KelvaneData : public DescriptionToolData {
   Bool GetDDescription(BaseDocument* doc, BaseContainer& data, Description* description,
                        LONG& flags) override;
   LONG GetToolPluginId() override { return ID_KELVANE; }
+  // Left button only: a button of the bar, a handle drag, a pivot drag (sub-tool 4), or a drag
+  // on empty space; a click that does not move picks. Always TRUE.
+  Bool MouseInput(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, EditorWindow* win,
+                  const BaseContainer& msg) override;
+  // Alt or Command (alone) with 1..4 selects Move, Rotate, Scale or Shear. Always FALSE: the key
+  // is never reported as consumed.
+  Bool KeyboardInput(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, EditorWindow* win,
+                     const BaseContainer& msg) override;
+  // The status-bar text of the button under the cursor (borders included), else a cleared
+  // status bar. Always TRUE; bc is not filled.
+  Bool GetCursorInfo(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, Real x, Real y,
+                     BaseContainer& bc) override;
 
   // Selects a sub-tool (5: the last primary one). A repeated id changes nothing; otherwise the
   // operation is made anew and setting 3000 records the id.
@@ -61,9 +80,31 @@ class KelvaneData : public DescriptionToolData {
   // box is refitted only when the checksum changed.
   void RefreshManipulator(BaseDocument* doc, BaseDraw* bd, const BaseContainer& data,
                           WorkingSet* set);
+
+  // DrawViews of every view with inOwnRedraw set (so Draw neither locks nor refits); clears
+  // dragRedraw afterwards.
+  void OwnRedraw(LONG flags);
+  // The redraw of one drag step: with dragRedraw set, so Draw adds the drag drawing.
+  void DragStepRedraw();
+  // Shows the box menu and carries out its choice.
+  void BoxMenu(BaseDocument* doc, BaseDraw* bd, BaseContainer& data);
+
+ private:
+  void HandleDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, EditorWindow* win,
+                  const BaseContainer& msg, WorkingSet& set, const MHandle& h, Real x, Real y);
+  void PivotDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, EditorWindow* win,
+                 const BaseContainer& msg, Real x, Real y);
+  void EmptyDrag(BaseDocument* doc, BaseDraw* bd, EditorWindow* win, const BaseContainer& msg,
+                 Real x, Real y);
+  // Selects the object under (x, y); repeated picks of the same stack step through it.
+  void Pick(BaseDocument* doc, BaseDraw* bd, const BaseContainer& msg, Real x, Real y);
 };
 
 // Draws bitmap as one textured quad at its own pixel size times scale, top-left corner at pos,
 // in the current drawing matrix.
 void DrawTexture(BaseDraw* bd, BaseBitmap* bitmap, const Vector& pos, const Vector& colour,
                  const Vector& scale);
+
+// Inserts an entry (id + the record's index, the object's name) for record and each of its
+// siblings, and after each record with children a sub-menu of them (title: spaces and "+").
+void BuildPopupMenuRecursive(int& id, BaseContainer& menu, ObjInfo* record);

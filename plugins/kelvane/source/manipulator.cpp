@@ -68,6 +68,13 @@ void Manipulator::GetButtonDescr(BaseDraw* bd, DynArray<ButtonDescr>& out) {
   ButtonDescr buttons[4];
   const LONG n = LayoutButtons(FindBarAnchor(corners), icons, buttons);
   for (LONG i = 0; i < n; ++i) out.append(buttons[i]);
+  // The pivot and box-menu buttons continue the bar leftwards, so both stay reachable.
+  ButtonDescr last = buttons[n - 1];
+  for (LONG id : {LONG(SUBTOOL_PIVOT), KELVANE_BOX_MENU}) {
+    const BaseBitmap* bm = global ? global->icons[id] : nullptr;
+    last = NextButtonLeft(last, id, bm ? IconSize{bm->GetWidth(), bm->GetHeight()} : IconSize{0, 0});
+    out.append(last);
+  }
 }
 
 void Manipulator::Draw(BaseDraw* bd) {

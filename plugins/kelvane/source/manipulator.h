@@ -63,7 +63,8 @@ class Manipulator : public RefCounted {
   void UpdateBBox(BaseDocument* doc, BaseDraw* bd, const BaseContainer& data,
                   DynArray<SmartPtr<ObjInfo> >& workingSet, bool realign);
 
-  // The bar's four sub-tool buttons for this view, right to left; empty without a box.
+  // The bar for this view, right to left: the four sub-tool buttons, then the pivot and box-menu
+  // buttons; empty without a box.
   void GetButtonDescr(BaseDraw* bd, DynArray<ButtonDescr>& out);
 
   // Moves the box by a world transformation; scale goes into halfSize (see ApplyBoxMatrix).

@@ -179,10 +179,11 @@ TEST(GetButtonDescr, CubeFromTheFront) {
   DynArray<ButtonDescr> buttons;
   m.GetButtonDescr(&view.bd, buttons);
   // Anchor: corner (+1, +1, -1) at (369.5, 189.5, 499); top edge ceil(189.5 - 44.8) = 145.
-  ASSERT_EQ(buttons.GetCount(), 4u);
-  const LONG ids[4] = {SUBTOOL_SHEAR, SUBTOOL_SCALE, SUBTOOL_ROTATE, SUBTOOL_MOVE};
-  const Real xs[4] = {338, 306, 274, 242};
-  for (size_t k = 0; k < 4; ++k) {
+  // The pivot and box-menu buttons continue the row leftwards.
+  ASSERT_EQ(buttons.GetCount(), 6u);
+  const LONG ids[6] = {SUBTOOL_SHEAR, SUBTOOL_SCALE, SUBTOOL_ROTATE, SUBTOOL_MOVE, SUBTOOL_PIVOT, KELVANE_BOX_MENU};
+  const Real xs[6] = {338, 306, 274, 242, 210, 178};
+  for (size_t k = 0; k < 6; ++k) {
     EXPECT_EQ(buttons[k].id, ids[k]);
     EXPECT_EQ(buttons[k].pos, Vector(xs[k], 145, 499));
     EXPECT_EQ(buttons[k].size, Vector(32, 32, 0));
@@ -223,7 +224,7 @@ TEST(ManipulatorDraw, BoxAndPivotCrossRecorded) {
 }
 
 // The whole tool drawing of a selected cube in the active view: world matrix, box, the 14
-// Scale handles, then the four buttons in screen space with the active one tinted.
+// Scale handles, then the six buttons in screen space with the active one tinted.
 TEST(ToolDraw, CubeInTheActiveView) {
   FrontView view;
   Icons icons;
@@ -235,7 +236,7 @@ TEST(ToolDraw, CubeInTheActiveView) {
   tool.InitTool(d.doc, data, nullptr);
   EXPECT_EQ(tool.Draw(d.doc, data, &view.bd, nullptr, nullptr, 0), 0);
   const std::vector<DrawCall>& calls = view.bd.GetRecording();
-  ASSERT_EQ(calls.size(), 1u + 1u + 1u + 14u + 1u + 4u);
+  ASSERT_EQ(calls.size(), 1u + 1u + 1u + 14u + 1u + 6u);
   EXPECT_EQ(calls[0].kind, DRAWCALL_SETMATRIX_MATRIX);
   EXPECT_EQ(calls[0].arg, Matrix());
   EXPECT_EQ(calls[1].kind, DRAWCALL_BOX);
@@ -244,12 +245,13 @@ TEST(ToolDraw, CubeInTheActiveView) {
   EXPECT_EQ(calls[3].points[0], Vector(-1, -1, -1));
   EXPECT_EQ(calls[3].ints, (std::vector<LONG>{3, 2}));
   EXPECT_EQ(calls[17].kind, DRAWCALL_SETMATRIX_SCREEN);
-  // Shear, Scale (active: tinted), Rotate, Move.
+  // Shear, Scale (active: tinted), Rotate, Move, Pivot, box menu.
   EXPECT_EQ(calls[18].points[0], Vector(338, 145, 499));
   EXPECT_EQ(calls[18].points[4], Vector(1, 1, 1));
   EXPECT_EQ(calls[19].points[4], GetViewColor(12));
   EXPECT_EQ(calls[19].points[2], Vector(306 + 32, 145 + 32, 499));
   EXPECT_EQ(calls[21].points[0], Vector(242, 145, 499));
+  EXPECT_EQ(calls[23].points[0], Vector(178, 145, 499));
 
   // Another view of the same document draws nothing.
   FrontView other;
