@@ -43,13 +43,7 @@ class ToolInput : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(hostctl::LoadPlugin(module.Module()));
     doc = BaseDocument::Alloc();
-    InsertBaseDocument(doc);
-    SetActiveDocument(doc);
-    ViewCamera cam;
-    cam.mg = FrontCameraMatrix(LVector(), 500);
-    cam.projection = PROJECTION_PARALLEL;
-    cam.zoom = 1;
-    bd = hostctl::AddView(doc, ViewFrame(), &cam);
+    bd = ActivateWithFrontView(doc, 1);
     hostctl::ResetToolSettings(kToolId);
     hostctl::ClearPopups();
     hostctl::ClearStatus();
@@ -183,6 +177,31 @@ TEST_F(ToolInput, ShiftQuantisesPerStep) {
 
   hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{57, 57, QUALIFIER_SHIFT}, {1, 1, 0}}, false));
   ExpectWorldPoints(cube, Vector(-100, -158, -100), Vector(158, 100, 100));
+}
+
+// A parametric cube dragged by its +x face handle to twice its width about the opposite face:
+// its size parameter follows and its origin moves; the solve reports its parameter matrix.
+TEST_F(ToolInput, ScalingAPrimitiveChangesItsSize) {
+  BaseObject* cube = BaseObject::Alloc(Ocube);
+  doc->InsertObject(cube, nullptr, nullptr);
+  doc->SetSelection(cube, SELECTION_NEW);
+  ASSERT_TRUE(hostctl::ActivateTool(doc, kToolId));
+  DrawViews(0x502, bd);
+  hostctl::ClearConsole();
+  const Vector h = Screen(Vector(100, 0, 0));
+  hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{100, 0, 0}, {100, 0, 0}}, false));
+  GeData size;
+  cube->GetParameter(DescID(1100), size, 0);
+  EXPECT_EQ(size.GetVector(), Vector(400, 200, 200));
+  EXPECT_EQ(cube->GetMg(), MatrixMove(Vector(100, 0, 0)));
+  EXPECT_EQ(hostctl::ConsoleLines(),
+            (std::vector<std::string>{"P 0.500000 0.000000 0.000000", "P 0.000000 0.500000 0.000000",
+                                      "P 0.000000 0.000000 0.500000"}));
+  // Undo puts the size and the matrix back.
+  ASSERT_TRUE(doc->DoUndo(FALSE));
+  cube->GetParameter(DescID(1100), size, 0);
+  EXPECT_EQ(size.GetVector(), Vector(200, 200, 200));
+  EXPECT_EQ(cube->GetMg(), Matrix());
 }
 
 TEST_F(ToolInput, EscapeRestoresPointsMatricesAndBox) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "c4d.h"
+#include "c4d_scene_control.h"
+#include "hostctl_view.h"
 
 namespace kelvanetest {
 
@@ -28,6 +30,19 @@ inline BaseObject* MakeNull(const char* name) {
   BaseObject* op = BaseObject::Alloc(Onull);
   if (op) op->SetName(name);
   return op;
+}
+
+// Makes doc the host's active document and gives it a parallel front view (640 × 480) looking at
+// the origin from 500 units, `zoom` pixels per unit: world (x, y, z) lies at screen
+// (319.5 + zoom x, 239.5 - zoom y) with depth z + 500.
+inline BaseDraw* ActivateWithFrontView(BaseDocument* doc, LReal zoom) {
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  ViewCamera cam;
+  cam.mg = FrontCameraMatrix(LVector(), 500);
+  cam.projection = PROJECTION_PARALLEL;
+  cam.zoom = zoom;
+  return hostctl::AddView(doc, ViewFrame(), &cam);
 }
 
 // A document that frees itself.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "kelvane_icons.h"
 #include "kelvane_scene.h"
 
 using namespace kelvanetest;
@@ -152,18 +153,6 @@ struct FrontView {
     cam.zoom = 50;
     bd.SetEditorCamera(cam);
   }
-};
-
-// The plug-in's icons as the tool loads them: four 32 x 32 sub-tool icons.
-struct Icons {
-  Icons() {
-    global = gNew Global;
-    for (BaseBitmap*& icon : global->icons) {
-      icon = BaseBitmap::Alloc();
-      icon->Init(32, 32, 32);
-    }
-  }
-  ~Icons() { FreeKelvane(); }
 };
 
 Manipulator UnitCube() {
