@@ -11,6 +11,8 @@ namespace plughost {
 extern const Command kViewCommand;  // view_command.cpp
 extern const Command kSmoothCommandRow;  // smooth_command.cpp
 int SmoothSample(const std::string& outdir, const Context& ctx);  // smooth_command.cpp
+extern const Command kKelvaneCommandRow;  // kelvane_command.cpp
+int KelvaneSample(const std::string& outdir, const Context& ctx);  // kelvane_command.cpp
 
 namespace {
 
@@ -49,7 +51,7 @@ int Samples(const std::vector<std::string>& args, const Context& ctx) {
   }
   // Each sample writes its own files into the folder; the first failure decides the exit code.
   int rc = 0;
-  for (int (*sample)(const std::string&, const Context&) : {SmoothSample}) {
+  for (int (*sample)(const std::string&, const Context&) : {SmoothSample, KelvaneSample}) {
     const int r = sample(args[0], ctx);
     if (rc == 0) rc = r;
   }
@@ -67,6 +69,7 @@ const std::vector<Command>& Commands() {
       {"samples", "<outdir>", "render the built-in sample scenes into outdir", Samples},
       kViewCommand,
       kSmoothCommandRow,
+      kKelvaneCommandRow,
   };
   return table;
 }

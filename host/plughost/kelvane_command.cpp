@@ -1,0 +1,158 @@
+// plughost kelvane: drags a corner of the box manipulator tool on a sample scene the way a user
+// would (a scripted mouse drag in a front view) and saves the view before and after the drag.
+// Also the box-manipulator sample of plughost samples.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "c4d.h"
+#include "c4d_registry.h"
+#include "c4d_scene_control.h"
+#include "c4d_view_document.h"
+#include "c4d_view_raster.h"
+#include "commands.h"
+#include "hostctl.h"
+#include "hostctl_view.h"
+
+namespace plughost {
+namespace {
+
+constexpr LONG kKelvaneTool = 1025505;
+constexpr LONG kScaleSubTool = 0;
+constexpr LONG kActiveSubTool = 3000;
+
+// The sample: a polygon cube of half size 60 at (-100, 0, 0) and a parametric cylinder
+// (radius 50, height 200) at (100, 0, 0), both selected. Their box spans x -160..150,
+// y -100..100, so its corner (+1, +1, -1) lies at world (150, 100) in a front view.
+void BuildScene(BaseDocument* doc) {
+  PolygonObject* cube = PolygonObject::Alloc(8, 6);
+  if (cube) {
+    static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (LONG i = 0; i < 8; ++i)
+      cube->GetPointW()[i] = Vector(i & 1 ? 60.0f : -60.0f, i & 2 ? 60.0f : -60.0f, i & 4 ? 60.0f : -60.0f);
+    for (LONG f = 0; f < 6; ++f)
+      cube->GetPolygonW()[f] = CPolygon(kFaces[f][0], kFaces[f][1], kFaces[f][2], kFaces[f][3]);
+    cube->SetName("Cube");
+    cube->SetMg(MatrixMove(Vector(-100, 0, 0)));
+    doc->InsertObject(cube, nullptr, nullptr);
+    doc->SetSelection(cube, SELECTION_ADD);
+  }
+  BaseObject* cylinder = BaseObject::Alloc(Ocylinder);
+  if (cylinder) {
+    cylinder->SetName("Cylinder");
+    cylinder->SetMg(MatrixMove(Vector(100, 0, 0)));
+    doc->InsertObject(cylinder, nullptr, cube);
+    doc->SetSelection(cylinder, SELECTION_ADD);
+  }
+}
+
+bool SaveView(BaseDraw* bd, const std::string& path) {
+  DrawViews(0x502, bd);
+  ViewImage img;
+  RasterizeDrawing(*bd, img);
+  const LONG res = SaveViewImage(img, Filename(path.c_str()));
+  if (res != IMAGE_OK) std::fprintf(stderr, "kelvane: cannot write %s (error %d)\n", path.c_str(), res);
+  return res == IMAGE_OK;
+}
+
+// Loads the tool from `plugins`, runs the drag (dx, dy pixels in `steps` equal steps) with the
+// Scale sub-tool and writes the two images. Returns the exit code.
+int RunDrag(const std::string& before, const std::string& after, const std::string& plugins, Real dx,
+            Real dy, LONG steps) {
+  if (!FindPluginRecord(kKelvaneTool)) hostctl::LoadPlugin(plugins + "/kelvane/kelvane-R110.so");
+  BaseDocument* doc = BaseDocument::Alloc();
+  if (!doc) return 1;
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  BuildScene(doc);
+  ViewCamera cam;
+  cam.mg = FrontCameraMatrix(LVector(), 1000);
+  cam.projection = PROJECTION_PARALLEL;
+  cam.zoom = 1;
+  BaseDraw* bd = hostctl::AddView(doc, ViewFrame(), &cam);
+  // The drag is a Scale drag: the tool starts from its default settings.
+  hostctl::ResetToolSettings(kKelvaneTool);
+  if (!hostctl::ActivateTool(doc, kKelvaneTool)) {
+    std::fprintf(stderr, "kelvane: the box manipulator tool is not registered or did not start (plug-ins: %s)\n",
+                 plugins.c_str());
+    hostctl::FreeAllDocuments();
+    return 1;
+  }
+  const LONG subTool = hostctl::ToolSettings(kKelvaneTool)->GetLong(kActiveSubTool);
+  int rc = SaveView(bd, before) ? 0 : 1;
+  if (rc == 0 && subTool != kScaleSubTool) {
+    std::fprintf(stderr, "kelvane: the tool did not start with its Scale sub-tool\n");
+    rc = 1;
+  }
+  if (rc == 0) {
+    EditorWindow::Script script;
+    for (LONG i = 0; i < steps; ++i) script.steps.push_back({dx / Real(steps), dy / Real(steps), 0});
+    // The box corner (+1, +1, -1) at world (150, 100), screen (319.5 + 150, 239.5 - 100).
+    hostctl::SendMouse(bd, 469.5f, 139.5f, 1, 0, script);
+    rc = SaveView(bd, after) ? 0 : 1;
+  }
+  if (rc == 0) {
+    GeData radius, height;
+    BaseObject* cylinder = doc->GetFirstObject() ? doc->GetFirstObject()->GetNext() : nullptr;
+    if (cylinder) {
+      cylinder->GetParameter(DescID(5000), radius, 0);
+      cylinder->GetParameter(DescID(5005), height, 0);
+      std::printf("dragged the box corner by (%g, %g) pixels: cylinder radius %g, height %g\n", double(dx),
+                  double(dy), radius.GetLReal(), height.GetLReal());
+    }
+    std::printf("wrote %s and %s\n", before.c_str(), after.c_str());
+  }
+  hostctl::DeactivateTool();
+  hostctl::FreeAllDocuments();
+  return rc;
+}
+
+int Kelvane(const std::vector<std::string>& args, const Context& ctx) {
+  if (args.empty()) {
+    std::fprintf(stderr, "kelvane needs an output folder\n");
+    return 2;
+  }
+  std::string plugins = ctx.defaultPluginDir;
+  Real dx = 60, dy = -40;
+  LONG steps = 3;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--plugins" && hasValue) plugins = args[++i];
+    else if (a == "--drag" && hasValue && std::sscanf(args[i + 1].c_str(), "%f,%f", &dx, &dy) == 2) ++i;
+    else if (a == "--steps" && hasValue && std::sscanf(args[i + 1].c_str(), "%d", &steps) == 1 && steps >= 1 &&
+             steps <= 1000)
+      ++i;
+    else {
+      std::fprintf(stderr, "kelvane: unknown or incomplete option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(args[0], ec);
+  if (ec) {
+    std::fprintf(stderr, "kelvane: cannot make %s\n", args[0].c_str());
+    return 1;
+  }
+  const std::filesystem::path dir(args[0]);
+  return RunDrag((dir / "kelvane_before.png").string(), (dir / "kelvane_after.png").string(), plugins, dx, dy,
+                 steps);
+}
+
+}  // namespace
+
+int KelvaneSample(const std::string& outdir, const Context& ctx) {
+  const std::filesystem::path dir(outdir);
+  return RunDrag((dir / "kelvane_before.png").string(), (dir / "kelvane_after.png").string(),
+                 ctx.defaultPluginDir, 60, -40, 3);
+}
+
+extern const Command kKelvaneCommandRow;
+const Command kKelvaneCommandRow = {
+    "kelvane", "<outdir> [--drag dx,dy] [--steps n] [--plugins folder]",
+    "drag a corner of the box manipulator tool's box (Scale) over a polygon cube and a parametric "
+    "cylinder in a front view, in n equal steps, and save kelvane_before.png and kelvane_after.png",
+    Kelvane};
+
+}  // namespace plughost

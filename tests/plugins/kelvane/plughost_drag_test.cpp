@@ -1,0 +1,53 @@
+// plughost kelvane: the scripted drag of the tool on its sample scene, seen in the two images.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "c4d.h"
+
+namespace {
+
+// Pixels of the box's colour (0.9 grey) in columns x0..x1 of rows 150..200, away from handles.
+LONG BoxPixels(const std::string& png, LONG x0, LONG x1) {
+  BaseBitmap* bmp = BaseBitmap::Alloc();
+  if (bmp->Init(Filename(png.c_str())) != IMAGE_OK) {
+    BaseBitmap::Free(bmp);
+    return -1;
+  }
+  LONG n = 0;
+  for (LONG y = 150; y <= 200; ++y)
+    for (LONG x = x0; x <= x1; ++x) {
+      UWORD r, g, b;
+      bmp->GetPixel(x, y, &r, &g, &b);
+      if (r == g && g == b && r >= 229 && r <= 230) ++n;
+    }
+  BaseBitmap::Free(bmp);
+  return n;
+}
+
+// The box's right edge starts at screen x 469.5 and ends 60 pixels further right.
+TEST(PlughostKelvane, DragMovesTheBoxEdge) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kelvane_drag_test";
+  std::filesystem::remove_all(dir);
+  const std::string cmd = std::string(PLUGHOST_PATH) + " kelvane " + dir.string() + " --plugins " +
+                          std::getenv("ORVEL_PLUGIN_DIR") + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string before = (dir / "kelvane_before.png").string(), after = (dir / "kelvane_after.png").string();
+  EXPECT_GT(BoxPixels(before, 468, 471), 40);
+  EXPECT_EQ(BoxPixels(before, 526, 533), 0);
+  EXPECT_GT(BoxPixels(after, 526, 533), 40);
+  EXPECT_EQ(BoxPixels(after, 466, 473), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PlughostKelvane, BadOptionsAreRefused) {
+  const std::string base = std::string(PLUGHOST_PATH) + " kelvane ";
+  for (const char* args : {"", "out --drag 5", "out --steps 0", "out --frobnicate"}) {
+    const int rc = std::system((base + args + " > /dev/null 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << args;
+  }
+}
+
+}  // namespace
