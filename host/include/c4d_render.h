@@ -10,11 +10,13 @@
 // - Samples without a surface hit (a shader rendered over a plain UVW raster) have vd = NULL.
 #pragma once
 
+#include "c4d_scene_atom.h"
 #include "c4d_types.h"
 #include "c4d_vector.h"
 
 class BaseObject;
 class BaseDocument;
+class ShaderData;
 
 // Texture flags of ChannelData::texflag.
 enum {
@@ -110,4 +112,34 @@ class InitRenderStruct {
   LONG fps = 30;
   VolumeData* vd = nullptr;
   LONG threadCount = 1;
+};
+
+// A shader node: a scene node of a registered shader plug-in type, which materials and other
+// shaders link and sample. Rendering a shader is InitRender once, Sample from any number of
+// threads, FreeRender; the calls forward to the plug-in's ShaderData.
+class BaseShader : public BaseList2D {
+ public:
+  // A new shader of plug-in type `type` with its defaults written (ShaderData::Init); NULL when
+  // the type is not a registered shader, its Init fails or memory is short.
+  static BaseShader* Alloc(LONG type);
+  static void Free(BaseShader*& sh);
+
+  ShaderData* GetShaderData() const;
+  // INITRENDERRESULT_OK or the plug-in's error.
+  LONG InitRender(InitRenderStruct* irs);
+  void FreeRender();
+  // The colour of one sample; black for a NULL channel data.
+  Vector Sample(ChannelData* cd);
+  // SHADERINFO_xxx bits of the plug-in.
+  LONG GetRenderInfo();
+
+  BaseShader* GetNext() const { return static_cast<BaseShader*>(GeListNode::GetNext()); }
+  BaseShader* GetDown() const { return static_cast<BaseShader*>(GeListNode::GetDown()); }
+
+  // A successful change also sends MSG_DESCRIPTION_POSTSETPARAMETER to the node.
+  Bool SetParameter(const DescID& id, const GeData& data, LONG flags) override;
+
+ protected:
+  explicit BaseShader(LONG type) : BaseList2D(type) {}
+  C4DAtom* AllocSame() const override;
 };

@@ -5,6 +5,7 @@
 
 #include "c4d_registry.h"
 #include "hostctl.h"
+#include "render_command.h"
 
 namespace plughost {
 
@@ -51,7 +52,7 @@ int Samples(const std::vector<std::string>& args, const Context& ctx) {
   }
   // Each sample writes its own files into the folder; the first failure decides the exit code.
   int rc = 0;
-  for (int (*sample)(const std::string&, const Context&) : {SmoothSample, KelvaneSample}) {
+  for (int (*sample)(const std::string&, const Context&) : {SmoothSample, KelvaneSample, RenderShaderSamples}) {
     const int r = sample(args[0], ctx);
     if (rc == 0) rc = r;
   }
@@ -70,6 +71,9 @@ const std::vector<Command>& Commands() {
       kViewCommand,
       kSmoothCommandRow,
       kKelvaneCommandRow,
+      {"render", "<plug-in id> <out.png> [uvw|plane] [width height]",
+       "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image",
+       RenderCommand},
   };
   return table;
 }

@@ -57,6 +57,7 @@ TEST(Plughost, FailsWhenAModuleFailsAndShowsTheConsole) {
 TEST(Plughost, OtherCommands) {
   struct { const char* args; int status; const char* text; } cases[] = {
       {"samples /tmp/unused-samples", 0, "smoothing sample: /tmp/unused-samples/smooth_before.obj"},
+      {"samples /tmp/unused-samples", 0, "unused-samples/ombrel-gradshader-plane.png"},
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},

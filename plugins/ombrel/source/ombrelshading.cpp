@@ -328,3 +328,64 @@ Vector SolidSample(const ChannelData& cd, const ShaderSettings& s, const VorSett
   const Real e = BorderFade(LargestComponent(sp.d), cd.scale, s);
   return SolidColor(v, mask, e, s) * (1.0f - fade) + average * fade;
 }
+
+void WriteShaderDefaults(BaseContainer& bc) {
+  bc.SetLong(OMBREL_METRIC, OMBREL_METRIC_EUCLIDEAN);
+  bc.SetReal(OMBREL_EXPONENT, 1.0f);
+  bc.SetLong(OMBREL_SPACE, OMBREL_SPACE_TEXTURE);
+  bc.SetVector(OMBREL_SIZE, Vector(1, 1, 1));
+  bc.SetReal(OMBREL_GLOBALSIZE, 1.0f);
+  bc.SetReal(OMBREL_BUMP, 1.0f);
+  bc.SetBool(OMBREL_FBM, FALSE);
+  bc.SetReal(OMBREL_LACUNARITY, 2.0f);
+  bc.SetReal(OMBREL_FBM_H, 1.0f);
+  bc.SetReal(OMBREL_OCTAVES, 3.0f);
+  bc.SetReal(OMBREL_WINDOW_LOW, 0.0f);
+  bc.SetReal(OMBREL_WINDOW_HIGH, 1.0f);
+  bc.SetReal(OMBREL_VALUE_OFFSET, 0.0f);
+  bc.SetLong(OMBREL_PRESET, OMBREL_PRESET_F1);
+  bc.SetReal(OMBREL_WEIGHT_F1, 1.0f);
+  bc.SetReal(OMBREL_WEIGHT_F2, 0.0f);
+  bc.SetReal(OMBREL_WEIGHT_F3, 0.0f);
+  bc.SetBool(OMBREL_ANIMATE, FALSE);
+  bc.SetReal(OMBREL_SPEED, 1.0f);
+  bc.SetTime(OMBREL_PHASE, BaseTime());
+  bc.SetVector(OMBREL_VELOCITY, Vector());
+  bc.SetLong(OMBREL_PERIOD_X, 1024);
+  bc.SetLong(OMBREL_PERIOD_Y, 1024);
+  bc.SetLong(OMBREL_PERIOD_Z, 1024);
+  bc.SetLong(OMBREL_PERIOD_W, 1024);
+  bc.SetReal(OMBREL_BORDER_WIDTH, 0.01f);
+  bc.SetReal(OMBREL_BORDER_SOFTNESS, 0.01f);
+  bc.SetVector(OMBREL_BORDER_COLOR, Vector());
+  bc.SetVector(OMBREL_COLOR1, Vector());
+  bc.SetVector(OMBREL_COLOR2, Vector(1, 1, 1));
+}
+
+LONG GetEnabling(LONG id, const BaseContainer& bc) {
+  switch (id) {
+    case OMBREL_LACUNARITY:
+    case OMBREL_FBM_H:
+    case OMBREL_OCTAVES:
+      return bc.GetBool(OMBREL_FBM, FALSE) ? 1 : 0;
+    case OMBREL_PERIOD_X_TEXT:
+    case OMBREL_PERIOD_Y_TEXT:
+    case OMBREL_PERIOD_Z_TEXT:
+    case OMBREL_PERIOD_W_TEXT:
+      return 0;
+    case OMBREL_PERIOD_W:
+    case OMBREL_SPEED:
+    case OMBREL_PHASE:
+      return bc.GetBool(OMBREL_ANIMATE, FALSE) ? 1 : 0;
+    case OMBREL_CUSTOM_RANGE_FIRST:
+    case OMBREL_WEIGHT_F1:
+    case OMBREL_WEIGHT_F2:
+    case OMBREL_WEIGHT_F3:
+    case OMBREL_CUSTOM_GROUP:
+      return bc.GetLong(OMBREL_PRESET, 0) == OMBREL_PRESET_CUSTOM ? 1 : 0;
+    case OMBREL_EXPONENT:
+      return bc.GetLong(OMBREL_METRIC, OMBREL_METRIC_EUCLIDEAN) == OMBREL_METRIC_MINKOWSKI ? 1 : 0;
+    default:
+      return -1;
+  }
+}

@@ -97,3 +97,11 @@ Vector GradSample(const ChannelData& cd, const ShaderSettings& s, const VorSetti
                   VoronoiFunc noise, const Vector& average, const Matrix* objectMg);
 Vector SolidSample(const ChannelData& cd, const ShaderSettings& s, const VorSettings& vor,
                    VoronoiFunc noise, const Vector& average, const Matrix* objectMg);
+
+// Writes every parameter's default into a new node's container (the texts are left to
+// CalcTruePeriods).
+void WriteShaderDefaults(BaseContainer& bc);
+
+// Whether parameter id is editable for these settings: 1 or 0, or -1 when the shaders leave the
+// answer to the host.
+LONG GetEnabling(LONG id, const BaseContainer& bc);

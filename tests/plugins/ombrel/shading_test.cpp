@@ -451,3 +451,65 @@ TEST(Shading, PeriodTextMatchesThePattern) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EnablingCase {
+  const char* name;
+  LONG id;
+  LONG switchId;      // the parameter that enables id (0: none)
+  LONG switchOn;      // the value that enables it
+  LONG switchOff;     // a value that disables it
+  LONG whenMissing;   // answer for a container without the switch
+};
+
+class ShadingEnabling : public ::testing::TestWithParam<EnablingCase> {};
+
+TEST_P(ShadingEnabling, FollowsItsSwitch) {
+  const EnablingCase c = GetParam();
+  BaseContainer bc;
+  EXPECT_EQ(GetEnabling(c.id, bc), c.whenMissing);
+  if (c.switchId == 0) return;
+  bc.SetLong(c.switchId, c.switchOn);
+  EXPECT_EQ(GetEnabling(c.id, bc), 1);
+  bc.SetLong(c.switchId, c.switchOff);
+  EXPECT_EQ(GetEnabling(c.id, bc), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, ShadingEnabling,
+    ::testing::Values(EnablingCase{"Lacunarity", OMBREL_LACUNARITY, OMBREL_FBM, 1, 0, 0},
+                      EnablingCase{"FbmH", OMBREL_FBM_H, OMBREL_FBM, 1, 0, 0},
+                      EnablingCase{"Octaves", OMBREL_OCTAVES, OMBREL_FBM, 1, 0, 0},
+                      EnablingCase{"PeriodXText", OMBREL_PERIOD_X_TEXT, 0, 0, 0, 0},
+                      EnablingCase{"PeriodWText", OMBREL_PERIOD_W_TEXT, 0, 0, 0, 0},
+                      EnablingCase{"PeriodW", OMBREL_PERIOD_W, OMBREL_ANIMATE, 1, 0, 0},
+                      EnablingCase{"Speed", OMBREL_SPEED, OMBREL_ANIMATE, 1, 0, 0},
+                      EnablingCase{"Phase", OMBREL_PHASE, OMBREL_ANIMATE, 1, 0, 0},
+                      EnablingCase{"CustomGroup", OMBREL_CUSTOM_GROUP, OMBREL_PRESET, 1999, 2000, 0},
+                      EnablingCase{"WeightF2", OMBREL_WEIGHT_F2, OMBREL_PRESET, 1999, 2000, 0},
+                      EnablingCase{"Range5000", 5000, OMBREL_PRESET, 1999, 2000, 0},
+                      EnablingCase{"Exponent", OMBREL_EXPONENT, OMBREL_METRIC, 1004, 1005, 0},
+                      EnablingCase{"PeriodX", OMBREL_PERIOD_X, 0, 0, 0, -1},
+                      EnablingCase{"Colour1", OMBREL_COLOR1, 0, 0, 0, -1}),
+    [](const ::testing::TestParamInfo<EnablingCase>& i) { return std::string(i.param.name); });
+
+TEST(Shading, DefaultsReadBackAsTheSettingsDefaults) {
+  BaseContainer bc;
+  WriteShaderDefaults(bc);
+  ShaderSettings s;
+  VorSettings v;
+  InitShaderSettings(bc, s, v);
+  EXPECT_EQ(s.space, OMBREL_SPACE_TEXTURE);
+  EXPECT_EQ(s.invScale, 1.0f);  // Init writes global size 1 (a missing one reads 0.2)
+  EXPECT_EQ(s.c1, 1.0f);
+  EXPECT_EQ(s.color2, Vector(1, 1, 1));
+  EXPECT_EQ(s.borderWidth, 0.01f);
+  EXPECT_EQ(v.metric, VOR_EUCLIDEAN);
+  EXPECT_EQ(v.periodW, 1024);
+  BaseContainer missing;
+  InitShaderSettings(missing, s, v);
+  EXPECT_FLOAT_EQ(s.invScale, 5.0f);
+}
+
+}  // namespace

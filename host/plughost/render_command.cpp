@@ -1,0 +1,97 @@
+// plughost's shader renders: `render` for one shader, and the shader part of `samples`.
+#include "render_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "c4d.h"
+#include "c4d_registry.h"
+#include "hostctl.h"
+#include "hostctl_render.h"
+
+namespace plughost {
+namespace {
+
+bool LoadDefaultPlugins(const Context& ctx) {
+  if (!std::filesystem::is_directory(ctx.defaultPluginDir)) return false;
+  hostctl::LoadPluginsIn(ctx.defaultPluginDir);
+  return true;
+}
+
+// Renders shader `id` with setup into file; prints what it wrote. Returns 0 or an exit code.
+int RenderToFile(LONG id, const hostctl::RenderSetup& setup, const std::string& file) {
+  BaseShader* sh = BaseShader::Alloc(id);
+  if (!sh) {
+    std::fprintf(stderr, "plug-in %d is not a registered shader\n", id);
+    return 1;
+  }
+  hostctl::RenderedImage image;
+  const LONG r = hostctl::RenderShader(sh, setup, image);
+  BaseShader::Free(sh);
+  if (r != INITRENDERRESULT_OK) {
+    std::fprintf(stderr, "shader %d: InitRender failed (%d)\n", id, r);
+    return 1;
+  }
+  if (!hostctl::SaveRenderedImage(image, Filename(String(file)))) {
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    return 1;
+  }
+  std::printf("wrote %s (%d x %d)\n", file.c_str(), image.width, image.height);
+  return 0;
+}
+
+}  // namespace
+
+int RenderCommand(const std::vector<std::string>& args, const Context& ctx) {
+  if (args.size() != 2 && args.size() != 3 && args.size() != 5) {
+    std::fprintf(stderr, "render takes <plug-in id> <out.png> [uvw|plane] [width height]\n");
+    return 2;
+  }
+  const LONG id = String(args[0]).ToLong();
+  const bool plane = args.size() >= 3 && args[2] == "plane";
+  if (args.size() >= 3 && !plane && args[2] != "uvw") {
+    std::fprintf(stderr, "render mode must be uvw or plane\n");
+    return 2;
+  }
+  LONG w = 256, h = 256;
+  if (args.size() == 5) {
+    Bool bad1 = FALSE, bad2 = FALSE;
+    w = String(args[3]).ToLong(&bad1);
+    h = String(args[4]).ToLong(&bad2);
+    if (bad1 || bad2 || w < 1 || h < 1 || w > 8192 || h > 8192) {
+      std::fprintf(stderr, "width and height must be 1 to 8192\n");
+      return 2;
+    }
+  }
+  if (!LoadDefaultPlugins(ctx)) {
+    std::fprintf(stderr, "no plug-ins folder %s\n", ctx.defaultPluginDir.c_str());
+    return 1;
+  }
+  hostctl::RenderSetup setup = plane ? hostctl::FloorScene(w, h) : hostctl::RenderSetup();
+  setup.width = w;
+  setup.height = h;
+  return RenderToFile(id, setup, args[1]);
+}
+
+int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
+  struct Sample { LONG id; const char* deliverable; const char* name; };
+  static const Sample kSamples[] = {{1011219, "ombrel", "ombrel-gradshader"},
+                                    {1011220, "ombrel", "ombrel-solidshader"}};
+  int rc = 0, rendered = 0;
+  for (const Sample& s : kSamples) {
+    // Other samples may have loaded modules already; load this one only when it is missing.
+    const std::filesystem::path module =
+        std::filesystem::path(ctx.defaultPluginDir) / s.deliverable / (std::string(s.deliverable) + "-R110.so");
+    if (!FindPluginRecord(s.id) && std::filesystem::exists(module)) hostctl::LoadPlugin(module.string());
+    if (!FindPluginRecord(s.id)) continue;  // that deliverable is not built
+    const std::string base = (std::filesystem::path(outdir) / s.name).string();
+    rc |= RenderToFile(s.id, hostctl::RenderSetup(), base + "-uvw.png");
+    rc |= RenderToFile(s.id, hostctl::FloorScene(480, 320), base + "-plane.png");
+    ++rendered;
+  }
+  if (rendered == 0) std::printf("No shader plug-ins built, no shader samples rendered.\n");
+  return rc;
+}
+
+}  // namespace plughost

@@ -1,0 +1,4 @@
+list(APPEND C4DHOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/harness.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shader.cpp
+)
