@@ -51,7 +51,8 @@ inline Bool GetNodeIdentity(const V* view, ULONG& first, ULONG& second) {
 // Redraws the views of the active document, or only bd when given (bd must be a view of it).
 // For each view: the recording is cleared; the host draws the wireframe of the polygon objects;
 // every plug-in object visible in the editor gets ObjectData::Draw(DRAWPASS_OBJECT) and every
-// selected one DRAWPASS_HANDLES, with a BaseDrawHelp holding its global matrix; then the active
+// selected one DRAWPASS_HANDLES, with a BaseDrawHelp holding its global matrix, then each of its
+// plug-in tags TagData::Draw(tag, op, bd, bh) once; then the active
 // tool's Draw(doc, settings, bd, bh, NULL, flags). Runs synchronously on the calling thread; the
 // flags are recorded (hostctl::DrawViewsLog). FALSE without an active document, and for a call
 // made from inside a drawing pass (which draws nothing).

@@ -148,6 +148,16 @@ struct PassLog {
 };
 PassLog g_passes;
 
+class PassTag : public TagData {
+ public:
+  static NodeData* Alloc() { return gNew PassTag; }
+  Bool Draw(BaseTag* tag, BaseObject* op, BaseDraw*, BaseDrawHelp* bh) override {
+    g_passes.calls.push_back({"tag on " + op->GetName().std(), tag->GetType()});
+    EXPECT_EQ(bh->GetMg(), op->GetMg());
+    return TRUE;
+  }
+};
+
 class PassObject : public ObjectData {
  public:
   static NodeData* Alloc() { return gNew PassObject; }
@@ -161,6 +171,7 @@ class PassObject : public ObjectData {
 };
 
 constexpr LONG kPassObjectId = 1990001;
+constexpr LONG kPassTagId = 1990004;
 
 TEST_F(DocumentViews, DrawViewsDrawsTheSceneWireAndRecordsFlags) {
   doc->InsertObject(MakeCube(50, Vector()), nullptr, nullptr);
@@ -193,17 +204,22 @@ TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
   }
   doc->SetSelection(ops[1], SELECTION_NEW);
   ops[2]->SetEditorMode(1);
+  static const bool tagRegistered = RegisterTagPlugin(kPassTagId, "Pass tag", 0, PassTag::Alloc, "", "", 0);
+  ASSERT_TRUE(tagRegistered);
+  ASSERT_NE(ops[0]->MakeTag(kPassTagId), nullptr);
+  ASSERT_NE(ops[2]->MakeTag(kPassTagId), nullptr);  // on a hidden object: not drawn
   g_passes.calls.clear();
   g_passes.nested.clear();
   hostctl::ClearDrawViewsLog();
   ASSERT_TRUE(DrawViews(0x502));
   // Each object went in first, so document order is hidden, selected, plain.
   const std::vector<std::pair<std::string, LONG>> expected = {
-      {"selected", DRAWPASS_OBJECT}, {"selected", DRAWPASS_HANDLES}, {"plain", DRAWPASS_OBJECT}};
+      {"selected", DRAWPASS_OBJECT}, {"selected", DRAWPASS_HANDLES}, {"plain", DRAWPASS_OBJECT},
+      {"tag on plain", kPassTagId}};
   EXPECT_EQ(g_passes.calls, expected);
   EXPECT_EQ(bd->GetRecording().size(), 6u);  // a matrix and a handle per pass
   // Redraws asked for from inside a pass are ignored: no recursion, no cleared recording.
-  EXPECT_EQ(g_passes.nested, std::vector<Bool>(3, FALSE));
+  EXPECT_EQ(g_passes.nested, std::vector<Bool>(3, FALSE));  // the object passes asked
   EXPECT_EQ(hostctl::DrawViewsLog(), std::vector<LONG>{0x502});
 }
 

@@ -200,10 +200,18 @@ void DrawObjectPasses(BaseDraw* bd, BaseDocument* doc, BaseObject* op) {
   for (; op; op = op->GetNext()) {
     const PluginRecord* rec = FindPluginRecord(op->GetType());
     ObjectData* data = rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
-    if (data && IsVisible(op)) {
+    if (IsVisible(op)) {
       BaseDrawHelp bh(doc, op->GetMg());
-      data->Draw(op, DRAWPASS_OBJECT, bd, &bh);
-      if (op->GetBit(BIT_ACTIVE)) data->Draw(op, DRAWPASS_HANDLES, bd, &bh);
+      if (data) {
+        data->Draw(op, DRAWPASS_OBJECT, bd, &bh);
+        if (op->GetBit(BIT_ACTIVE)) data->Draw(op, DRAWPASS_HANDLES, bd, &bh);
+      }
+      // Plug-in tags draw once per redraw, after their object.
+      for (BaseTag* tag = op->GetFirstTag(); tag; tag = static_cast<BaseTag*>(tag->GetNext())) {
+        const PluginRecord* trec = FindPluginRecord(tag->GetType());
+        TagData* tdata = trec && trec->kind == PLUGINKIND_TAG ? static_cast<TagData*>(tag->GetNodeData()) : nullptr;
+        if (tdata) tdata->Draw(tag, op, bd, &bh);
+      }
     }
     DrawObjectPasses(bd, doc, op->GetDown());
   }
