@@ -155,10 +155,17 @@ TEST_F(ToolInput, ScaleCornerDragGivesExactFactors) {
   PolygonObject* cube = StartWithCube();
   const Vector h = Screen(Vector(100, -100, -100));
   hostctl::ClearDrawViewsLog();
+  hostctl::ClearThreadLog();
   hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{50, 50, 0}, {0, 0, 0}, {50, 50, 0}}, false));
+  // The host's other threads are stopped before the drag changes the document.
+  EXPECT_EQ(hostctl::StopAllThreadsCount(), 1);
   ExpectWorldPoints(cube, Vector(-100, -200, -100), Vector(200, 100, 100));
-  // One plain redraw before the drag, one per moving step, one after.
+  // One plain redraw before the drag, one per moving step, one after; each moving step tells
+  // the host's editor ('edmv').
   EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x502, 0x2502, 0x2502, 0x502}));
+  const std::vector<hostctl::SyncMessage> sync = hostctl::SyncMessages();
+  ASSERT_EQ(sync.size(), 2u);
+  EXPECT_EQ(sync[1].id, 0x65646d76);
   // The whole drag is one undo group.
   EXPECT_TRUE(doc->DoUndo(FALSE));
   ExpectWorldPoints(cube, Vector(-100, -100, -100), Vector(100, 100, 100));
@@ -225,6 +232,27 @@ TEST_F(ToolInput, EscapeRestoresPointsMatricesAndBox) {
     EXPECT_EQ(child->GetMg(), childMg) << subTool;
     for (LONG i = 0; i < 8; ++i) EXPECT_EQ(cube->GetPointR()[i], CubeCorner(i, Vector(100, 100, 100))) << i;
     EXPECT_EQ(RecordedBox(), box) << subTool;
+  }
+}
+
+// In point mode a shear leaves the box sheared until the next refresh refits it to the moved
+// points (axis-aligned again); with setting 2001 off the sheared box stays.
+TEST_F(ToolInput, RefitAfterDragFollowsSetting2001) {
+  for (const bool refit : {true, false}) {
+    PolygonObject* cube = StartWithCube();
+    doc->SetMode(5);
+    cube->GetPointS()->SelectAll(0, 7);
+    hostctl::ToolSettings(kToolId)->SetBool(2001, refit);
+    ClickButton(2);
+    const Vector h = Screen(Vector(100, 0, 0));
+    hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{0, -100, 0}}, false));
+    EXPECT_NE(cube->GetPointR()[1], CubeCorner(1, Vector(100, 100, 100)));
+    DrawViews(0x502, bd);
+    EXPECT_EQ(RecordedBox().v1.y == 0, refit) << refit;
+    hostctl::DeactivateTool();
+    BaseObject* op = cube;
+    BaseObject::Free(op);
+    doc->SetMode(11);
   }
 }
 
