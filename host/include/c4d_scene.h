@@ -7,3 +7,4 @@
 #include "c4d_scene_tags.h"
 #include "c4d_scene_object.h"
 #include "c4d_scene_document.h"
+#include "c4d_scene_modeling.h"

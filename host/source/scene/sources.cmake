@@ -8,4 +8,5 @@ list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/undo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modeling.cpp
 )
