@@ -22,10 +22,20 @@ void ClearEvents();
 // Frees every document in the host's list and the world plug-in data.
 void FreeAllDocuments();
 
-// Wavefront OBJ files (host/README.md, "OBJ files"). ReadObjFile gives a new polygon object
-// (caller owns it) or NULL with *error set; WriteObjFile writes the points and polygons of op and
-// answers FALSE with *error set when the file cannot be written.
+// --- Wavefront OBJ files ------------------------------------------------------------------------
+// Reading gives one polygon object for the whole file (named after its first `o` statement):
+// `v` points (x y z, an optional w ignored), `f` faces of 3 or 4 corners (more are split into a
+// fan of triangles around the first corner), corner references `i`, `i/t`, `i//n` or `i/t/n`
+// with 1-based or negative (relative) indices. When any face has texture references, a UVW tag
+// holds (u, 1 - v) per corner (zero for faces without). `vn`, `g`, `s`, `usemtl`, `mtllib`, `l`
+// and other statements are ignored. A malformed file gives NULL and an error "<name>:<line>:
+// <what is wrong>".
+PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error);
 PolygonObject* ReadObjFile(const std::string& path, std::string* error);
+// Writing: `o`, `v` per point, `vt` per polygon corner when the object has a UVW tag, and `f` per
+// polygon (3 corners for triangles). FALSE with an error for a polygon that refers to a missing
+// point or a file that cannot be written.
+Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error);
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error);
 
 }  // namespace hostctl

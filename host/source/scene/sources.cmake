@@ -7,6 +7,6 @@ list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/primitives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/undo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/objfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modeling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objfile.cpp
 )
