@@ -210,3 +210,36 @@ TEST_F(Ombrel, ShaderCreationSurvivesEveryAllocationFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+hostctl::RenderedImage RenderIn(BaseShader* sh, LONG space, BaseObject* op, Bool withTexture) {
+  sh->SetParameter(DescID(OMBREL_SPACE), GeData(space), 0);
+  hostctl::RenderSetup s = hostctl::FloorScene(64, 48);
+  s.object = op;
+  s.withTexture = withTexture;
+  hostctl::RenderedImage img;
+  EXPECT_EQ(hostctl::RenderShader(sh, s, img), INITRENDERRESULT_OK);
+  return img;
+}
+
+// Object space samples through the inverse of the hit object's matrix (both at scale 0.07);
+// samples without the data their space needs render as UVW.
+TEST_F(Ombrel, SpacesUseTheHitObjectAndFallBackToUvw) {
+  BaseShader* sh = Make(ID_GRADSHADER);
+  ASSERT_NE(sh, nullptr);
+  BaseObject* op = BaseObject::Alloc(Onull);
+  ASSERT_NE(op, nullptr);
+  const hostctl::RenderedImage world = RenderIn(sh, OMBREL_SPACE_WORLD, op, TRUE);
+  EXPECT_TRUE(RenderIn(sh, OMBREL_SPACE_OBJECT, op, TRUE).pixels == world.pixels);
+  op->SetMg(MatrixMove(Vector(37, 0, 11)));
+  EXPECT_FALSE(RenderIn(sh, OMBREL_SPACE_OBJECT, op, TRUE).pixels == world.pixels);
+
+  const hostctl::RenderedImage uvw = RenderIn(sh, OMBREL_SPACE_UVW, op, TRUE);
+  EXPECT_TRUE(RenderIn(sh, OMBREL_SPACE_OBJECT, nullptr, TRUE).pixels == uvw.pixels);
+  EXPECT_TRUE(RenderIn(sh, OMBREL_SPACE_TEXTURE, op, FALSE).pixels == uvw.pixels);
+  EXPECT_FALSE(RenderIn(sh, OMBREL_SPACE_TEXTURE, op, TRUE).pixels == uvw.pixels);
+  BaseObject::Free(op);
+}
+
+}  // namespace
