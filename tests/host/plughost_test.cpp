@@ -58,6 +58,9 @@ TEST(Plughost, OtherCommands) {
   struct { const char* args; int status; const char* text; } cases[] = {
       {"samples /tmp/unused-samples", 0, "smoothing sample: /tmp/unused-samples/smooth_before.obj"},
       {"samples /tmp/unused-samples", 0, "unused-samples/ombrel-gradshader-plane.png"},
+      {"render 1011220 /tmp/unused-samples/solid.png plane 32 24", 0, "wrote /tmp/unused-samples/solid.png (32 x 24)"},
+      {"render 99 /tmp/unused-samples/none.png", 1, "plug-in 99 is not a registered shader"},
+      {"render 1011219 /tmp/unused-samples/bad.png sideways", 2, "render mode must be uvw or plane"},
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},

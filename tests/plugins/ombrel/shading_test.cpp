@@ -513,3 +513,27 @@ TEST(Shading, DefaultsReadBackAsTheSettingsDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// 2 (F2 - F1) vanishes where two cells meet: walk until the nearest id changes, then bisect onto
+// the border.
+TEST(Shading, TwiceF2MinusF1IsZeroOnBorders) {
+  BaseContainer bc;
+  bc.SetLong(OMBREL_PRESET, OMBREL_PRESET_F2_MINUS_F1);
+  ShaderSettings s;
+  VorSettings v;
+  InitShaderSettings(bc, s, v);
+  auto id1 = [&](const Vector& p) { VorRes r; Voronoi3d(p, 0, v, r); return r.id1; };
+  Vector a(0.1f, 0.35f, 0.6f), b = a;
+  const Real first = id1(a);
+  while (id1(b) == first) b.x += 0.01f;
+  for (int i = 0; i < 30; ++i) {
+    const Vector m = (a + b) * 0.5f;
+    (id1(m) == first ? a : b) = m;
+  }
+  EXPECT_NEAR(CalcGradFbmVoronoi(a, 0, Vector(), s, v, Voronoi3d), 0.0f, 1e-5);
+  EXPECT_GT(CalcGradFbmVoronoi(Vector(0.1f, 0.35f, 0.6f), 0, Vector(), s, v, Voronoi3d), 0.0f);
+}
+
+}  // namespace
