@@ -69,7 +69,8 @@ class Description : public HostAllocated {
 // The description of node as the attribute manager shows it (see above). FALSE when the plug-in
 // failed to fill it or no description is registered for the node's type.
 Bool GetNodeDescription(BaseList2D* node, Description* description);
-// Whether the attribute manager shows parameter id of node: present and not hidden.
+// Whether the attribute manager shows parameter id of node: present, and neither it nor an
+// enclosing group hidden.
 Bool IsParameterShown(BaseList2D* node, const DescID& id);
 // Whether the parameter is editable: the plug-in's GetDEnabling (TRUE for nodes without one).
 Bool IsParameterEnabled(BaseList2D* node, const DescID& id);

@@ -103,8 +103,17 @@ Bool IsParameterShown(BaseList2D* node, const DescID& id) {
   if (!d) return FALSE;
   Bool shown = FALSE;
   if (GetNodeDescription(node, d)) {
+    // A parameter inside a hidden group is hidden with it.
     const BaseContainer* bc = d->GetParameter(id);
-    shown = bc && !bc->GetBool(DESC_HIDE);
+    shown = bc != nullptr;
+    for (LONG depth = 0; bc && depth < 64; ++depth) {
+      if (bc->GetBool(DESC_HIDE)) {
+        shown = FALSE;
+        break;
+      }
+      const LONG parent = bc->GetLong(DESC_PARENTGROUP);
+      bc = parent ? d->GetParameter(DescID(parent)) : nullptr;
+    }
   }
   Description::Free(d);
   return shown;

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HideCase{"SolidExponentMinkowski", ID_SOLIDSHADER, OMBREL_METRIC, OMBREL_METRIC_MINKOWSKI, OMBREL_EXPONENT, true},
                       HideCase{"GradCustomDefault", ID_GRADSHADER, 0, 0, OMBREL_CUSTOM_GROUP, false},
                       HideCase{"GradCustomPreset", ID_GRADSHADER, OMBREL_PRESET, OMBREL_PRESET_CUSTOM, OMBREL_CUSTOM_GROUP, true},
+                      HideCase{"GradWeightInHiddenGroup", ID_GRADSHADER, 0, 0, OMBREL_WEIGHT_F2, false},
+                      HideCase{"GradWeightShown", ID_GRADSHADER, OMBREL_PRESET, OMBREL_PRESET_CUSTOM, OMBREL_WEIGHT_F2, true},
                       HideCase{"GradSharedSize", ID_GRADSHADER, 0, 0, OMBREL_SIZE, true},
                       HideCase{"SolidBorderColour", ID_SOLIDSHADER, 0, 0, OMBREL_BORDER_COLOR, true},
                       HideCase{"SolidHasNoPreset", ID_SOLIDSHADER, 0, 0, OMBREL_PRESET, false}),
