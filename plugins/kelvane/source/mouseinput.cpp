@@ -155,6 +155,10 @@ void KelvaneData::HandleDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* b
   for (SmartPtr<ObjInfo>& r : records) {
     if (!r->InitMore(doc, bd, data)) continue;
     OpOperation* step = op->AllocOpOperation(settings, *r);
+    if (step && !step->Complete(*r)) {
+      delete step;
+      step = nullptr;
+    }
     if (!step) continue;
     delete r->op;
     r->op = step;

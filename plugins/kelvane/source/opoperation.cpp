@@ -10,6 +10,11 @@ void CopyStartPoints(const ObjInfo& info, DynArray<Vector>& points) {
   if (n > 0 && info.pointArray) points.assign(info.pointArray, size_t(n));
 }
 
+Bool HasStartPoints(const ObjInfo& info, const DynArray<Vector>& points) {
+  const LONG n = info.pointObject ? info.pointObject->GetPointCount() : 0;
+  return n <= 0 || !info.pointArray || points.GetCount() == size_t(n);
+}
+
 void WritePoints(ObjInfo& info, const DynArray<Vector>& startPoints, const LMatrix& l) {
   if (!info.points || !info.pointObject) return;
   const LONG n = info.pointObject->GetPointCount();

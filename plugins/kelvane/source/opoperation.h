@@ -13,9 +13,16 @@ class GlobScaleOperation;
 class ObjInfo;
 struct Settings;
 
+// TRUE when points holds the copy CopyStartPoints was to make (an object without points needs
+// none).
+Bool HasStartPoints(const ObjInfo& info, const DynArray<Vector>& points);
+
 class OpOperation : public HostAllocated {
  public:
   virtual void Apply(ObjInfo& info, GlobOperation& operation, Settings& settings) = 0;
+  // FALSE when the step could not copy what it needs (memory was short): applying it would
+  // change the object's matrix but not its points. Such a step is not used.
+  virtual Bool Complete(const ObjInfo&) const { return TRUE; }
   virtual ~OpOperation() {}
 };
 
@@ -38,6 +45,7 @@ class OpPolyMoveOperation : public OpOperation {
   DynArray<Vector> startPoints;   // every point at the start of the drag; empty without memory
   LMatrix start;
   explicit OpPolyMoveOperation(const ObjInfo& info);
+  Bool Complete(const ObjInfo& info) const override { return HasStartPoints(info, startPoints); }
   void Apply(ObjInfo& info, GlobOperation& operation, Settings& settings) override;
 };
 
@@ -52,6 +60,7 @@ class OpPolyShearOperation : public OpOperation {
   DynArray<Vector> startPoints;
   LMatrix start;
   explicit OpPolyShearOperation(const ObjInfo& info);
+  Bool Complete(const ObjInfo& info) const override { return HasStartPoints(info, startPoints); }
   void Apply(ObjInfo& info, GlobOperation& operation, Settings& settings) override;
 };
 
@@ -70,6 +79,7 @@ class ScalePointObject : public OpScaleOperation {
   DynArray<Vector> startPoints;
   LMatrix start;
   explicit ScalePointObject(const ObjInfo& info);
+  Bool Complete(const ObjInfo& info) const override { return HasStartPoints(info, startPoints); }
   void SubApply(ObjInfo& info, const LVector& factors, const LMatrix& frame,
                 const GlobScaleOperation& operation, Settings& settings) override;
 };

@@ -7,6 +7,7 @@
 
 #include "c4d_scene_control.h"
 #include "c4d_view_document.h"
+#include "hostctl.h"
 #include "hostctl_view.h"
 #include "kelvane_icons.h"
 #include "kelvane_scene.h"
@@ -174,6 +175,29 @@ TEST(ToolDrawing, PivotDragMovesThePivotOnly) {
   s.Drag(Vector(0, 0, 0), EditorWindow::Script({{50, 50, 0}}, true));
   EXPECT_EQ(s.tool->activeId, SUBTOOL_PIVOT);
   EXPECT_EQ(s.tool->manipulator->pivot, before);
+}
+
+// Whatever allocation of a whole drag fails, the drag neither crashes, leaks nor half-transforms
+// the cube: its corner is either where it was or where the scaling puts it.
+TEST(ToolDrawing, DragSurvivesEveryFailedAllocation) {
+  for (LLONG k = 1;; ++k) {
+    DragScene s(SUBTOOL_SCALE);
+    BaseObject* cube = s.doc->GetFirstObject();
+    const LLONG blocks = hostctl::OutstandingBlocks();
+    hostctl::ResetAllocator();
+    hostctl::FailAllocation(k);
+    s.Drag(Vector(100, -100, -100), EditorWindow::Script({{100, 100, 0}}, false));
+    const bool hit = hostctl::FailedCount() > 0;
+    hostctl::StopFailing();
+    const Vector corner = cube->GetMg() * static_cast<PolygonObject*>(cube)->GetPointR()[1];
+    EXPECT_TRUE(corner == Vector(100, -100, -100) || corner == Vector(200, -200, -100))
+        << k << ": " << corner.x << " " << corner.y;
+    // The undo group is the only thing the drag leaves in the host's memory.
+    s.doc->DoUndo(FALSE);
+    EXPECT_EQ(hostctl::OutstandingBlocks(), blocks) << k;
+    if (!hit) break;
+  }
+  hostctl::ResetAllocator();
 }
 
 }  // namespace
