@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "c4d_description.h"
 #include "globoperation.h"
 #include "workingset.h"
 
@@ -118,16 +119,6 @@ ScalePrimitive::ScalePrimitive(const ObjInfo& info) : start(info.matrix) {
   startData = info.object->GetData();
 }
 
-namespace {
-
-// Sent after the parameters changed; the host's reaction is its own.
-constexpr LONG kMsgChange = 20;
-struct ChangeRecord {
-  LONG flags;
-};
-
-}  // namespace
-
 void ScalePrimitive::SubApply(ObjInfo& info, const LVector& s, const LMatrix& frame,
                               const GlobScaleOperation& operation, Settings&) {
   if (!info.object) return;
@@ -153,6 +144,8 @@ void ScalePrimitive::SubApply(ObjInfo& info, const LVector& s, const LMatrix& fr
   info.object->SetData(startData, TRUE);
   // Without a wrapper there are no parameters to write; the object was only moved.
   if (solver.wrapper) solver.wrapper->set(p);
-  ChangeRecord change = {0};
-  info.object->Message(kMsgChange, &change);
+  // The change notice carries an empty parameter id (its first field 0): the host and plug-in
+  // objects read message 20's data as a DescID, so nothing smaller may be handed over.
+  DescID changed;
+  info.object->Message(MSG_DESCRIPTION_POSTSETPARAMETER, &changed);
 }

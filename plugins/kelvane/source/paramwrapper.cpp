@@ -26,12 +26,6 @@ const PrimitiveParams kPrimitives[] = {
 };
 
 constexpr LONG kCloneWithoutTagsAndChildren = 404;
-// Asks the object to rebuild; the host's reaction is its own.
-constexpr LONG kMsgChange = 20;
-struct ChangeRecord {
-  LONG flags;
-};
-
 LReal RealOf(BaseObject* op, const DescID& id) {
   GeData d;
   if (!op || !op->GetParameter(id, d, 0)) return 0;
