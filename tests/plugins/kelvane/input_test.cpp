@@ -171,6 +171,17 @@ TEST_F(ToolInput, ScaleCornerDragGivesExactFactors) {
   ExpectWorldPoints(cube, Vector(-100, -100, -100), Vector(100, 100, 100));
 }
 
+// A handle is hit within 15 pixels of the press, the border excluded; a press beyond it starts a
+// drag on empty space, which changes nothing.
+TEST_F(ToolInput, HandleHitRadius) {
+  PolygonObject* cube = StartWithCube();
+  const Vector h = Screen(Vector(100, 0, 0));   // the +x face's handle
+  hostctl::SendMouse(bd, h.x, h.y + 15, 1, 0, EditorWindow::Script({{50, 0, 0}}, false));
+  ExpectWorldPoints(cube, Vector(-100, -100, -100), Vector(100, 100, 100));
+  hostctl::SendMouse(bd, h.x, h.y + 14.5f, 1, 0, EditorWindow::Script({{50, 0, 0}}, false));
+  ExpectWorldPoints(cube, Vector(-100, -100, -100), Vector(150, 100, 100));
+}
+
 // With Shift, the factor 257 / 200 = 1.285 comes down to a multiple of the scale step 0.1; the
 // qualifier is read per step, so a last step without Shift gives 258 / 200 = 1.29 as it is.
 TEST_F(ToolInput, ShiftQuantisesPerStep) {
