@@ -22,3 +22,6 @@
 #include "c4d_scene.h"
 #include "c4d_view_document.h"
 #include "c4d_view_pick.h"
+#include "c4d_eval.h"
+#include "c4d_inexclude.h"
+#include "c4d_falloff.h"

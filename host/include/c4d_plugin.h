@@ -38,6 +38,7 @@ class VolumeData;
 class VideoPostStruct;
 class FalloffDataData;
 class GeResource;
+class PriorityList;
 
 // Tool and command states as GetState reports them.
 enum {
@@ -127,6 +128,13 @@ class ObjectData : public NodeData {
   virtual Bool MoveHandle(BaseObject* op, BaseObject* undo, const Matrix& tm, LONG hit, LONG qualifier);
   // Lets a deformer mark its object dirty. Default: nothing.
   virtual void CheckDirty(BaseObject* op, BaseDocument* doc);
+  // Joins the execution list of an evaluation pass (PriorityList::Add). Default: FALSE (the
+  // object does not join and its Execute is never called).
+  virtual Bool AddToExecution(BaseObject* op, PriorityList* list);
+  // Called from the execution list at the priority the object joined with. Default:
+  // EXECUTION_RESULT_OK (0).
+  virtual LONG Execute(BaseObject* op, BaseDocument* doc, BaseThread* bt, LONG priority,
+                       LONG flags);
 };
 
 // Tags.
@@ -137,6 +145,9 @@ class TagData : public NodeData {
                        LONG priority, LONG flags);
   // Viewport drawing. Default: TRUE.
   virtual Bool Draw(BaseTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
+  // Joins the execution list at a place of its own. Default: FALSE, and the host adds the tag at
+  // EXECUTION_EXPRESSION with priority 0.
+  virtual Bool AddToExecution(BaseTag* tag, PriorityList* list);
 };
 
 // Channel shaders. Output runs on many render threads at once.
@@ -174,11 +185,25 @@ class VideoPostData : public NodeData {
   virtual LONG GetRenderInfo(BaseVideoPost* node);
 };
 
-// Falloff shapes.
+// Falloff shapes, registered with RegisterFalloffPlugin and used through the host's C4D_Falloff
+// (c4d_falloff.h). Their parameters live in the container of the node that owns the falloff.
+// Points reach Sample in the shape's own frame: the host has already taken out the falloff's
+// matrix, its scale and its size (FalloffDataData says which were used).
 class FalloffData : public NodeData {
  public:
-  // Falloff value at p (in falloff space) into *res. Default: 1.
+  // When the falloff takes this shape: write missing defaults into bc. Default: TRUE.
+  virtual Bool Init(FalloffDataData& data, BaseContainer* bc);
+  // Before sampling, drawing or handle calls, after any parameter change. Default: TRUE.
+  virtual Bool InitFalloff(BaseContainer* bc, FalloffDataData& data);
+  // Falloff value at p (in the shape's frame) into *res. Default: 1.
   virtual void Sample(const Vector& p, const FalloffDataData& data, Real* res);
+  // Handles, in the falloff's frame scaled by scale and size (not the shape's unit frame).
+  // Default: none.
+  virtual LONG GetHandleCount(BaseContainer* bc, const FalloffDataData& data);
+  virtual Vector GetHandle(BaseContainer* bc, LONG i, const FalloffDataData& data);
+  virtual void SetHandle(BaseContainer* bc, LONG i, Vector p, const FalloffDataData& data);
+  // Draws the shape; the drawn object's matrix is bh->GetMg(). Default: TRUE (nothing drawn).
+  virtual Bool Draw(const FalloffDataData& data, LONG drawpass, BaseDraw* bd, BaseDrawHelp* bh);
 };
 
 class SubDialog;

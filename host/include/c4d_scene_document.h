@@ -91,6 +91,11 @@ class BaseDocument : public BaseList2D {
   // Number of closed undo groups held.
   LONG GetUndoCount() const { return LONG(undo_.size()); }
 
+  // One evaluation pass over the document (c4d_eval.h): the execution list, then the deformers.
+  // bt may be NULL (no break). animation, expressions and flags are accepted and ignored; with
+  // caches FALSE the deformers are not applied. FALSE when bt broke the pass off.
+  Bool ExecutePasses(BaseThread* bt, Bool animation, Bool expressions, Bool caches, LONG flags);
+
  protected:
   BaseDocument();
   C4DAtom* AllocSame() const override;

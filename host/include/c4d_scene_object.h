@@ -64,6 +64,10 @@ class BaseObject : public BaseList2D {
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
   ~BaseObject() override;
 
+  // The object as its deformers left it in the last evaluation pass (c4d_eval.h): a copy owned by
+  // the document, or NULL when no deformer applies or the object was not evaluated.
+  BaseObject* GetDeformCache() const;
+
   // Lets other host areas add built-in object types (cameras, spline primitives...): Alloc of
   // that type then calls alloc, which returns a new object of the type or NULL.
   static void RegisterBuiltinType(LONG type, BaseObject* (*alloc)(LONG type));
@@ -97,6 +101,10 @@ class PointObject : public BaseObject {
   BaseSelect* GetPointH() { return &pointH_; }
   const BaseSelect* GetPointS() const { return &pointS_; }
   const BaseSelect* GetPointH() const { return &pointH_; }
+  // The weights of modifier on this object's points from the vertex maps its restriction tag
+  // names (c4d_eval.h): a GeAlloc'd array of GetPointCount() values that the caller frees with
+  // GeFree, or NULL without a restriction, without a named map or when memory is short.
+  Real* CalcVertexMap(BaseObject* modifier) const;
   // Bounds of the points (zero without points).
   Vector GetMp() const override;
   Vector GetRad() const override;

@@ -41,9 +41,12 @@ void ObjectData::SetHandle(BaseObject*, LONG, Vector) {}
 LONG ObjectData::DetectHandle(BaseObject*, BaseDraw*, LONG, LONG, LONG) { return -1; }
 Bool ObjectData::MoveHandle(BaseObject*, BaseObject*, const Matrix&, LONG, LONG) { return TRUE; }
 void ObjectData::CheckDirty(BaseObject*, BaseDocument*) {}
+Bool ObjectData::AddToExecution(BaseObject*, PriorityList*) { return FALSE; }
+LONG ObjectData::Execute(BaseObject*, BaseDocument*, BaseThread*, LONG, LONG) { return 0; }
 
 LONG TagData::Execute(BaseTag*, BaseDocument*, BaseObject*, BaseThread*, LONG, LONG) { return 0; }
 Bool TagData::Draw(BaseTag*, BaseObject*, BaseDraw*, BaseDrawHelp*) { return TRUE; }
+Bool TagData::AddToExecution(BaseTag*, PriorityList*) { return FALSE; }
 
 LONG ShaderData::InitRender(BaseShader*, InitRenderStruct*) { return 0; }
 void ShaderData::FreeRender(BaseShader*) {}
@@ -60,9 +63,15 @@ LONG MaterialData::GetRenderInfo(BaseMaterial*) { return 0; }
 LONG VideoPostData::Execute(BaseVideoPost*, VideoPostStruct*) { return 0; }
 LONG VideoPostData::GetRenderInfo(BaseVideoPost*) { return 0; }
 
+Bool FalloffData::Init(FalloffDataData&, BaseContainer*) { return TRUE; }
+Bool FalloffData::InitFalloff(BaseContainer*, FalloffDataData&) { return TRUE; }
 void FalloffData::Sample(const Vector&, const FalloffDataData&, Real* res) {
   if (res) *res = 1.0f;
 }
+LONG FalloffData::GetHandleCount(BaseContainer*, const FalloffDataData&) { return 0; }
+Vector FalloffData::GetHandle(BaseContainer*, LONG, const FalloffDataData&) { return Vector(); }
+void FalloffData::SetHandle(BaseContainer*, LONG, Vector, const FalloffDataData&) {}
+Bool FalloffData::Draw(const FalloffDataData&, LONG, BaseDraw*, BaseDrawHelp*) { return TRUE; }
 
 Bool ToolData::InitTool(BaseDocument*, BaseContainer&, BaseThread*) { return TRUE; }
 void ToolData::FreeTool(BaseDocument*, BaseContainer&) {}

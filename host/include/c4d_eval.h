@@ -1,0 +1,99 @@
+// Scene evaluation of the stand-in host: the evaluation thread handed to plug-ins, the execution
+// list that objects and tags join, and the document pass (BaseDocument::ExecutePasses) that runs
+// the execution list, then applies deformers to their parents' points.
+//
+// Conventions (host/README.md, "Scene evaluation"):
+// - A pass runs, in order: (1) every entry of the execution list, ascending by priority
+//   (type + priority; equal values keep document order), each calling its node's Execute;
+//   (2) for every point object in depth-first document order that has active deformer children
+//   (objects registered with OBJECT_MODIFIER, deform mode on), their CheckDirty, then, when
+//   anything it depends on changed, ModifyObject of each of them in child order on a fresh copy of
+//   the object: the object's own points are never written, the result is its deform cache.
+// - The thread is polled before every execution entry and every deformer; a break ends the pass
+//   (FALSE) and the object being deformed is rebuilt by the next pass.
+#pragma once
+
+#include <vector>
+
+#include "c4d_scene.h"
+
+// The thread an evaluation runs on. Plug-ins only ask TestBreak; the host (and tests) request a
+// break with End, or script one to come at a given question.
+class BaseThread {
+ public:
+  BaseThread() = default;
+  BaseThread(const BaseThread&) = delete;
+  BaseThread& operator=(const BaseThread&) = delete;
+
+  // TRUE once a break was requested. Every call counts as one question.
+  Bool TestBreak();
+
+  // --- Host side ---
+  // Requests a break: every later TestBreak answers TRUE.
+  void End() { ended_ = true; }
+  // Scripts a break: question n (1 based) and every later one answer TRUE; 0 never breaks.
+  void BreakAt(LONG n) { breakAt_ = n; }
+  // Questions asked so far.
+  LONG GetQuestionCount() const { return questions_; }
+
+ private:
+  bool ended_ = false;
+  LONG breakAt_ = 0;
+  LONG questions_ = 0;
+};
+
+// Priority types of the execution list; an entry's place is type + priority.
+enum {
+  EXECUTION_INITIAL = 1000,
+  EXECUTION_ANIMATION = 2000,
+  EXECUTION_EXPRESSION = 3000,
+  EXECUTION_DYNAMICS = 4000,
+  EXECUTION_GENERATOR = 5000
+};
+
+// Results of ObjectData::Execute and TagData::Execute.
+enum {
+  EXECUTION_RESULT_OK = 0,
+  EXECUTION_RESULT_USERBREAK = 1,
+  EXECUTION_RESULT_MEMORYERROR = 2
+};
+
+// The execution list of one pass. Objects join through ObjectData::AddToExecution; a tag joins
+// through TagData::AddToExecution or, when that answers FALSE, at EXECUTION_EXPRESSION.
+class PriorityList {
+ public:
+  // Adds node (an object or a tag) at type + priority; a NULL node is ignored. FALSE for NULL.
+  Bool Add(GeListNode* node, LONG type, LONG priority);
+
+  // --- Host side ---
+  struct Entry {
+    GeListNode* node;
+    LONG priority;  // type + priority
+    LONG order;     // insertion order, breaks ties
+  };
+  // Entries sorted by priority, ties in insertion order.
+  std::vector<Entry> Sorted() const;
+  LONG GetCount() const { return LONG(entries_.size()); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// Restriction tag: put on a deformer, it names the vertex maps of the deformed object that weigh
+// the deformer (PointObject::CalcVertexMap).
+enum {
+  Trestriction = 5683,
+  RESTRICTIONTAG_NAME_01 = 1001,  // String: name of a vertex-map tag; 1001 .. 1006
+  RESTRICTIONTAG_NAME_COUNT = 6
+};
+
+// Evaluation statistics of the last pass of a document, for tests.
+namespace hostctl {
+struct EvalStats {
+  LONG executed = 0;  // execution entries run
+  LONG rebuilt = 0;   // objects whose deform cache was rebuilt
+  LONG modified = 0;  // ModifyObject calls
+  Bool broken = FALSE;
+};
+EvalStats LastEvalStats(const BaseDocument* doc);
+}  // namespace hostctl

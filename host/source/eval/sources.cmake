@@ -1,0 +1,5 @@
+list(APPEND C4DHOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/eval.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/falloff.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inexclude.cpp
+)
