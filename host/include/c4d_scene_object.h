@@ -15,10 +15,11 @@ class BaseObject : public BaseList2D {
   static void Free(BaseObject*& op);
 
   Bool IsInstanceOf(LONG id) const override { return id == type_ || id == Obase; }
-  BaseObject* GetNext() const { return static_cast<BaseObject*>(GeListNode::GetNext()); }
-  BaseObject* GetPred() const { return static_cast<BaseObject*>(GeListNode::GetPred()); }
-  BaseObject* GetUp() const { return static_cast<BaseObject*>(GeListNode::GetUp()); }
-  BaseObject* GetDown() const { return static_cast<BaseObject*>(GeListNode::GetDown()); }
+  // Neighbours in the object tree; NULL where there is none or the node there is not an object.
+  BaseObject* GetNext() const { return dynamic_cast<BaseObject*>(GeListNode::GetNext()); }
+  BaseObject* GetPred() const { return dynamic_cast<BaseObject*>(GeListNode::GetPred()); }
+  BaseObject* GetUp() const { return dynamic_cast<BaseObject*>(GeListNode::GetUp()); }
+  BaseObject* GetDown() const { return dynamic_cast<BaseObject*>(GeListNode::GetDown()); }
 
   // Local matrix (relative to the parent) and global matrix (parent chain applied). Setting
   // either bumps the object's matrix counter; the second argument of SetMl is reserved.
@@ -61,6 +62,9 @@ class BaseObject : public BaseList2D {
   LONG GetHighlightHandle(BaseDraw* bd) const;
   void SetDeformMode(Bool m) { deformMode_ = m; }
 
+  // MSG_UPDATE also bumps the data counters of the object's variable tags: an edit through a
+  // pointer taken earlier is then seen by caches that watch the point tag.
+  Bool Message(LONG type, void* data = nullptr) override;
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
   ~BaseObject() override;
 

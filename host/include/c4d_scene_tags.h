@@ -130,7 +130,7 @@ class TextureTag : public BaseTag {
  public:
   static TextureTag* Alloc();
   Matrix GetMl() const { return ml_; }
-  // The second argument is reserved. Bumps the tag's matrix counter.
+  // The second argument is reserved. Bumps the tag's matrix and data counters.
   void SetMl(const Matrix& m, LONG flags = 0);
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
 

@@ -74,6 +74,18 @@ TEST(Document, ModeTimeAndExtensions) {
   doc->SetTime(BaseTime(2.5));
   EXPECT_EQ(doc->GetTime().Get(), 2.5);
   EXPECT_EQ(doc->GetActiveBaseDraw(), nullptr);
+  // The helper axis stands at the active object, at the origin without one.
+  ASSERT_NE(doc->GetHelperAxis(), nullptr);
+  EXPECT_EQ(doc->GetHelperAxis()->GetMg(), Matrix());
+  BaseObject* parent = BaseObject::Alloc(Onull);
+  BaseObject* active = BaseObject::Alloc(Ocube);
+  doc->InsertObject(parent, nullptr, nullptr);
+  doc->InsertObject(active, parent, nullptr);
+  parent->SetMl(MatrixMove(Vector(1, 0, 0)));
+  active->SetMl(MatrixMove(Vector(0, 2, 0)));
+  doc->SetActiveObject(active);
+  EXPECT_EQ(doc->GetHelperAxis()->GetMg(), MatrixMove(Vector(1, 2, 0)));
+  EXPECT_EQ(doc->GetHelperAxis()->GetDocument(), nullptr);  // not part of the scene
   struct Ext : DocumentExtension {
     int* freed;
     explicit Ext(int* f) : freed(f) {}
@@ -298,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirtyCase{"ParentMatrixDoesNotCount", [](SceneFixture& s) { s.group->SetMl(Matrix()); }, 0, 0, 0, 0, 0},
         DirtyCase{"SetParameter", [](SceneFixture& s) { s.mesh->SetParameter(DescID(1), GeData(LONG(1)), 0); }, 0, 1, 0, 0, 0},
         DirtyCase{"SetData", [](SceneFixture& s) { s.mesh->SetData(BaseContainer()); }, 0, 1, 0, 0, 0},
-        DirtyCase{"UpdateMessage", [](SceneFixture& s) { s.mesh->Message(MSG_UPDATE); }, 0, 1, 0, 0, 0},
+        DirtyCase{"UpdateMessage", [](SceneFixture& s) { s.mesh->Message(MSG_UPDATE); }, 0, 1, 0, 0, 1},
         DirtyCase{"OtherMessage", [](SceneFixture& s) { s.mesh->Message(20); }, 0, 0, 0, 0, 0},
         DirtyCase{"PointWrite", [](SceneFixture& s) { s.mesh->GetPointW(); }, 0, 1, 0, 0, 1},
         DirtyCase{"PolygonWrite", [](SceneFixture& s) { s.mesh->GetPolygonW(); }, 0, 1, 0, 0, 0},

@@ -77,6 +77,14 @@ void BaseObject::ListChanged(GeListHead* list) {
   else BaseList2D::ListChanged(list);
 }
 
+Bool BaseObject::Message(LONG type, void* data) {
+  if (type == MSG_UPDATE) {
+    for (BaseTag* t = GetFirstTag(); t; t = static_cast<BaseTag*>(t->GetNext()))
+      if (dynamic_cast<VariableTag*>(t)) t->SetDirty(DIRTY_DATA);
+  }
+  return BaseList2D::Message(type, data);
+}
+
 void BaseObject::SetMl(const Matrix& m, LONG) {
   ml_ = m;
   SetDirty(DIRTY_MATRIX);

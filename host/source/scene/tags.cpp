@@ -156,9 +156,10 @@ Bool SelectionTag::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
 
 TextureTag* TextureTag::Alloc() { return gNew TextureTag(); }
 
+// The projection is part of the tag's data too, so watchers of the data counter see it.
 void TextureTag::SetMl(const Matrix& m, LONG) {
   ml_ = m;
-  SetDirty(DIRTY_MATRIX);
+  SetDirty(DIRTY_MATRIX | DIRTY_DATA);
 }
 
 Bool TextureTag::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
