@@ -1,6 +1,8 @@
 // Selections and the selection converter on a quad-and-triangle mesh.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "c4d.h"
 #include "hostctl.h"
 #include "scene_fixtures.h"
@@ -36,6 +38,35 @@ TEST(BaseSelect, RunsMergeAndSplit) {
   EXPECT_TRUE(s.IsSelected(12));
   s.DeselectAll();
   EXPECT_EQ(s.GetCount(), 0);
+}
+
+// Random edits against a plain set: the runs stay sorted, disjoint and non-touching, and hold
+// exactly the set's elements.
+TEST(BaseSelect, MatchesASetUnderRandomEdits) {
+  BaseSelect s;
+  std::set<LONG> ref;
+  unsigned seed = 12345;
+  auto next = [&seed](LONG n) { seed = seed * 1103515245u + 12345u; return LONG((seed >> 8) % unsigned(n)); };
+  for (int step = 0; step < 4000; ++step) {
+    const LONG a = next(120), b = a + next(8);
+    switch (next(5)) {
+      case 0: s.Select(a); ref.insert(a); break;
+      case 1: s.Deselect(a); ref.erase(a); break;
+      case 2: s.SelectAll(a, b); for (LONG i = a; i <= b; ++i) ref.insert(i); break;
+      case 3:
+        s.ToggleAll(a, b);
+        for (LONG i = a; i <= b; ++i) if (!ref.erase(i)) ref.insert(i);
+        break;
+      default: s.Toggle(a); if (!ref.erase(a)) ref.insert(a); break;
+    }
+    LONG x, y, lastB = -2;
+    for (LONG r = 0; s.GetRange(r, &x, &y); ++r) {
+      ASSERT_LE(x, y);
+      ASSERT_GT(x, lastB + 1) << "runs must not touch";
+      lastB = y;
+    }
+    ASSERT_EQ(Indices(s), Idx(ref.begin(), ref.end())) << "step " << step;
+  }
 }
 
 TEST(BaseSelect, BadIndicesAreIgnored) {

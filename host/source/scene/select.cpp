@@ -38,17 +38,26 @@ void BaseSelect::Normalize() {
   runs_.swap(out);
 }
 
+// Runs are kept sorted and merged on every insertion, so building a selection element by element
+// costs a binary search (and, out of order, a vector insertion) per element.
 Bool BaseSelect::SelectAll(LONG a, LONG b) {
   if (a < 0) a = 0;
   if (a > b) return TRUE;
-  runs_.push_back(Run{a, b});
-  Normalize();
+  // [lo, hi) are the runs that overlap or touch [a, b].
+  auto lo = std::lower_bound(runs_.begin(), runs_.end(), a, [](const Run& r, LONG v) { return LLONG(r.b) + 1 < v; });
+  auto hi = std::upper_bound(lo, runs_.end(), b, [](LONG v, const Run& r) { return LLONG(v) + 1 < r.a; });
+  if (lo == hi) {
+    runs_.insert(lo, Run{a, b});
+    return TRUE;
+  }
+  lo->a = std::min(a, lo->a);
+  lo->b = std::max(b, (hi - 1)->b);
+  runs_.erase(lo + 1, hi);
   return TRUE;
 }
 
 Bool BaseSelect::Select(LONG num) {
   if (num < 0) return FALSE;
-  if (IsSelected(num)) return TRUE;
   return SelectAll(num, num);
 }
 
@@ -67,7 +76,18 @@ template <class RunT> std::vector<RunT> CutOut(const std::vector<RunT>& runs, LO
 
 Bool BaseSelect::Deselect(LONG num) {
   if (num < 0) return FALSE;
-  runs_ = CutOut(runs_, num, num);
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), num, [](LONG v, const Run& r) { return v < r.a; });
+  if (it == runs_.begin()) return TRUE;
+  --it;
+  if (num > it->b) return TRUE;
+  if (it->a == it->b) runs_.erase(it);
+  else if (num == it->a) ++it->a;
+  else if (num == it->b) --it->b;
+  else {
+    const Run tail{num + 1, it->b};
+    it->b = num - 1;
+    runs_.insert(it + 1, tail);
+  }
   return TRUE;
 }
 
