@@ -136,9 +136,13 @@ TEST_P(DialogUser, SetsGadget) {
   EXPECT_EQ(hostctl::UserSetGadget(dlg, c.id, c.value), c.accepted);
   const bool commanded = dlg.seen.size() == 3;
   EXPECT_EQ(commanded, c.accepted == TRUE);
-  if (commanded) EXPECT_EQ(dlg.seen[2], "Command " + std::to_string(c.id) + " " + std::to_string(c.id));
+  if (commanded) {
+    EXPECT_EQ(dlg.seen[2], "Command " + std::to_string(c.id) + " " + std::to_string(c.id));
+  }
   hostctl::GadgetState g;
-  if (!c.stored.IsNil() && hostctl::FindGadget(dlg, c.id, &g)) EXPECT_TRUE(g.value == c.stored);
+  if (!c.stored.IsNil() && hostctl::FindGadget(dlg, c.id, &g)) {
+    EXPECT_TRUE(g.value == c.stored);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -175,7 +175,9 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
     const Vector p = op->GetPointR()[i];
     EXPECT_EQ(p.x, Real(i % 4)) << i;
     EXPECT_EQ(p.z, Real(i / 4)) << i;
-    if (i != 5) EXPECT_EQ(p.y, 0.0f) << i;
+    if (i != 5) {
+      EXPECT_EQ(p.y, 0.0f) << i;
+    }
   }
   EXPECT_GT(op->GetPointR()[5].y, 0.0f);
   EXPECT_LT(op->GetPointR()[5].y, 1.0f);
