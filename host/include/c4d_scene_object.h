@@ -109,6 +109,11 @@ class PointObject : public BaseObject {
   // names (c4d_eval.h): a GeAlloc'd array of GetPointCount() values that the caller frees with
   // GeFree, or NULL without a restriction, without a named map or when memory is short.
   Real* CalcVertexMap(BaseObject* modifier) const;
+  // Sets the point count: the point tag is made when missing, the common prefix kept and new
+  // points zeroed; vertex maps and tangents follow; point selections lose indices past the end.
+  // FALSE (unchanged) for a negative count or when memory is short.
+  Bool ResizeObject(LONG pcnt);
+
   // Bounds of the points (zero without points).
   Vector GetMp() const override;
   Vector GetRad() const override;
@@ -148,6 +153,7 @@ class PolygonObject : public PointObject {
   // point count; selections lose indices past the new counts). This host keeps no n-gons: ncnt
   // is ignored. FALSE when memory is short or a count is negative; the object is then unchanged.
   Bool ResizeObject(LONG pcnt, LONG vcnt, LONG ncnt = 0);
+  using PointObject::ResizeObject;
 
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
 
@@ -184,6 +190,7 @@ class SplineObject : public PointObject {
   Tangent* GetTangentW() { return static_cast<Tangent*>(GetTagDataW(Ttangent)); }
   // Sets point and segment counts (tangents follow the point count when present).
   Bool ResizeObject(LONG pcnt, LONG scnt);
+  using PointObject::ResizeObject;
 
  protected:
   explicit SplineObject(LONG type) : PointObject(type) {}

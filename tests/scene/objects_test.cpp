@@ -187,6 +187,24 @@ TEST(Resize, KeepsPrefixZeroesTailAndClipsSelections) {
   PolygonObject::Free(op);
 }
 
+TEST(Resize, PointCountAloneKeepsPolygons) {
+  PolygonObject* op = fixtures::QuadAndTriangle();
+  op->MakeVariableTag(Tvertexmap, 5);
+  op->GetPointS()->Select(4);
+  ASSERT_TRUE(op->PointObject::ResizeObject(4));
+  EXPECT_EQ(op->GetPointCount(), 4);
+  EXPECT_EQ(op->GetTagDataCount(Tvertexmap), 4);
+  EXPECT_EQ(op->GetPolygonCount(), 2);
+  EXPECT_EQ(op->GetPointS()->GetCount(), 0);
+  EXPECT_FALSE(op->PointObject::ResizeObject(-2));
+  SplineObject* sp = SplineObject::Alloc(2, 4);
+  ASSERT_TRUE(sp->ResizeObject(5));
+  EXPECT_EQ(sp->GetTagDataCount(Ttangent), 5);
+  BaseObject* s = sp;
+  BaseObject::Free(s);
+  PolygonObject::Free(op);
+}
+
 TEST(Resize, MakesMissingPointAndPolygonTags) {
   PolygonObject* op = fixtures::QuadAndTriangle();
   PolygonObject* bare = static_cast<PolygonObject*>(op->GetClone(COPYFLAGS_NO_BRANCHES));

@@ -192,6 +192,15 @@ Vector PointObject::GetRad() const {
   return rad;
 }
 
+Bool PointObject::ResizeObject(LONG pcnt) {
+  if (pcnt < 0) return FALSE;
+  if (!scene::ResizeTags(this, {{Tpoint, pcnt, true}}, {{Tvertexmap, pcnt}, {Ttangent, pcnt}})) return FALSE;
+  pointS_.ClipTo(pcnt);
+  pointH_.ClipTo(pcnt);
+  SetDirty(DIRTY_DATA);
+  return TRUE;
+}
+
 Bool PointObject::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
   PointObject* d = dynamic_cast<PointObject*>(dst);
   return d && BaseObject::CopyTo(dst, flags, trn) && pointS_.CopyTo(&d->pointS_) && pointH_.CopyTo(&d->pointH_);
