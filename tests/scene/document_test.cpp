@@ -186,6 +186,26 @@ TEST(Undo, ChangeRestoresTheSubtree) {
   MeshState::Of(s.child).ExpectEqual(childBefore);
 }
 
+TEST(Undo, ChangeRestoresTheChildrenBelowTheObject) {
+  SceneFixture s;
+  s.doc->StartUndo();
+  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE, s.group));
+  s.doc->EndUndo();
+  BaseObject* added = BaseObject::Alloc(Osphere);
+  s.doc->InsertObject(added, s.group, nullptr);
+  BaseContainer links;
+  links.SetLink(1, added);
+  s.doc->InsertObject(s.child, nullptr, nullptr);  // moved out of the subtree
+  s.doc->InsertObject(s.cube, s.mesh, nullptr);    // an older object moved in
+  ASSERT_TRUE(s.doc->DoUndo());
+  EXPECT_EQ(links.GetLink(1), nullptr);  // made after the record: freed
+  EXPECT_EQ(s.group->GetDown(), s.mesh);
+  EXPECT_EQ(s.mesh->GetNext(), nullptr);
+  EXPECT_EQ(s.mesh->GetDown(), s.child);
+  EXPECT_EQ(s.child->GetNext(), s.cube);  // kept, after the recorded children
+  EXPECT_EQ(s.doc->GetFirstObject(), s.group);
+}
+
 TEST(Undo, SmallRestoresMatrixAndParametersOnly) {
   SceneFixture s;
   s.cube->SetMl(MatrixRotY(0.3f));

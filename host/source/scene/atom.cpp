@@ -21,6 +21,8 @@ std::unordered_map<LULONG, BaseList2D*>& Nodes() {
 
 }  // namespace
 
+LULONG scene::NewestSerial() { return gNextSerial.load() - 1; }
+
 BaseList2D* FindNodeBySerial(LULONG serial) {
   std::lock_guard<std::mutex> lock(gNodesMutex);
   auto it = Nodes().find(serial);

@@ -9,6 +9,9 @@
 
 namespace scene {
 
+// The serial of the newest node made so far: nodes with a greater serial are younger.
+LULONG NewestSerial();
+
 // Plug-in node data (the NodeData a registered plug-in allocates for a node of its type). The
 // built-in types have none; every hook is then a neutral no-op.
 Bool GetPluginParameter(BaseList2D* node, const DescID& id, GeData& data, LONG flags);

@@ -99,12 +99,52 @@ class UndoEntry {
   virtual void Restore() = 0;
 };
 
-// Kinds 40 and 41: objects with tags and selections (40 also every descendant).
+// Kinds 40 and 41: objects with tags and selections (40 also every descendant and the order of
+// the children below each of them).
 class ChangeEntry : public UndoEntry {
  public:
+  struct Children {
+    LULONG parent;
+    std::vector<LULONG> children;
+  };
   std::vector<std::unique_ptr<ObjectSnapshot>> objects;
+  std::vector<Children> structure;  // parents in pre-order
+  LULONG newest = 0;                // nodes younger than this were made after the record
+
   void Restore() override {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) (*it)->Restore();
+    for (const Children& c : structure) RestoreChildren(c);
+  }
+
+ private:
+  static bool IsAncestor(const GeListNode* a, const GeListNode* n) {
+    for (; n; n = n->GetUp())
+      if (n == a) return true;
+    return false;
+  }
+
+  // Children made since the record are freed; the recorded children that still exist come back
+  // in their order; older nodes moved in meanwhile stay, after them.
+  void RestoreChildren(const Children& rec) {
+    GeListNode* parent = FindNodeBySerial(rec.parent);
+    if (!parent) return;
+    for (GeListNode* c = parent->GetDown(); c;) {
+      GeListNode* next = c->GetNext();
+      BaseList2D* n = dynamic_cast<BaseList2D*>(c);
+      if (n && n->GetSerial() > newest) {
+        n->Remove();
+        delete n;
+      }
+      c = next;
+    }
+    GeListNode* pred = nullptr;
+    for (LULONG serial : rec.children) {
+      GeListNode* child = FindNodeBySerial(serial);
+      if (!child || IsAncestor(child, parent)) continue;
+      if (pred) child->InsertAfter(pred);
+      else child->InsertUnder(parent);
+      pred = child;
+    }
   }
 };
 
@@ -152,6 +192,9 @@ bool SnapshotSubtree(BaseObject* op, bool children, ChangeEntry& entry) {
   if (!s) return false;
   entry.objects.push_back(std::move(s));
   if (!children) return true;
+  ChangeEntry::Children rec{op->GetSerial(), {}};
+  for (BaseObject* c = op->GetDown(); c; c = c->GetNext()) rec.children.push_back(c->GetSerial());
+  entry.structure.push_back(rec);
   for (BaseObject* c = op->GetDown(); c; c = c->GetNext())
     if (!SnapshotSubtree(c, true, entry)) return false;
   return true;
@@ -179,6 +222,7 @@ Bool RecordUndo(UndoGroup* g, LONG kind, BaseList2D* node) {
     case UNDO_CHANGE_NOCHILDS: {
       if (op) {
         std::unique_ptr<ChangeEntry> e(new ChangeEntry());
+        e->newest = NewestSerial();
         if (!SnapshotSubtree(op, kind == UNDO_CHANGE, *e)) return FALSE;
         g->entries.push_back(std::move(e));
         return TRUE;
