@@ -49,6 +49,10 @@ class Description : public HostAllocated {
   // included descriptions first. FALSE, leaving the description empty, when none is registered.
   Bool LoadDescription(LONG id);
   Bool LoadDescription(const String& name);
+  // Appends the description registered for plug-in `id` (included descriptions first) after the
+  // current parameters, as a host service that adds its own parameters to a node's (falloffs).
+  // FALSE when none is registered.
+  Bool AppendDescription(LONG id);
 
   // The settings container of the parameter with the first level of id, or NULL. The array of
   // edited nodes is accepted for the interface's sake and not used.

@@ -60,7 +60,8 @@ class C4D_Falloff : public HostAllocated {
 
   // Prepares the falloff from bc (missing host parameters read as their defaults; the shape is
   // bc's FALLOFF_MODE when present, else the current mode) and lets the shape read its own
-  // parameters (FalloffData::InitFalloff). doc and op are accepted for the interface. FALSE for a
+  // parameters (FalloffData::InitFalloff). With op given, the falloff's matrix becomes op's
+  // global matrix (SetMg may move it afterwards); doc is accepted for the interface. FALSE for a
   // NULL container, a mode that is neither FALLOFF_MODE_NONE nor a registered falloff plug-in, a
   // shape that cannot be made or refuses.
   Bool InitFalloff(BaseContainer* bc, BaseDocument* doc, BaseObject* op);
@@ -69,8 +70,8 @@ class C4D_Falloff : public HostAllocated {
   // unknown type or short memory; the falloff then keeps its previous shape.
   Bool SetMode(LONG type, BaseContainer* bc);
   LONG GetMode() const { return data_.mode; }
-  // Appends the host's falloff parameters and the shape's description to description. FALSE for
-  // NULL arguments.
+  // Appends the shape's registered description to description (nothing for no falloff or a shape
+  // registered without one). FALSE for NULL arguments or a shape whose description is missing.
   Bool AddFalloffToDescription(Description* description, BaseContainer* bc);
 
   void SetMg(const Matrix& mg);

@@ -110,6 +110,17 @@ TEST_F(Falloffs, SampleMapsWorldPointsIntoTheShapeFrame) {
   }
 }
 
+TEST_F(Falloffs, AnOwnerPlacesItsFalloff) {
+  ASSERT_TRUE(f->SetMode(kProbeFalloff, &bc));
+  bc.SetVector(FALLOFF_SIZE, Vector(1));
+  BaseObject* owner = BaseObject::Alloc(Onull);
+  owner->SetMl(MatrixMove(Vector(4, 0, 0)));
+  ASSERT_TRUE(f->InitFalloff(&bc, nullptr, owner));
+  EXPECT_EQ(f->GetMg().off, Vector(4, 0, 0));
+  EXPECT_EQ(At(Vector(5, 0, 0)), 1.0f);
+  BaseObject::Free(owner);
+}
+
 TEST_F(Falloffs, ModesFollowTheContainerAndUnknownOnesAreRefused) {
   ASSERT_TRUE(f->SetMode(kProbeFalloff, &bc));
   FalloffData* shape = f->GetShape();

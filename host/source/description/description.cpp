@@ -131,3 +131,5 @@ Bool IsParameterEnabled(BaseList2D* node, const DescID& id) {
   Description::Free(d);
   return enabled;
 }
+
+Bool Description::AppendDescription(LONG id) { return Append(FindPluginDescription(id), 0); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "c4d_description.h"
 #include "c4d_registry.h"
 #include "c4d_scene.h"
 
@@ -77,8 +78,10 @@ Bool C4D_Falloff::SetMode(LONG type, BaseContainer* bc) {
   return TRUE;
 }
 
-Bool C4D_Falloff::InitFalloff(BaseContainer* bc, BaseDocument*, BaseObject*) {
+Bool C4D_Falloff::InitFalloff(BaseContainer* bc, BaseDocument*, BaseObject* op) {
   if (!bc) return FALSE;
+  // The owner places its falloff: a deformer's falloff moves with the deformer.
+  if (op) SetMg(op->GetMg());
   const LONG mode = bc->GetDataPointer(FALLOFF_MODE) ? bc->GetLong(FALLOFF_MODE) : data_.mode;
   if ((mode != data_.mode || (mode != FALLOFF_MODE_NONE && !shape_)) && !SetMode(mode, bc)) return FALSE;
   ReadHostParameters(bc);
@@ -86,7 +89,9 @@ Bool C4D_Falloff::InitFalloff(BaseContainer* bc, BaseDocument*, BaseObject*) {
 }
 
 Bool C4D_Falloff::AddFalloffToDescription(Description* description, BaseContainer* bc) {
-  return description && bc ? TRUE : FALSE;
+  if (!description || !bc) return FALSE;
+  // The host's own falloff parameters (5101..5105) have no description resource of their own.
+  return shape_ ? description->AppendDescription(data_.mode) : TRUE;
 }
 
 void C4D_Falloff::SetMg(const Matrix& mg) {

@@ -1,11 +1,14 @@
 #include "smoothregistration.h"
 
+#include "randomfalloff.h"
 #include "smoothcmd.h"
+#include "smoothdeformer.h"
 
 const SmoothRegistration* SmoothRegistrations(LONG* count) {
-  // The deformer and the falloff join here, in this order, as their classes are built.
   static const SmoothRegistration kOrder[] = {
       {"RegisterTestTool", RegisterTestTool},
+      {"RegisterSmoothDeform", RegisterSmoothDeform},
+      {"RegisterRandomFalloff", RegisterRandomFalloff},
   };
   *count = LONG(sizeof kOrder / sizeof kOrder[0]);
   return kOrder;

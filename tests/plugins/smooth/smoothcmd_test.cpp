@@ -416,7 +416,7 @@ TEST(SmoothRegistrationOrder, RunsInOrderAndStopsAtTheFirstFailure) {
   const SmoothRegistration* list = SmoothRegistrations(&count);
   std::vector<std::string> names;
   for (LONG i = 0; i < count; ++i) names.push_back(list[i].name);
-  EXPECT_EQ(names, std::vector<std::string>{"RegisterTestTool"});
+  EXPECT_EQ(names, (std::vector<std::string>{"RegisterTestTool", "RegisterSmoothDeform", "RegisterRandomFalloff"}));
 
   const SmoothRegistration good[] = {{"a", FakeOk}, {"b", FakeOk}, {"c", FakeLast}};
   gCalls.clear();
