@@ -25,7 +25,7 @@ enum {
 class BaseDocument : public BaseList2D {
  public:
   static BaseDocument* Alloc();
-  // Frees a document that is not in the host's list (see KillDocument for listed ones).
+  // Frees the document (taking it out of the host's list first, as KillDocument does).
   static void Free(BaseDocument*& doc);
   ~BaseDocument() override;
 
