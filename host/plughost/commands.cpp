@@ -11,6 +11,7 @@ namespace plughost {
 
 extern const Command kViewCommand;  // view_command.cpp
 extern const Command kSmoothCommandRow;  // smooth_command.cpp
+extern const Command kDeformCommandRow;  // deform_command.cpp
 int SmoothSample(const std::string& outdir, const Context& ctx);  // smooth_command.cpp
 extern const Command kKelvaneCommandRow;  // kelvane_command.cpp
 int KelvaneSample(const std::string& outdir, const Context& ctx);  // kelvane_command.cpp
@@ -70,6 +71,7 @@ const std::vector<Command>& Commands() {
       {"samples", "<outdir>", "render the built-in sample scenes into outdir", Samples},
       kViewCommand,
       kSmoothCommandRow,
+      kDeformCommandRow,
       kKelvaneCommandRow,
       {"render", "<plug-in id> <out.png> [uvw|plane] [width height]",
        "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image",

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "c4d.h"
+#include "c4d_description.h"
 #include "c4d_registry.h"
 #include "c4d_scene_control.h"
 #include "hostctl.h"
@@ -141,32 +142,42 @@ std::pair<int, std::string> RunPlughost(const std::string& args) {
   return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
 }
 
+// A 4 x 4 point grid in the x-z plane (3 x 3 quads) with point 5 lifted to y = 1.
+void WriteLiftedGrid(const std::string& path) {
+  std::ofstream f(path);
+  for (int i = 0; i < 16; ++i) f << "v " << i % 4 << " " << (i == 5 ? 1 : 0) << " " << i / 4 << "\n";
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const int a = y * 4 + x + 1;
+      f << "f " << a << " " << a + 1 << " " << a + 5 << " " << a + 4 << "\n";
+    }
+}
+
+// Runs `plughost <command> <in> <out> <args>` per case: exit status, a text of its output, and an
+// output file exactly when it succeeded.
+template <size_t N>
+void RunCases(const std::string& command, const std::string& in, const std::string& out, const PlughostCase (&cases)[N]) {
+  for (const PlughostCase& c : cases) {
+    fs::remove(out);
+    const auto r = RunPlughost(command + " '" + in + "' '" + out + "' " + c.args);
+    EXPECT_EQ(r.first, c.status) << c.name << "\n" << r.second;
+    EXPECT_NE(r.second.find(c.text), std::string::npos) << c.name << "\n" << r.second;
+    EXPECT_EQ(fs::exists(out), c.status == 0) << c.name;
+  }
+}
+
 TEST(SmoothPlughost, SmoothsAnObjFile) {
   const fs::path dir = fs::temp_directory_path() / ("smooth_plughost_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string in = (dir / "in.obj").string(), out = (dir / "out.obj").string();
-  {
-    std::ofstream f(in);
-    for (int i = 0; i < 16; ++i) f << "v " << i % 4 << " " << (i == 5 ? 1 : 0) << " " << i / 4 << "\n";
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 3; ++x) {
-        const int a = y * 4 + x + 1;
-        f << "f " << a << " " << a + 1 << " " << a + 5 << " " << a + 4 << "\n";
-      }
-  }
+  WriteLiftedGrid(in);
   const PlughostCase cases[] = {
       {"Point", "points 5 strength=0.01", 0, "1 of 16 points moved"},
       {"UnknownKind", "faces 1", 2, "unknown selection kind"},
       {"BadIndices", "points 3-1", 2, "bad indices"},
       {"UnknownSetting", "points 5 speed=3", 2, "bad setting"},
       {"NotAChoice", "points 5 weighting=4000", 2, "refused the value for gadget 3000"}};
-  for (const PlughostCase& c : cases) {
-    fs::remove(out);
-    const auto r = RunPlughost("smooth '" + in + "' '" + out + "' " + c.args);
-    EXPECT_EQ(r.first, c.status) << c.name << "\n" << r.second;
-    EXPECT_NE(r.second.find(c.text), std::string::npos) << c.name << "\n" << r.second;
-    EXPECT_EQ(fs::exists(out), c.status == 0) << c.name;
-  }
+  RunCases("smooth", in, out, cases);
   RunPlughost("smooth '" + in + "' '" + out + "' points 5 strength=0.01");
   std::string error;
   PolygonObject* op = hostctl::ReadObjFile(out, &error);
@@ -182,6 +193,61 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
   EXPECT_GT(op->GetPointR()[5].y, 0.0f);
   EXPECT_LT(op->GetPointR()[5].y, 1.0f);
   PolygonObject::Free(op);
+  fs::remove_all(dir);
+}
+
+// The deformer (with its icon) and the cone falloff register after the command.
+TEST(SmoothPlugin, RegistersTheDeformerAndTheFalloff) {
+  ModuleCopy copy("smooth", "deformer");
+  ASSERT_TRUE(hostctl::LoadPlugin(copy.Module()));
+  const PluginRecord* deformer = FindPluginRecord(1021149);
+  ASSERT_NE(deformer, nullptr);
+  EXPECT_EQ(deformer->kind, PLUGINKIND_OBJECT);
+  EXPECT_EQ(deformer->info, OBJECT_MODIFIER);
+  EXPECT_EQ(deformer->name.std(), "Smooth Deformer");
+  EXPECT_EQ(deformer->description.std(), "Osmoothdeformer");
+  EXPECT_NE(deformer->icon, nullptr);
+  const PluginRecord* cone = FindPluginRecord(1021329);
+  ASSERT_NE(cone, nullptr);
+  EXPECT_EQ(cone->kind, PLUGINKIND_FALLOFF);
+  EXPECT_EQ(cone->description.std(), "ofalloff_cone");
+
+  // The attribute manager shows the deformer's parameters and, with the cone chosen, the cone's.
+  BaseObject* op = BaseObject::Alloc(1021149);
+  ASSERT_NE(op, nullptr);
+  op->GetDataInstance()->SetLong(5105, 1021329);
+  Description* desc = Description::Alloc();
+  ASSERT_TRUE(GetNodeDescription(op, desc));
+  EXPECT_NE(desc->GetParameter(DescID(1000)), nullptr);
+  EXPECT_NE(desc->GetParameter(DescID(5203)), nullptr);
+  EXPECT_EQ(op->GetDataInstance()->GetReal(5203), 0.5f);  // the shape's defaults were written
+  Description::Free(desc);
+  BaseObject::Free(op);
+  hostctl::ShutdownHost();
+}
+
+// plughost deform: the same lifted grid deformed through a document evaluation.
+TEST(SmoothPlughost, DeformsAnObjFile) {
+  const fs::path dir = fs::temp_directory_path() / ("deform_plughost_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string in = (dir / "in.obj").string(), out = (dir / "out.obj").string();
+  WriteLiftedGrid(in);
+  const PlughostCase cases[] = {
+      {"Defaults", "", 0, "4 of 16 points moved"},
+      {"Settings", "strength=0.5 weighting=3001 iterations=2", 0, "4 of 16 points moved"},
+      {"FalloffElsewhere", "falloff=cone falloffscale=0.001", 0, "0 of 16 points moved"},
+      {"UnknownSetting", "speed=3", 2, "bad setting"},
+      {"UnknownFalloff", "falloff=box", 2, "bad setting"}};
+  RunCases("deform", in, out, cases);
+  RunPlughost("deform '" + in + "' '" + out + "'");
+  std::string error;
+  PolygonObject* op = hostctl::ReadObjFile(out, &error);
+  ASSERT_NE(op, nullptr) << error;
+  EXPECT_EQ(op->GetPointCount(), 16);
+  EXPECT_LT(op->GetPointR()[5].y, 0.5f);
+  EXPECT_EQ(op->GetPointR()[0], Vector(0, 0, 0));  // the border stays
+  PolygonObject::Free(op);
+  EXPECT_EQ(RunPlughost("deform '" + (dir / "missing.obj").string() + "' '" + out + "'").first, 1);
   fs::remove_all(dir);
 }
 
