@@ -4,6 +4,8 @@
 
 #include "c4d_scene_tags.h"
 
+class NgonBase;
+
 class BaseDraw;
 
 class BaseObject : public BaseList2D {
@@ -154,6 +156,13 @@ class PolygonObject : public PointObject {
   // is ignored. FALSE when memory is short or a count is negative; the object is then unchanged.
   Bool ResizeObject(LONG pcnt, LONG vcnt, LONG ncnt = 0);
   using PointObject::ResizeObject;
+
+  // N-gons: this host keeps none. No n-gon table (NULL), n-gon count 0, and the inner-edge flags
+  // (one byte per polygon, bits 1 a-b, 2 b-c, 4 c-d, 8 d-a) are all zero: a host-allocated copy
+  // the caller frees with GeFree, NULL without polygons or when memory is short.
+  NgonBase* GetNgonBase() const { return nullptr; }
+  LONG GetNgonCount() const { return 0; }
+  UCHAR* GetNgonEdgesCompact() const;
 
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
 

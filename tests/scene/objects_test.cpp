@@ -205,6 +205,20 @@ TEST(Resize, PointCountAloneKeepsPolygons) {
   PolygonObject::Free(op);
 }
 
+TEST(Ngons, NoneAreKept) {
+  PolygonObject* op = fixtures::QuadAndTriangle();
+  EXPECT_EQ(op->GetNgonBase(), nullptr);
+  EXPECT_EQ(op->GetNgonCount(), 0);
+  UCHAR* flags = op->GetNgonEdgesCompact();
+  ASSERT_NE(flags, nullptr);
+  EXPECT_EQ(flags[0] | flags[1], 0);
+  GeFree(flags);
+  PolygonObject* empty = PolygonObject::Alloc(0, 0);
+  EXPECT_EQ(empty->GetNgonEdgesCompact(), nullptr);
+  PolygonObject::Free(empty);
+  PolygonObject::Free(op);
+}
+
 TEST(Resize, MakesMissingPointAndPolygonTags) {
   PolygonObject* op = fixtures::QuadAndTriangle();
   PolygonObject* bare = static_cast<PolygonObject*>(op->GetClone(COPYFLAGS_NO_BRANCHES));

@@ -283,6 +283,11 @@ Bool PolygonObject::ResizeObject(LONG pcnt, LONG vcnt, LONG) {
   return TRUE;
 }
 
+UCHAR* PolygonObject::GetNgonEdgesCompact() const {
+  const LONG n = GetPolygonCount();
+  return n > 0 ? static_cast<UCHAR*>(GeAlloc(n)) : nullptr;
+}
+
 Bool PolygonObject::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
   PolygonObject* d = dynamic_cast<PolygonObject*>(dst);
   return d && PointObject::CopyTo(dst, flags, trn) && polyS_.CopyTo(&d->polyS_) && polyH_.CopyTo(&d->polyH_) &&
