@@ -46,8 +46,9 @@ void RandomFalloff::Sample(const Vector& p, const FalloffDataData& data, Real* r
     *res = MySample(Vec2f(r, z), data);
     return;
   }
-  const Vec2f at[5] = {Vec2f(r, z + blur), Vec2f(r + blur, z), Vec2f(std::fabs(r - blur), z),
-                       Vec2f(r, z - blur), Vec2f(r, z)};
+  // The inward sample keeps off the axis as well: on it the ray from the axis has no direction.
+  const float inward = std::max(0.001f, std::fabs(r - blur));
+  const Vec2f at[5] = {Vec2f(r, z + blur), Vec2f(r + blur, z), Vec2f(inward, z), Vec2f(r, z - blur), Vec2f(r, z)};
   float sum = 0;
   for (const Vec2f& q : at) {
     float v = MySample(q, data);

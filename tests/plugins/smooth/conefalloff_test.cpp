@@ -72,6 +72,9 @@ TEST(ConeFalloff, BlurAveragesFiveSamplesCutAtZero) {
   EXPECT_NEAR(c.At(0.001f, 0), 1.99f, 0.02f);
   c.data.clamp = TRUE;
   EXPECT_NEAR(c.At(0.001f, 0), 1.0f, 1e-6f);
+  // Far out on the axis the inward sample would land on the axis itself.
+  c.Set(CONEFALLOFF_BLUR, 0.001f);
+  EXPECT_EQ(c.At(0, 10), 0.0f);
 }
 
 // Identical cones: the ray leaves both at the same parameter, a hard edge instead of 0 / 0.

@@ -107,7 +107,8 @@ TEST_F(Deformer, DefaultsAndRegistration) {
 
 TEST_F(Deformer, EvaluatingTwiceGivesTheSamePoints) {
   const std::vector<Vector> original(mesh->GetPointR(), mesh->GetPointR() + 25);
-  const std::vector<Vector> first(Evaluate(), Evaluate() + 25);
+  const Vector* deformed = Evaluate();
+  const std::vector<Vector> first(deformed, deformed + 25);
   EXPECT_LT(first[12].z, 0.5f);                 // the bump is smoothed away
   EXPECT_EQ(first[0], original[0]);             // the border is kept
   EXPECT_TRUE(SameBits(mesh->GetPointR(), original.data(), 25));  // the object's own points stay
