@@ -29,10 +29,18 @@ function(_orvel_add_module name outdir)
   # c4d_main lives in the entry library and nothing in the module calls it: pull it in.
   target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--undefined=c4d_main)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res)
-    add_custom_command(TARGET ${target} POST_BUILD
+    # The copy depends on every file under res, so editing a resource alone refreshes it.
+    file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/*)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}-res.stamp)
+    add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${outdir}/${name}/res
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/res
-              ${outdir}/${name}/res)
+              ${outdir}/${name}/res
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${res_files}
+      VERBATIM)
+    add_custom_target(${target}-res DEPENDS ${stamp})
+    add_dependencies(${target} ${target}-res)
   endif()
 endfunction()
 
