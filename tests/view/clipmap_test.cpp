@@ -2,6 +2,8 @@
 // a texture call keeps the bitmap's pixels so the raster image shows them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "c4d.h"
 #include "c4d_view_raster.h"
 #include "hostctl.h"
@@ -82,6 +84,35 @@ TEST(ClipMap, TextureCallKeepsPixelsForTheRaster) {
   EXPECT_EQ(img.At(10, 10), 0xFF0000u);
   EXPECT_EQ(img.At(11, 11), 0xFF0000u);
   EXPECT_EQ(img.At(12, 10), 0x595959u);  // transparent texel shows the background
+}
+
+// Corners or uvs without a number draw nothing of the texture; they must not index the image.
+TEST(ClipMap, TextureWithoutNumbersDrawsNothing) {
+  const LReal nan = std::numeric_limits<Real>::quiet_NaN();
+  GeClipMap* cm = GeClipMap::Alloc();
+  ASSERT_EQ(cm->Init(4, 2, 24), IMAGE_OK);
+  cm->SetColor(255, 0, 0, 255);
+  cm->FillRect(0, 0, 3, 1);
+  const Vector col[4] = {Vector(1, 1, 1), Vector(1, 1, 1), Vector(1, 1, 1), Vector(1, 1, 1)};
+  struct Case {
+    const char* name;
+    Vector pos0, uv0;
+  } cases[] = {
+      {"uv", Vector(10, 10, 0), Vector(Real(nan), 0, 0)},
+      {"corner", Vector(Real(nan), 10, 0), Vector(0, 0, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    BaseDraw bd;
+    bd.SetMatrix_Screen();
+    const Vector pos[4] = {k.pos0, Vector(10, 12, 0), Vector(14, 12, 0), Vector(14, 10, 0)};
+    const Vector uv[4] = {k.uv0, Vector(0, 1, 0), Vector(1, 1, 0), Vector(1, 0, 0)};
+    bd.DrawTexture(cm->GetBitmap(), pos, col, nullptr, uv, 4, 1, 0);
+    ViewImage img;
+    RasterizeDrawing(bd, img);
+    EXPECT_EQ(img.At(11, 11), 0x595959u);
+  }
+  GeClipMap::Free(cm);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ struct Canvas {
     if (adet == 0) return;
     double minx = 1e30, miny = 1e30, maxx = -1e30, maxy = -1e30;
     for (const Vector& q : c.quad) {
+      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
       minx = std::min(minx, double(q.x)); maxx = std::max(maxx, double(q.x));
       miny = std::min(miny, double(q.y)); maxy = std::max(maxy, double(q.y));
     }
@@ -96,7 +97,8 @@ struct Canvas {
         const double sx = x + 0.5 - c.quad[0].x, sy = y + 0.5 - c.quad[0].y;
         const double u = uv[0].x + (avy * sx - avx * sy) / adet;
         const double v = uv[0].y + (aux * sy - auy * sx) / adet;
-        if (u < 0 || v < 0 || u >= 1 || v >= 1) continue;
+        // Written to fail on NaN too (a uv without a number), which would index anywhere.
+        if (!(u >= 0 && v >= 0 && u < 1 && v < 1)) continue;
         const LONG ix = LONG(u * c.image.width), iy = LONG(v * c.image.height);
         const UCHAR* p = &c.image.rgba[(size_t(iy) * c.image.width + ix) * 4];
         const Vector col(p[0] / 255.0f * tint.x, p[1] / 255.0f * tint.y, p[2] / 255.0f * tint.z);
