@@ -56,11 +56,26 @@ json ReadJson(const Filename& file) {
   return json::parse(ss.str());  // syntax errors throw json::parse_error
 }
 
+// Integers above the signed 64-bit range arrive unsigned; reading them as long long would wrap
+// them into range.
+bool JsonToLong(const json& v, LONG* out) {
+  if (v.is_number_unsigned()) {
+    const unsigned long long u = v.get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(MAXLONGl)) return false;
+    *out = LONG(u);
+    return true;
+  }
+  if (!v.is_number_integer()) return false;
+  const long long s = v.get<long long>();
+  if (s < MINLONGl || s > MAXLONGl) return false;
+  *out = LONG(s);
+  return true;
+}
+
 LONG GetLongField(const json& j, const char* key, const std::string& where) {
-  const json& v = j.at(key);
-  if (!v.is_number_integer() || v.get<long long>() < MINLONGl || v.get<long long>() > MAXLONGl)
-    Fail(where + ": \"" + key + "\" must be a 32-bit integer");
-  return LONG(v.get<long long>());
+  LONG out = 0;
+  if (!JsonToLong(j.at(key), &out)) Fail(where + ": \"" + key + "\" must be a 32-bit integer");
+  return out;
 }
 
 String GetStringField(const json& j, const char* key, const std::string& where) {
@@ -104,9 +119,11 @@ const std::map<std::string, LONG>& TypeNames() {
 
 GeData ParseDefault(const json& v, LONG type, const std::string& where) {
   switch (type) {
-    case DTYPE_LONG:
-      if (!v.is_number_integer()) Fail(where + ": default must be an integer");
-      return GeData(LONG(v.get<long long>()));
+    case DTYPE_LONG: {
+      LONG n = 0;
+      if (!JsonToLong(v, &n)) Fail(where + ": default must be a 32-bit integer");
+      return GeData(n);
+    }
     case DTYPE_BOOL:
       if (v.is_boolean()) return GeData(LONG(v.get<bool>() ? 1 : 0));
       if (v.is_number_integer() && (v.get<long long>() == 0 || v.get<long long>() == 1))
