@@ -139,6 +139,21 @@ Bool GetViewIdentity(const BaseView* view, ULONG& first, ULONG& second) {
   return TRUE;
 }
 
+namespace viewint {
+
+bool VisibleInEditor(const BaseObject* op) {
+  for (const BaseObject* o = op; o; o = o->GetUp())
+    if (o->GetEditorMode() == 1) return false;
+  return true;
+}
+
+ObjectData* ObjectDataOf(BaseObject* op) {
+  const PluginRecord* rec = op ? FindPluginRecord(op->GetType()) : nullptr;
+  return rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
+}
+
+}  // namespace viewint
+
 // --- Views of a document ------------------------------------------------------------------------
 
 namespace {
@@ -167,17 +182,11 @@ DrawLog& Log() {
   return l;
 }
 
-bool IsVisible(const BaseObject* op) {
-  for (const BaseObject* o = op; o; o = o->GetUp())
-    if (o->GetEditorMode() == 1) return false;
-  return true;
-}
-
 // The host's own wireframe: every edge of every visible polygon object.
 void DrawSceneWire(BaseDraw* bd, const BaseObject* op) {
   for (; op; op = op->GetNext()) {
     const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op);
-    if (poly && IsVisible(op)) {
+    if (poly && viewint::VisibleInEditor(op)) {
       const Matrix mg = op->GetMg();
       const Vector* pts = poly->GetPointR();
       const CPolygon* polys = poly->GetPolygonR();
@@ -198,9 +207,8 @@ void DrawSceneWire(BaseDraw* bd, const BaseObject* op) {
 
 void DrawObjectPasses(BaseDraw* bd, BaseDocument* doc, BaseObject* op) {
   for (; op; op = op->GetNext()) {
-    const PluginRecord* rec = FindPluginRecord(op->GetType());
-    ObjectData* data = rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
-    if (IsVisible(op)) {
+    ObjectData* data = viewint::ObjectDataOf(op);
+    if (viewint::VisibleInEditor(op)) {
       BaseDrawHelp bh(doc, op->GetMg());
       if (data) {
         data->Draw(op, DRAWPASS_OBJECT, bd, &bh);
@@ -323,11 +331,6 @@ void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle) {
 
 namespace {
 
-ObjectData* ObjectDataOf(BaseObject* op) {
-  const PluginRecord* rec = op ? FindPluginRecord(op->GetType()) : nullptr;
-  return rec && rec->kind == PLUGINKIND_OBJECT ? static_cast<ObjectData*>(op->GetNodeData()) : nullptr;
-}
-
 // The GetHandle handle nearest to (x, y) within the pick radius (earlier handle on a tie), or -1.
 LONG FindHandle(ObjectData* data, BaseObject* op, BaseDraw* bd, Real x, Real y, Vector* pos, Vector* dir) {
   const LMatrix mg(op->GetMg());
@@ -353,7 +356,7 @@ LONG FindHandle(ObjectData* data, BaseObject* op, BaseDraw* bd, Real x, Real y, 
 LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag,
                       LONG qualifier) {
   BaseDocument* doc = bd ? bd->GetDocument() : nullptr;
-  ObjectData* data = ObjectDataOf(op);
+  ObjectData* data = viewint::ObjectDataOf(op);
   if (!doc || !data || op->GetDocument() != doc) return -1;
   const LMatrix mg(op->GetMg());
   // The object's own detection first; it is given the drag as a whole through MoveHandle.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "view_internal.h"
+
 namespace {
 
 // Möller–Trumbore: the ray parameter of the hit of origin + t·dir with triangle (a, b, c), or
@@ -43,12 +45,6 @@ void ForEachTriangle(const PolygonObject* poly, const LMatrix& mg,
   }
 }
 
-bool HiddenInEditor(const BaseObject* op) {
-  for (const BaseObject* o = op; o; o = o->GetUp())
-    if (o->GetEditorMode() == 1) return true;
-  return false;
-}
-
 struct Hit {
   BaseObject* op;
   LReal depth;
@@ -67,7 +63,7 @@ void CollectHits(BaseObject* op, bool siblings, const BaseDraw* bd, Real x, Real
   LVector origin, dir;
   PixelRay(bd, x, y, &origin, &dir);
   for (; op; op = siblings ? op->GetNext() : nullptr) {
-    if (op != exclude && !HiddenInEditor(op)) {
+    if (op != exclude && viewint::VisibleInEditor(op)) {
       const LMatrix mg(op->GetMg());
       const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op);
       bool hit = false;

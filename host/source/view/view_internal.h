@@ -5,10 +5,19 @@
 
 class BaseDocument;
 class BaseDraw;
+class BaseObject;
+class ObjectData;
 
 namespace viewint {
 
 // Calls the active tool's Draw on bd when the tool is active on doc.
 void DrawActiveTool(BaseDocument* doc, BaseDraw* bd, LONG flags);
+
+// FALSE when op or one of its parents is hidden in the editor: such objects are neither drawn
+// nor picked.
+bool VisibleInEditor(const BaseObject* op);
+
+// The ObjectData of a plug-in object, NULL for NULL, built-in objects and other kinds.
+ObjectData* ObjectDataOf(BaseObject* op);
 
 }  // namespace viewint
