@@ -26,7 +26,8 @@ struct GadgetValue {
   GeData value;
 };
 
-// Parses "3,5-9,12" into runs of a selection; "all" selects 0 .. count - 1.
+// Parses "3,5-9,12" into runs of a selection; "all" selects 0 .. count - 1. Indices must name
+// elements of the mesh: a selection beyond it would smooth nothing and still report success.
 bool ParseIndices(const std::string& text, LONG count, BaseSelect* sel) {
   if (text == "all") return count <= 0 || sel->SelectAll(0, count - 1);
   size_t pos = 0;
@@ -42,7 +43,7 @@ bool ParseIndices(const std::string& text, LONG count, BaseSelect* sel) {
       b = std::strtol(start, &end, 10);
       if (end == start || b < a) return false;
     }
-    if (*end != '\0' || b > MAXLONGl) return false;
+    if (*end != '\0' || b >= count) return false;
     sel->SelectAll(LONG(a), LONG(b));
     if (comma == std::string::npos) break;
     pos = comma + 1;

@@ -1,6 +1,8 @@
 // The plughost program, run as a user runs it.
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -70,6 +72,31 @@ TEST(Plughost, OtherCommands) {
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
     EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.output;
   }
+}
+
+// Indices are checked against the mesh: 1 polygon, 4 points, 4 edges.
+TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
+  char dir[] = "/tmp/orvel-plughost-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string in = std::string(dir) + "/quad.obj", out = std::string(dir) + "/out.obj";
+  FILE* f = fopen(in.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", f);
+  fclose(f);
+  struct { const char* args; int status; const char* text; } cases[] = {
+      {"points 3", 0, "of 4 points moved"},   {"points 0-3", 0, "of 4 points moved"},
+      {"edges 3", 0, "of 4 points moved"},    {"polygons 0", 0, "of 4 points moved"},
+      {"points 4", 2, "bad indices"},         {"points 2-4", 2, "bad indices"},
+      {"edges 4", 2, "bad indices"},          {"polygons 1", 2, "bad indices"},
+      {"points 2147483648", 2, "bad indices"}};
+  for (const auto& c : cases) {
+    RunResult r = Plughost("smooth '" + in + "' '" + out + "' " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.output;
+  }
+  remove(in.c_str());
+  remove(out.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
