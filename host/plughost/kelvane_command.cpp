@@ -1,6 +1,7 @@
 // plughost kelvane: drags a corner of the box manipulator tool on a sample scene the way a user
 // would (a scripted mouse drag in a front view) and saves the view before and after the drag.
 // Also the box-manipulator sample of plughost samples.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -120,7 +121,10 @@ int Kelvane(const std::vector<std::string>& args, const Context& ctx) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "--plugins" && hasValue) plugins = args[++i];
-    else if (a == "--drag" && hasValue && std::sscanf(args[i + 1].c_str(), "%f,%f", &dx, &dy) == 2) ++i;
+    // sscanf reads "nan" and "inf" as numbers; a drag without a finite size is no drag.
+    else if (a == "--drag" && hasValue && std::sscanf(args[i + 1].c_str(), "%f,%f", &dx, &dy) == 2 &&
+             std::isfinite(dx) && std::isfinite(dy))
+      ++i;
     else if (a == "--steps" && hasValue && std::sscanf(args[i + 1].c_str(), "%d", &steps) == 1 && steps >= 1 &&
              steps <= 1000)
       ++i;

@@ -66,7 +66,9 @@ TEST(Plughost, OtherCommands) {
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
-      {"samples", 2, "samples takes one output folder"}};
+      {"samples", 2, "samples takes one output folder"},
+      {"kelvane /tmp/unused-samples --drag nan,0", 2, "unknown or incomplete option --drag"},
+      {"kelvane /tmp/unused-samples --drag 10,-inf", 2, "unknown or incomplete option --drag"}};
   for (const auto& c : cases) {
     RunResult r = Plughost(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
