@@ -75,6 +75,26 @@ LONG HitHandle(BaseDraw* bd, const DynArray<MHandle>& handles, Real x, Real y) {
   return hit;
 }
 
+// The modal loop of a handle or pivot drag. A step that does not move is skipped; every other
+// step reads the quantising qualifier and the steps anew, calls step(dx, dy) and redraws as a
+// drag step. TRUE when any step moved.
+template <class Step>
+Bool RunDragSteps(KelvaneData& tool, EditorWindow* win, Real x, Real y, Settings& settings,
+                  const BaseContainer& data, Step step) {
+  win->MouseDragStart(kDragButton, x, y, kDragFlags);
+  Bool moved = FALSE;
+  Real dx = 0, dy = 0;
+  BaseContainer channels;
+  while (win->MouseDrag(&dx, &dy, &channels) == MOUSEDRAG_CONTINUE) {
+    if (dx == 0 && dy == 0) continue;
+    ReadSteps(settings, data, StepQualifier(channels));
+    step(dx, dy);
+    tool.DragStepRedraw();
+    moved = TRUE;
+  }
+  return moved;
+}
+
 bool SameList(const C4DObjectList* a, const C4DObjectList* b) {
   if (!a || !b || a->GetCount() != b->GetCount()) return false;
   for (LONG i = 0; i < a->GetCount(); ++i)
@@ -169,13 +189,7 @@ void KelvaneData::HandleDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* b
 
   // The box as it was when the drag began; kept by value, so keeping it cannot fail.
   const Manipulator kept = *manipulator;
-  win->MouseDragStart(kDragButton, x, y, kDragFlags);
-  Bool moved = FALSE;
-  Real dx = 0, dy = 0;
-  BaseContainer channels;
-  while (win->MouseDrag(&dx, &dy, &channels) == MOUSEDRAG_CONTINUE) {
-    if (dx == 0 && dy == 0) continue;
-    ReadSteps(settings, data, StepQualifier(channels));
+  const Bool moved = RunDragSteps(*this, win, x, y, settings, data, [&](Real dx, Real dy) {
     *manipulator = kept;
     op->MoveHandle(settings, *manipulator, h, dx, dy);
     for (SmartPtr<ObjInfo>& r : records) {
@@ -184,9 +198,7 @@ void KelvaneData::HandleDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* b
       r->object->Message(MSG_UPDATE);
     }
     GeSyncMessage(kSyncEditMove, 0, 0, 0);
-    DragStepRedraw();
-    moved = TRUE;
-  }
+  });
   doc->EndUndo();
 
   const bool escaped = win->MouseDragEnd() == MOUSEDRAG_ESCAPE;
@@ -221,18 +233,11 @@ void KelvaneData::PivotDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* bd
   OwnRedraw(KELVANE_REDRAW);
   const Manipulator kept = *manipulator;
 
-  win->MouseDragStart(kDragButton, x, y, kDragFlags);
-  Bool moved = FALSE;
-  Real dx = 0, dy = 0;
-  BaseContainer channels;
-  while (win->MouseDrag(&dx, &dy, &channels) == MOUSEDRAG_CONTINUE) {
-    if (dx == 0 && dy == 0) continue;
-    ReadSteps(settings, data, StepQualifier(channels));
+  // The box is not restored between steps: only the pivot moves, and no object changes.
+  const Bool moved = RunDragSteps(*this, win, x, y, settings, data, [&](Real dx, Real dy) {
     pivot = start;
     op->MoveHandle(settings, *manipulator, pivot, dx, dy);
-    DragStepRedraw();
-    moved = TRUE;
-  }
+  });
   const bool escaped = win->MouseDragEnd() == MOUSEDRAG_ESCAPE;
   if (escaped) *manipulator = kept;
   else SetActiveToolId(SUBTOOL_LAST_PRIMARY, data);
