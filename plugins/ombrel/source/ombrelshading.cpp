@@ -287,26 +287,30 @@ Real BorderFade(Real a, Real blurScale, const ShaderSettings& s) {
   return 0.0f;
 }
 
-Vector AverageGradColor(const ShaderSettings& s, const VorSettings& vor, VoronoiFunc noise) {
+namespace {
+
+// The mean of colour(p) over 100 points of the unit cube drawn as the octave offsets are.
+template <class Colour> Vector AverageOverUnitCube(Colour colour) {
   Random rnd;
   Vector sum;
-  for (int i = 0; i < 100; ++i) {
-    const Vector p = OctaveOffset(rnd);
-    sum += GradColor(CalcGradFbmVoronoi(p, 0, Vector(), s, vor, noise), s);
-  }
+  for (int i = 0; i < 100; ++i) sum += colour(OctaveOffset(rnd));
   return sum * 0.01f;
 }
 
+}  // namespace
+
+Vector AverageGradColor(const ShaderSettings& s, const VorSettings& vor, VoronoiFunc noise) {
+  return AverageOverUnitCube([&](const Vector& p) {
+    return GradColor(CalcGradFbmVoronoi(p, 0, Vector(), s, vor, noise), s);
+  });
+}
+
 Vector AverageSolidColor(const ShaderSettings& s, const VorSettings& vor, VoronoiFunc noise) {
-  Random rnd;
-  Vector sum;
-  for (int i = 0; i < 100; ++i) {
-    const Vector p = OctaveOffset(rnd);
+  return AverageOverUnitCube([&](const Vector& p) {
     Real mask = 0;
     const Real v = CalcSolidFbmVoronoi(mask, p, 0, Vector(), s, vor, noise);
-    sum += SolidColor(v, mask, 1.0f, s);
-  }
-  return sum * 0.01f;
+    return SolidColor(v, mask, 1.0f, s);
+  });
 }
 
 Vector GradSample(const ChannelData& cd, const ShaderSettings& s, const VorSettings& vor,
