@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "c4d_memory.h"
 #include "hostctl.h"
@@ -103,7 +104,8 @@ void MemoryPool::Free(MemoryPool*& p) {
 }
 
 void* MemoryPool::MemAlloc(VLONG size, Bool clear) {
-  if (size < 0) return nullptr;
+  // Rounding a size this close to the top up to the alignment would overflow to a negative need.
+  if (size < 0 || size > std::numeric_limits<VLONG>::max() - kAlign) return nullptr;
   VLONG need = AlignUp(size > 0 ? size : 1);
   if (!chunks_ || used_ + need > chunks_->size) {
     VLONG chunkSize = need > blockSize_ ? need : blockSize_;

@@ -1,4 +1,6 @@
 // The host's value types, container and allocator.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "c4d.h"
@@ -78,5 +80,22 @@ TEST(Allocator, PoolFreesEverything) {
   }
   MemoryPool::Free(pool);
   EXPECT_EQ(pool, nullptr);
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+}
+
+// Sizes no chunk can hold are refused, and the pool stays usable.
+TEST(Allocator, PoolRefusesSizesBeyondTheAddressRange) {
+  const LLONG before = hostctl::OutstandingBlocks();
+  MemoryPool* pool = MemoryPool::Alloc(256);
+  ASSERT_NE(pool, nullptr);
+  const VLONG top = std::numeric_limits<VLONG>::max();
+  for (VLONG size : {top, top - 8, VLONG(-1)}) {
+    EXPECT_EQ(pool->MemAlloc(size, TRUE), nullptr) << size;
+    EXPECT_EQ(pool->MemAllocS(size, 0), nullptr) << size;
+  }
+  auto* p = static_cast<unsigned char*>(pool->MemAlloc(40, TRUE));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[39], 0);
+  MemoryPool::Free(pool);
   EXPECT_EQ(hostctl::OutstandingBlocks(), before);
 }
