@@ -35,7 +35,8 @@ class String {
   friend bool operator==(const String& a, const String& b) { return a.s_ == b.s_; }
   friend bool operator!=(const String& a, const String& b) { return a.s_ != b.s_; }
   friend bool operator<(const String& a, const String& b) { return a.s_ < b.s_; }
-  char operator[](LONG i) const { return s_[size_t(i)]; }
+  // The byte at i; 0 outside the text, so a loop that runs one past the end stays safe.
+  char operator[](LONG i) const { return i >= 0 && i < GetLength() ? s_[size_t(i)] : 0; }
 
  private:
   std::string s_;

@@ -99,3 +99,12 @@ TEST(Allocator, PoolRefusesSizesBeyondTheAddressRange) {
   MemoryPool::Free(pool);
   EXPECT_EQ(hostctl::OutstandingBlocks(), before);
 }
+
+TEST(String, IndexOutsideTheTextReadsZero) {
+  const String s("ab");
+  EXPECT_EQ(s[0], 'a');
+  EXPECT_EQ(s[1], 'b');
+  for (LONG i : {LONG(-1), LONG(2), LONG(1000), MINLONGl, MAXLONGl}) {
+    EXPECT_EQ(s[i], 0) << i;
+  }
+}
