@@ -27,7 +27,8 @@ Rgb PixelAt(const BaseBitmap* bm, LONG x, LONG y) {
 // channels.
 Rgb Pattern(LONG x, LONG y) { return Rgb{UWORD(x * 30 + 3), UWORD(y * 50 + 5), UWORD((x + y) * 20 + 1)}; }
 
-void WriteTiff(const std::string& path, int w, int h, bool alpha) {
+void WriteTiff(const std::string& path, int w, int h, bool alpha,
+               uint16_t orientation = ORIENTATION_TOPLEFT) {
   TIFF* t = TIFFOpen(path.c_str(), "w");
   ASSERT_NE(t, nullptr);
   const int spp = alpha ? 4 : 3;
@@ -38,7 +39,7 @@ void WriteTiff(const std::string& path, int w, int h, bool alpha) {
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
   if (alpha) {
     uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -123,6 +124,18 @@ TEST_F(BitmapFiles, LoadsTiffWithAndWithoutAlpha) {
         EXPECT_EQ(bm_->GetAlpha(x, y), !alpha || x == 0 ? 255 : 60);
       }
   }
+}
+
+// Rows stored bottom up go through libtiff's RGBA reader, which turns them the right way up.
+TEST_F(BitmapFiles, LoadsTiffStoredBottomUp) {
+  WriteTiff(Path("in.tif"), 5, 4, false, ORIENTATION_BOTLEFT);
+  ASSERT_EQ(bm_->Init(Filename(Path("in.tif").c_str())), IMAGE_OK);
+  EXPECT_EQ(bm_->GetBt(), 24);
+  for (LONG y = 0; y < 4; ++y)
+    for (LONG x = 0; x < 5; ++x) {
+      EXPECT_EQ(PixelAt(bm_, x, 3 - y), Pattern(x, y)) << x << "," << y;
+      EXPECT_EQ(bm_->GetAlpha(x, 3 - y), 255);
+    }
 }
 
 struct BadFileCase {

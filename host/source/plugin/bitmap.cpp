@@ -156,16 +156,19 @@ LONG BaseBitmap::LoadTiff(void* handle) {
     }
     return IMAGE_OK;
   }
-  std::vector<uint32_t> raster(size_t(w) * h);
-  if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+  // The packed RGBA words have the size of our pixels and the block is aligned for them, so the
+  // image is decoded into the pixel block and unpacked in place rather than through a copy.
+  uint32_t* raster = reinterpret_cast<uint32_t*>(px_);
+  if (!TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 0)) {
     FlushAll();
     return IMAGE_DISKERROR;
   }
-  for (size_t i = 0; i < raster.size(); ++i) {
-    px_[4 * i] = UCHAR(TIFFGetR(raster[i]));
-    px_[4 * i + 1] = UCHAR(TIFFGetG(raster[i]));
-    px_[4 * i + 2] = UCHAR(TIFFGetB(raster[i]));
-    px_[4 * i + 3] = UCHAR(TIFFGetA(raster[i]));
+  for (size_t i = 0, n = size_t(w) * h; i < n; ++i) {
+    const uint32_t v = raster[i];
+    px_[4 * i] = UCHAR(TIFFGetR(v));
+    px_[4 * i + 1] = UCHAR(TIFFGetG(v));
+    px_[4 * i + 2] = UCHAR(TIFFGetB(v));
+    px_[4 * i + 3] = UCHAR(TIFFGetA(v));
   }
   return IMAGE_OK;
 }
