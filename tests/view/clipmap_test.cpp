@@ -86,6 +86,31 @@ TEST(ClipMap, TextureCallKeepsPixelsForTheRaster) {
   EXPECT_EQ(img.At(12, 10), 0x595959u);  // transparent texel shows the background
 }
 
+// A texture over the frame's corners draws its part on the canvas; one far outside draws nothing.
+TEST(ClipMap, TextureBeyondTheFrameIsCut) {
+  GeClipMap* cm = GeClipMap::Alloc();
+  ASSERT_EQ(cm->Init(4, 4, 24), IMAGE_OK);
+  cm->SetColor(255, 0, 0, 255);
+  cm->FillRect(0, 0, 3, 3);
+  const Vector col[4] = {Vector(1, 1, 1), Vector(1, 1, 1), Vector(1, 1, 1), Vector(1, 1, 1)};
+  const Vector uv[4] = {Vector(0, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0), Vector(1, 0, 0)};
+  BaseDraw bd;
+  bd.SetMatrix_Screen();
+  for (const Vector& c : {Vector(0, 0, 0), Vector(640, 480, 0), Vector(-1e12f, 1e12f, 0)}) {
+    const Vector pos[4] = {c + Vector(-2, -2, 0), c + Vector(-2, 2, 0), c + Vector(2, 2, 0), c + Vector(2, -2, 0)};
+    bd.DrawTexture(cm->GetBitmap(), pos, col, nullptr, uv, 4, 1, 0);
+  }
+  GeClipMap::Free(cm);
+  ViewImage img;
+  RasterizeDrawing(bd, img);
+  EXPECT_EQ(img.At(0, 0), 0xFF0000u);
+  EXPECT_EQ(img.At(1, 1), 0xFF0000u);
+  EXPECT_EQ(img.At(2, 2), 0x595959u);
+  EXPECT_EQ(img.At(638, 478), 0xFF0000u);
+  EXPECT_EQ(img.At(639, 479), 0xFF0000u);
+  EXPECT_EQ(img.At(637, 477), 0x595959u);
+}
+
 // Corners or uvs without a number draw nothing of the texture; they must not index the image.
 TEST(ClipMap, TextureWithoutNumbersDrawsNothing) {
   const LReal nan = std::numeric_limits<Real>::quiet_NaN();

@@ -92,6 +92,12 @@ struct Canvas {
       miny = std::min(miny, double(q.y)); maxy = std::max(maxy, double(q.y));
     }
     if (maxx - minx > 1e5 || maxy - miny > 1e5) return;
+    // Only the part of the quad's box on the canvas can show.
+    minx = std::max(minx, double(ox));
+    miny = std::max(miny, double(oy));
+    maxx = std::min(maxx, double(ox) + img.width);
+    maxy = std::min(maxy, double(oy) + img.height);
+    if (minx >= maxx || miny >= maxy) return;  // also keeps far-off corners out of LONG
     for (LONG y = LONG(std::floor(miny)); y < LONG(std::ceil(maxy)); ++y) {
       for (LONG x = LONG(std::floor(minx)); x < LONG(std::ceil(maxx)); ++x) {
         const double sx = x + 0.5 - c.quad[0].x, sy = y + 0.5 - c.quad[0].y;
