@@ -70,7 +70,8 @@ Real String::ToReal(Bool* error) const {
   errno = 0;
   char* end = nullptr;
   double v = std::strtod(s_.c_str(), &end);
-  bool bad = s_.empty() || errno != 0 || (end && *end);
+  // strtod also reads "nan", "inf" and doubles beyond the float range, none of which is a Real.
+  bool bad = s_.empty() || errno != 0 || (end && *end) || !std::isfinite(Real(v));
   if (error) *error = bad ? TRUE : FALSE;
   return bad ? 0.0f : Real(v);
 }

@@ -15,3 +15,16 @@ TEST(RealToString, DefaultAndFixedForms) {
   };
   for (const Case& c : cases) EXPECT_EQ(RealToString(c.v, c.vvk, c.nnk, c.e).std(), c.want) << c.want;
 }
+
+TEST(StringToReal, OnlyFiniteRealsAreNumbers) {
+  struct Case { const char* text; Bool error; Real want; };
+  const Case cases[] = {
+      {"1.5", FALSE, 1.5f}, {"-2e3", FALSE, -2000.0f}, {"", TRUE, 0.0f},     {"1.5x", TRUE, 0.0f},
+      {"nan", TRUE, 0.0f},  {"inf", TRUE, 0.0f},       {"-inf", TRUE, 0.0f}, {"1e39", TRUE, 0.0f},
+      {"1e400", TRUE, 0.0f}};
+  for (const Case& c : cases) {
+    Bool error = !c.error;
+    EXPECT_EQ(String(c.text).ToReal(&error), c.want) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
