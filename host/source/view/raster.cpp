@@ -63,6 +63,11 @@ struct Canvas {
 
   void Square(const Vector& c, LONG size, const Vector& col) {
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
+    // A marker off the canvas is left before its centre is turned into pixel numbers: a point
+    // near a perspective eye plane projects far beyond LONG.
+    const double reach = size + 1.0;
+    if (c.x < ox - reach || c.y < oy - reach || c.x > ox + img.width + reach || c.y > oy + img.height + reach)
+      return;
     const LONG x0 = LONG(std::floor(c.x + 0.5)) - size / 2, y0 = LONG(std::floor(c.y + 0.5)) - size / 2;
     for (LONG y = 0; y < size; ++y)
       for (LONG x = 0; x < size; ++x) Put(x0 + x, y0 + y, col);
