@@ -62,6 +62,14 @@ int Samples(const std::vector<std::string>& args, const Context& ctx) {
 
 }  // namespace
 
+bool ParseLongArg(const std::string& text, LONG* out) {
+  Bool error = FALSE;
+  const LONG v = String(text).ToLong(&error);
+  if (error) return false;
+  *out = v;
+  return true;
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
       {"list", "[folder]",

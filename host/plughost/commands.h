@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "c4d_types.h"
+
 namespace plughost {
 
 struct Context {
@@ -23,5 +25,9 @@ struct Command {
 };
 
 const std::vector<Command>& Commands();
+
+// An option's number: the whole text must be one integer of the LONG range.
+bool ParseLongArg(const std::string& text, LONG* out);
+
 
 }  // namespace plughost

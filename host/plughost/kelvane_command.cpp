@@ -125,8 +125,7 @@ int Kelvane(const std::vector<std::string>& args, const Context& ctx) {
     else if (a == "--drag" && hasValue && std::sscanf(args[i + 1].c_str(), "%f,%f", &dx, &dy) == 2 &&
              std::isfinite(dx) && std::isfinite(dy))
       ++i;
-    else if (a == "--steps" && hasValue && std::sscanf(args[i + 1].c_str(), "%d", &steps) == 1 && steps >= 1 &&
-             steps <= 1000)
+    else if (a == "--steps" && hasValue && ParseLongArg(args[i + 1], &steps) && steps >= 1 && steps <= 1000)
       ++i;
     else {
       std::fprintf(stderr, "kelvane: unknown or incomplete option %s\n", a.c_str());

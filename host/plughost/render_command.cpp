@@ -48,7 +48,11 @@ int RenderCommand(const std::vector<std::string>& args, const Context& ctx) {
     std::fprintf(stderr, "render takes <plug-in id> <out.png> [uvw|plane] [width height]\n");
     return 2;
   }
-  const LONG id = String(args[0]).ToLong();
+  LONG id = 0;
+  if (!ParseLongArg(args[0], &id)) {
+    std::fprintf(stderr, "render: the plug-in id must be a number\n");
+    return 2;
+  }
   const bool plane = args.size() >= 3 && args[2] == "plane";
   if (args.size() >= 3 && !plane && args[2] != "uvw") {
     std::fprintf(stderr, "render mode must be uvw or plane\n");
@@ -56,10 +60,8 @@ int RenderCommand(const std::vector<std::string>& args, const Context& ctx) {
   }
   LONG w = 256, h = 256;
   if (args.size() == 5) {
-    Bool bad1 = FALSE, bad2 = FALSE;
-    w = String(args[3]).ToLong(&bad1);
-    h = String(args[4]).ToLong(&bad2);
-    if (bad1 || bad2 || w < 1 || h < 1 || w > 8192 || h > 8192) {
+    if (!ParseLongArg(args[3], &w) || !ParseLongArg(args[4], &h) || w < 1 || h < 1 || w > 8192 ||
+        h > 8192) {
       std::fprintf(stderr, "width and height must be 1 to 8192\n");
       return 2;
     }

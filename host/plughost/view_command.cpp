@@ -58,6 +58,13 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
   return true;
 }
 
+// "WxH" with both numbers whole.
+bool ParseSize(const std::string& text, LONG* width, LONG* height) {
+  const size_t x = text.find('x');
+  return x != std::string::npos && ParseLongArg(text.substr(0, x), width) &&
+         ParseLongArg(text.substr(x + 1), height);
+}
+
 int View(const std::vector<std::string>& args, const Context& ctx) {
   if (args.empty()) {
     std::fprintf(stderr, "view needs an output file\n");
@@ -70,10 +77,10 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "--camera" && hasValue) camera = args[++i];
-    else if (a == "--tool" && hasValue) tool = LONG(std::atol(args[++i].c_str()));
+    else if (a == "--tool" && hasValue && ParseLongArg(args[i + 1], &tool)) ++i;
     else if (a == "--plugins" && hasValue) plugins = args[++i];
     else if (a == "--obj" && hasValue) obj = args[++i];
-    else if (a == "--size" && hasValue && std::sscanf(args[i + 1].c_str(), "%dx%d", &width, &height) == 2) ++i;
+    else if (a == "--size" && hasValue && ParseSize(args[i + 1], &width, &height)) ++i;
     else {
       std::fprintf(stderr, "view: unknown or incomplete option %s\n", a.c_str());
       return 2;

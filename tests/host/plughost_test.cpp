@@ -62,13 +62,15 @@ TEST(Plughost, OtherCommands) {
       {"samples /tmp/unused-samples", 0, "unused-samples/ombrel-gradshader-plane.png"},
       {"render 1011220 /tmp/unused-samples/solid.png plane 32 24", 0, "wrote /tmp/unused-samples/solid.png (32 x 24)"},
       {"render 99 /tmp/unused-samples/none.png", 1, "plug-in 99 is not a registered shader"},
+      {"render grad /tmp/unused-samples/none.png", 2, "the plug-in id must be a number"},
       {"render 1011219 /tmp/unused-samples/bad.png sideways", 2, "render mode must be uvw or plane"},
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
       {"samples", 2, "samples takes one output folder"},
       {"kelvane /tmp/unused-samples --drag nan,0", 2, "unknown or incomplete option --drag"},
-      {"kelvane /tmp/unused-samples --drag 10,-inf", 2, "unknown or incomplete option --drag"}};
+      {"kelvane /tmp/unused-samples --drag 10,-inf", 2, "unknown or incomplete option --drag"},
+      {"kelvane /tmp/unused-samples --steps 3x", 2, "unknown or incomplete option --steps"}};
   for (const auto& c : cases) {
     RunResult r = Plughost(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;

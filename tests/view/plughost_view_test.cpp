@@ -75,6 +75,10 @@ TEST(PlughostView, RejectsBadArguments) {
   EXPECT_EQ(RunPlughost("view").rfind("failed", 0), 0u);
   EXPECT_EQ(RunPlughost("view /tmp/x.png --camera sideways").rfind("failed", 0), 0u);
   EXPECT_EQ(RunPlughost("view /tmp/x.png --size 0x10").rfind("failed", 0), 0u);
+  // Numbers with something after them are not read up to the first letter.
+  EXPECT_EQ(RunPlughost("view /tmp/x.png --size 10x10px").rfind("failed", 0), 0u);
+  EXPECT_EQ(RunPlughost("view /tmp/x.png --size 10").rfind("failed", 0), 0u);
+  EXPECT_EQ(RunPlughost("view /tmp/x.png --tool twelve").rfind("failed", 0), 0u);
   EXPECT_EQ(RunPlughost("view /nonexistent-dir/x.png").rfind("failed", 0), 0u);
 }
 
