@@ -19,7 +19,9 @@ struct GadgetState {
   std::string text;  // label of a checkbox, button or static text
   bool enabled = true;
   GeData value;      // nil until set; LONG for integer fields, checkboxes and combo boxes
-  LReal min = 0, max = 0, step = 0;
+  // A field the plug-in gave no range has the setters' default range, not [0, 0], so what the
+  // user types is kept rather than clamped to 0.
+  LReal min = -1.0e18, max = 1.0e18, step = 0;
   LONG format = 0;   // SetReal's format; FORMAT_DEGREE after SetDegree
   LReal min2 = 0, max2 = 0;
   bool quadscale = false;

@@ -162,6 +162,21 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"Unknown", 999, GeData(LONG(1)), false, FALSE, GeData()}),
     [](const ::testing::TestParamInfo<UserCase>& i) { return std::string(i.param.name); });
 
+// A field the plug-in never gave a value or range keeps what the user types.
+TEST(Dialog, FieldWithoutRangeKeepsTheTypedNumber) {
+  struct BareDialog : GeDialog {
+    Bool CreateLayout() override { return AddEditNumberArrows(kNumber, 0); }
+  } dlg;
+  ASSERT_TRUE(dlg.Open(DLG_TYPE_ASYNC, 1));
+  EXPECT_TRUE(hostctl::UserSetGadget(dlg, kNumber, GeData(Real(7.5f))));
+  Real r = 0;
+  ASSERT_TRUE(dlg.GetReal(kNumber, r));
+  EXPECT_EQ(r, 7.5f);
+  EXPECT_TRUE(hostctl::UserSetGadget(dlg, kNumber, GeData(LONG(-3))));
+  ASSERT_TRUE(dlg.GetReal(kNumber, r));
+  EXPECT_EQ(r, -3.0f);
+}
+
 TEST(Dialog, ButtonsPressOnlyWhenEnabledAndOpen) {
   ProbeDialog dlg;
   EXPECT_FALSE(hostctl::UserPress(dlg, kButton));  // not open yet
