@@ -20,7 +20,7 @@ class String {
   void GetCString(char* buf, LONG max) const;
   String SubStr(LONG start, LONG count) const;
   String Left(LONG count) const { return SubStr(0, count); }
-  String Right(LONG count) const { return SubStr(GetLength() - count, count); }
+  String Right(LONG count) const { return count > 0 ? SubStr(GetLength() - LMin(count, GetLength()), count) : String(); }
   // Index of the first occurrence of c at or after start, or -1.
   Bool FindFirst(const String& what, LONG* pos, LONG start = 0) const;
   void Delete(LONG start, LONG count);

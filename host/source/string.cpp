@@ -18,10 +18,12 @@ void String::GetCString(char* buf, LONG max) const {
 }
 
 String String::SubStr(LONG start, LONG count) const {
-  LONG len = GetLength();
-  if (start < 0) { count += start; start = 0; }
-  if (start >= len || count <= 0) return String();
-  return String(s_.substr(size_t(start), size_t(std::min(count, len - start))));
+  // In 64 bits: a start before the text shortens the count, which must not wrap around.
+  const LLONG len = GetLength();
+  LLONG s = start, n = count;
+  if (s < 0) { n += s; s = 0; }
+  if (s >= len || n <= 0) return String();
+  return String(s_.substr(size_t(s), size_t(std::min(n, len - s))));
 }
 
 Bool String::FindFirst(const String& what, LONG* pos, LONG start) const {

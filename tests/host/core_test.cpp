@@ -108,3 +108,18 @@ TEST(String, IndexOutsideTheTextReadsZero) {
     EXPECT_EQ(s[i], 0) << i;
   }
 }
+
+TEST(String, SubStrAndRightAtTheEndsOfTheLongRange) {
+  const String s("abc");
+  struct Case { LONG start, count; const char* want; };
+  const Case cases[] = {{1, 1, "b"},          {-1, 2, "a"},          {-1, MAXLONGl, "abc"},
+                        {MINLONGl, -1, ""},    {MINLONGl, MAXLONGl, ""}, {2, MAXLONGl, "c"},
+                        {3, 1, ""},            {0, 0, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.SubStr(c.start, c.count), String(c.want)) << c.start << " " << c.count;
+  }
+  EXPECT_EQ(s.Right(2), String("bc"));
+  EXPECT_EQ(s.Right(MAXLONGl), String("abc"));
+  EXPECT_EQ(s.Right(MINLONGl), String(""));
+  EXPECT_EQ(s.Left(MAXLONGl), String("abc"));
+}
