@@ -55,6 +55,20 @@ TEST(ClipMap, InfoBoxAsAToolDrawsIt) {
   GeClipMap::Free(cm);
 }
 
+// Text placed at the ends of the LONG range draws nothing and does not overflow.
+TEST(ClipMap, TextFarOutsideDrawsNothing) {
+  GeClipMap* cm = GeClipMap::Alloc();
+  ASSERT_EQ(cm->Init(32, 16, 32), IMAGE_OK);
+  cm->SetColor(255, 255, 255, 255);
+  const LONG far[][2] = {{MAXLONGl - 3, 0}, {0, MAXLONGl - 3}, {MINLONGl, 0}, {0, MINLONGl}};
+  for (const auto& p : far) cm->TextAt(p[0], p[1], "abc");
+  for (LONG y = 0; y < 16; ++y)
+    for (LONG x = 0; x < 32; ++x) EXPECT_EQ(At(cm, x, y), (Rgba{0, 0, 0, 0})) << x << "," << y;
+  cm->TextAt(-kClipMapCharWidth, 0, "ab");  // the first glyph lies left of the canvas
+  EXPECT_EQ(At(cm, 1, 2), (Rgba{255, 255, 255, 255}));
+  GeClipMap::Free(cm);
+}
+
 TEST(ClipMap, BadSizeLeavesNoCanvas) {
   GeClipMap* cm = GeClipMap::Alloc();
   EXPECT_NE(cm->Init(0, 32, 32), IMAGE_OK);

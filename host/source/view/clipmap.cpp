@@ -55,11 +55,15 @@ LONG GeClipMap::TextWidth(const String& text) const { return text.GetLength() * 
 LONG GeClipMap::TextHeight() const { return kClipMapTextHeight; }
 
 void GeClipMap::TextAt(LONG x, LONG y, const String& text) {
+  // Glyph boxes are placed in 64 bits and the text stops at the canvas's right edge, so a
+  // position near the end of the LONG range cannot overflow.
+  if (LLONG(y) + 2 >= GetBh() || LLONG(y) + 10 < 0) return;
   const LONG n = text.GetLength();
   for (LONG i = 0; i < n; ++i) {
-    if (text[i] == ' ') continue;
-    const LONG cx = x + i * kClipMapCharWidth;
-    FillRect(cx + 1, y + 2, cx + 5, y + 10);
+    const LLONG cx = LLONG(x) + LLONG(i) * kClipMapCharWidth;
+    if (cx + 1 >= GetBw()) break;
+    if (text[i] == ' ' || cx + 5 < 0) continue;
+    FillRect(LONG(cx + 1), y + 2, LONG(cx + 5), y + 10);
   }
 }
 
