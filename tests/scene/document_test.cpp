@@ -206,6 +206,27 @@ TEST(Undo, ChangeRestoresTheChildrenBelowTheObject) {
   EXPECT_EQ(s.doc->GetFirstObject(), s.group);
 }
 
+// A recorded grandchild moved into a node made after the record must survive that node being
+// freed, and come back to its own parent.
+TEST(Undo, ChangeKeepsRecordedNodesMovedIntoNewOnes) {
+  SceneFixture s;
+  s.doc->StartUndo();
+  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE, s.group));
+  s.doc->EndUndo();
+  BaseObject* added = BaseObject::Alloc(Onull);
+  s.doc->InsertObject(added, s.group, nullptr);
+  BaseContainer links;
+  links.SetLink(1, added);
+  links.SetLink(2, s.child);
+  s.doc->InsertObject(s.child, added, nullptr);
+  ASSERT_TRUE(s.doc->DoUndo());
+  EXPECT_EQ(links.GetLink(1), nullptr);
+  ASSERT_EQ(links.GetLink(2), s.child);
+  EXPECT_EQ(s.mesh->GetDown(), s.child);
+  EXPECT_EQ(s.group->GetDown(), s.mesh);
+  EXPECT_EQ(s.mesh->GetNext(), nullptr);
+}
+
 TEST(Undo, SmallRestoresMatrixAndParametersOnly) {
   SceneFixture s;
   s.cube->SetMl(MatrixRotY(0.3f));

@@ -111,9 +111,12 @@ class ChangeEntry : public UndoEntry {
   std::vector<Children> structure;  // parents in pre-order
   LULONG newest = 0;                // nodes younger than this were made after the record
 
+  // Every recorded child goes back under its parent before any young node is freed: a young
+  // node may hold recorded nodes moved into it, which freeing it would take along.
   void Restore() override {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) (*it)->Restore();
-    for (const Children& c : structure) RestoreChildren(c);
+    for (const Children& c : structure) ReinsertChildren(c);
+    for (const Children& c : structure) FreeYoungChildren(c);
   }
 
  private:
@@ -123,9 +126,23 @@ class ChangeEntry : public UndoEntry {
     return false;
   }
 
-  // Children made since the record are freed; the recorded children that still exist come back
-  // in their order; older nodes moved in meanwhile stay, after them.
-  void RestoreChildren(const Children& rec) {
+  // The recorded children that still exist come back in their order, first below the parent;
+  // older nodes moved in meanwhile stay, after them.
+  static void ReinsertChildren(const Children& rec) {
+    GeListNode* parent = FindNodeBySerial(rec.parent);
+    if (!parent) return;
+    GeListNode* pred = nullptr;
+    for (LULONG serial : rec.children) {
+      GeListNode* child = FindNodeBySerial(serial);
+      if (!child || IsAncestor(child, parent)) continue;
+      if (pred) child->InsertAfter(pred);
+      else child->InsertUnder(parent);
+      pred = child;
+    }
+  }
+
+  // Children made since the record are freed.
+  void FreeYoungChildren(const Children& rec) const {
     GeListNode* parent = FindNodeBySerial(rec.parent);
     if (!parent) return;
     for (GeListNode* c = parent->GetDown(); c;) {
@@ -136,14 +153,6 @@ class ChangeEntry : public UndoEntry {
         delete n;
       }
       c = next;
-    }
-    GeListNode* pred = nullptr;
-    for (LULONG serial : rec.children) {
-      GeListNode* child = FindNodeBySerial(serial);
-      if (!child || IsAncestor(child, parent)) continue;
-      if (pred) child->InsertAfter(pred);
-      else child->InsertUnder(parent);
-      pred = child;
     }
   }
 };
