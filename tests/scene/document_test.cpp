@@ -315,6 +315,22 @@ TEST(Undo, RestoringBumpsDirtyCounters) {
   EXPECT_GT(s.mesh->GetTag(Tpoint)->GetDirty(DIRTY_DATA), tagDirty);
 }
 
+// Restoring a tag's content is a write to the tag, so its object's data counter moves too (caches
+// built from the object's points must see the undo).
+TEST(Undo, RestoringAPointTagBumpsItsObject) {
+  SceneFixture s;
+  BaseTag* pt = s.mesh->GetTag(Tpoint);
+  const Vector p0 = s.mesh->GetPointR()[0];
+  s.doc->StartUndo();
+  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE_NOCHILDS, pt));
+  s.doc->EndUndo();
+  s.mesh->GetPointW()[0] = Vector(1, 2, 3);
+  const ULONG dirty = s.mesh->GetDirty(DIRTY_DATA);
+  ASSERT_TRUE(s.doc->DoUndo());
+  EXPECT_EQ(s.mesh->GetPointR()[0], p0);
+  EXPECT_GT(s.mesh->GetDirty(DIRTY_DATA), dirty);
+}
+
 // --- Dirty counters ---------------------------------------------------------------------------
 
 struct DirtyCase {

@@ -124,7 +124,9 @@ Bool VariableTag::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
   VariableTag* d = dynamic_cast<VariableTag*>(dst);
   if (!d || !BaseTag::CopyTo(dst, flags, trn)) return FALSE;
   if (!d->Resize(count_)) return FALSE;
-  if (count_ > 0) std::memcpy(d->data_, data_, size_t(VLONG(count_) * ElementSize(type_)));
+  // Copying into a tag is a write access: the object the tag lies on must see it too.
+  void* out = d->GetDataAddressW();
+  if (count_ > 0) std::memcpy(out, data_, size_t(VLONG(count_) * ElementSize(type_)));
   return TRUE;
 }
 
