@@ -227,6 +227,38 @@ TEST(Undo, ChangeKeepsRecordedNodesMovedIntoNewOnes) {
   EXPECT_EQ(s.mesh->GetNext(), nullptr);
 }
 
+// Nodes that existed before the record and were moved into a node made since are not freed with
+// it: they stay where that node was.
+TEST(Undo, OlderNodesMovedIntoANewNodeSurviveItsUndo) {
+  for (LONG kind : {UNDO_CHANGE, UNDO_NEW}) {
+    SCOPED_TRACE(kind);
+    SceneFixture s;
+    BaseObject* added = BaseObject::Alloc(Onull);
+    s.doc->InsertObject(added, s.mesh, nullptr);
+    s.doc->StartUndo();
+    ASSERT_TRUE(s.doc->AddUndo(kind, kind == UNDO_NEW ? added : static_cast<BaseObject*>(s.mesh)));
+    s.doc->EndUndo();
+    if (kind == UNDO_CHANGE) {  // made after the record
+      s.doc->InsertObject(added = BaseObject::Alloc(Onull), s.mesh, nullptr);
+    }
+    BaseObject* inner = BaseObject::Alloc(Onull);  // young too: freed with it
+    s.doc->InsertObject(inner, added, nullptr);
+    s.doc->InsertObject(s.cube, inner, nullptr);  // an older node, two levels down
+    BaseContainer links;
+    links.SetLink(1, added);
+    links.SetLink(2, s.cube);
+    links.SetLink(3, inner);
+    ASSERT_TRUE(s.doc->DoUndo());
+    EXPECT_EQ(links.GetLink(1), nullptr);
+    EXPECT_EQ(links.GetLink(3), nullptr);
+    ASSERT_EQ(links.GetLink(2), s.cube);
+    EXPECT_EQ(s.cube->GetUp(), s.mesh);
+    // Under 40 after the recorded children; under 44 where the freed node was (first).
+    if (kind == UNDO_CHANGE) EXPECT_EQ(s.child->GetNext(), s.cube);
+    else EXPECT_EQ(s.cube->GetNext(), s.child);
+  }
+}
+
 TEST(Undo, SmallRestoresMatrixAndParametersOnly) {
   SceneFixture s;
   s.cube->SetMl(MatrixRotY(0.3f));

@@ -92,6 +92,27 @@ class ObjectSnapshot {
 
 namespace {
 
+// Removes and frees a node made after a record. Nodes of its subtree as old as the record
+// (serial up to `newest`) were moved in meanwhile: they are lifted out to just before it first,
+// so freeing it takes none of them along (they stay, after the recorded children).
+void FreeYoungNode(BaseList2D* young, LULONG newest) {
+  struct Lift {
+    static void Out(GeListNode* under, GeListNode* at, LULONG newest) {
+      for (GeListNode* c = under->GetDown(); c;) {
+        GeListNode* next = c->GetNext();
+        BaseList2D* n = dynamic_cast<BaseList2D*>(c);
+        if (n && n->GetSerial() <= newest) c->InsertBefore(at);
+        else Out(c, at, newest);
+        c = next;
+      }
+    }
+  };
+  // A node outside any list has no place to lift to.
+  if (young->GetUp() || young->GetListHead()) Lift::Out(young, young, newest);
+  young->Remove();
+  delete young;
+}
+
 // One recorded change.
 class UndoEntry {
  public:
@@ -148,10 +169,7 @@ class ChangeEntry : public UndoEntry {
     for (GeListNode* c = parent->GetDown(); c;) {
       GeListNode* next = c->GetNext();
       BaseList2D* n = dynamic_cast<BaseList2D*>(c);
-      if (n && n->GetSerial() > newest) {
-        n->Remove();
-        delete n;
-      }
+      if (n && n->GetSerial() > newest) FreeYoungNode(n, newest);
       c = next;
     }
   }
@@ -189,10 +207,7 @@ class NewEntry : public UndoEntry {
  public:
   LULONG serial = 0;
   void Restore() override {
-    BaseList2D* node = FindNodeBySerial(serial);
-    if (!node) return;
-    node->Remove();
-    delete node;
+    if (BaseList2D* node = FindNodeBySerial(serial)) FreeYoungNode(node, serial - 1);
   }
 };
 
