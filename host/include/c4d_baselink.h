@@ -20,8 +20,7 @@ class BaseLink {
   void SetLink(BaseList2D* node);
 
  private:
-  BaseList2D* node_ = nullptr;
-  // Serial of the node when linked (see GetNodeIdentity): a link to a freed node never
-  // resolves to a new node at the same address.
+  // Serial of the linked node, 0 for none (see GetNodeIdentity): serials are never reused, so a
+  // link to a freed node never resolves to a new node at the same address.
   LULONG serial_ = 0;
 };

@@ -6,15 +6,11 @@
 BaseLink* BaseLink::Alloc() { return gNew BaseLink(); }
 void BaseLink::Free(BaseLink*& link) { gDelete(link); }
 
-void BaseLink::SetLink(BaseList2D* node) {
-  node_ = node;
-  serial_ = node ? node->GetSerial() : 0;
-}
+void BaseLink::SetLink(BaseList2D* node) { serial_ = node ? node->GetSerial() : 0; }
 
 BaseList2D* BaseLink::GetLink(const BaseDocument* doc, LONG instanceOf) const {
-  if (!node_) return nullptr;
-  BaseList2D* n = FindNodeBySerial(serial_);
-  if (n != node_) return nullptr;
+  BaseList2D* n = serial_ ? FindNodeBySerial(serial_) : nullptr;
+  if (!n) return nullptr;
   if (doc && n->GetDocument() != doc) return nullptr;
   if (instanceOf != 0 && !n->IsInstanceOf(instanceOf)) return nullptr;
   return n;
