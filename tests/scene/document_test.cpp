@@ -31,6 +31,13 @@ struct SceneFixture {
     mesh->GetPointS()->Select(2);
   }
   ~SceneFixture() { BaseDocument::Free(doc); }
+  // An undo group holding one record.
+  Bool RecordOne(LONG kind, BaseList2D* node) {
+    doc->StartUndo();
+    const Bool ok = doc->AddUndo(kind, node);
+    doc->EndUndo();
+    return ok;
+  }
 };
 
 std::vector<BaseObject*> Objects(const AtomArray& arr) {
@@ -155,9 +162,7 @@ TEST(Undo, ChangeNoChildsRestoresPointsPolygonsTagsAndMatrix) {
   const MeshState childBefore = MeshState::Of(s.child);
   ULONG u0, u1;
   GetNodeIdentity(s.uvw, u0, u1);
-  s.doc->StartUndo();
-  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE_NOCHILDS, s.mesh));
-  s.doc->EndUndo();
+  ASSERT_TRUE(s.RecordOne(UNDO_CHANGE_NOCHILDS, s.mesh));
   EditMesh(s.mesh);
   EditMesh(s.child);
   ASSERT_TRUE(s.doc->DoUndo());
@@ -176,9 +181,7 @@ TEST(Undo, ChangeRestoresTheSubtree) {
   SceneFixture s;
   const MeshState before = MeshState::Of(s.mesh);
   const MeshState childBefore = MeshState::Of(s.child);
-  s.doc->StartUndo();
-  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE, s.mesh));
-  s.doc->EndUndo();
+  ASSERT_TRUE(s.RecordOne(UNDO_CHANGE, s.mesh));
   EditMesh(s.mesh);
   EditMesh(s.child);
   ASSERT_TRUE(s.doc->DoUndo());
@@ -188,9 +191,7 @@ TEST(Undo, ChangeRestoresTheSubtree) {
 
 TEST(Undo, ChangeRestoresTheChildrenBelowTheObject) {
   SceneFixture s;
-  s.doc->StartUndo();
-  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE, s.group));
-  s.doc->EndUndo();
+  ASSERT_TRUE(s.RecordOne(UNDO_CHANGE, s.group));
   BaseObject* added = BaseObject::Alloc(Osphere);
   s.doc->InsertObject(added, s.group, nullptr);
   BaseContainer links;
@@ -210,9 +211,7 @@ TEST(Undo, ChangeRestoresTheChildrenBelowTheObject) {
 // freed, and come back to its own parent.
 TEST(Undo, ChangeKeepsRecordedNodesMovedIntoNewOnes) {
   SceneFixture s;
-  s.doc->StartUndo();
-  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE, s.group));
-  s.doc->EndUndo();
+  ASSERT_TRUE(s.RecordOne(UNDO_CHANGE, s.group));
   BaseObject* added = BaseObject::Alloc(Onull);
   s.doc->InsertObject(added, s.group, nullptr);
   BaseContainer links;
@@ -235,9 +234,7 @@ TEST(Undo, OlderNodesMovedIntoANewNodeSurviveItsUndo) {
     SceneFixture s;
     BaseObject* added = BaseObject::Alloc(Onull);
     s.doc->InsertObject(added, s.mesh, nullptr);
-    s.doc->StartUndo();
-    ASSERT_TRUE(s.doc->AddUndo(kind, kind == UNDO_NEW ? added : static_cast<BaseObject*>(s.mesh)));
-    s.doc->EndUndo();
+    ASSERT_TRUE(s.RecordOne(kind, kind == UNDO_NEW ? added : static_cast<BaseObject*>(s.mesh)));
     if (kind == UNDO_CHANGE) {  // made after the record
       s.doc->InsertObject(added = BaseObject::Alloc(Onull), s.mesh, nullptr);
     }
@@ -353,9 +350,7 @@ TEST(Undo, RestoringAPointTagBumpsItsObject) {
   SceneFixture s;
   BaseTag* pt = s.mesh->GetTag(Tpoint);
   const Vector p0 = s.mesh->GetPointR()[0];
-  s.doc->StartUndo();
-  ASSERT_TRUE(s.doc->AddUndo(UNDO_CHANGE_NOCHILDS, pt));
-  s.doc->EndUndo();
+  ASSERT_TRUE(s.RecordOne(UNDO_CHANGE_NOCHILDS, pt));
   s.mesh->GetPointW()[0] = Vector(1, 2, 3);
   const ULONG dirty = s.mesh->GetDirty(DIRTY_DATA);
   ASSERT_TRUE(s.doc->DoUndo());
