@@ -358,6 +358,17 @@ TEST(Undo, RestoringAPointTagBumpsItsObject) {
   EXPECT_GT(s.mesh->GetDirty(DIRTY_DATA), dirty);
 }
 
+// A tag selected after the record is deselected by the undo, and its selection counter moves.
+TEST(Undo, RestoringATagsActiveBitBumpsItsSelection) {
+  SceneFixture s;
+  ASSERT_TRUE(s.RecordOne(UNDO_CHANGE_NOCHILDS, s.mesh));
+  s.doc->SetSelection(s.uvw);
+  const ULONG dirty = s.uvw->GetDirty(DIRTY_SELECT);
+  ASSERT_TRUE(s.doc->DoUndo());
+  EXPECT_FALSE(s.uvw->GetBit(BIT_ACTIVE));
+  EXPECT_GT(s.uvw->GetDirty(DIRTY_SELECT), dirty);
+}
+
 // --- Dirty counters ---------------------------------------------------------------------------
 
 struct DirtyCase {

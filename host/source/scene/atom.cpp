@@ -271,7 +271,10 @@ Bool BaseList2D::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
   BaseList2D* d = dynamic_cast<BaseList2D*>(dst);
   if (!d || d->type_ != type_) return FALSE;
   d->name_ = name_;
-  d->bits_ = (flags & COPYFLAGS_NO_BITS) ? 0 : bits_;
+  const LONG bits = (flags & COPYFLAGS_NO_BITS) ? 0 : bits_;
+  // The active bit is the node's selection: changing it is a selection change.
+  if ((bits ^ d->bits_) & BIT_ACTIVE) d->SetDirty(DIRTY_SELECT);
+  d->bits_ = bits;
   data_.CopyTo(&d->data_);
   d->SetDirty(DIRTY_DATA);
   if (!scene::CopyNodeData(this, d, flags, trn)) return FALSE;
