@@ -68,7 +68,7 @@ class PriorityList {
   // --- Host side ---
   struct Entry {
     GeListNode* node;
-    LONG priority;  // type + priority
+    LONG priority;  // type + priority, held to the LONG range
     LONG order;     // insertion order, breaks ties
   };
   // Entries sorted by priority, ties in insertion order.

@@ -204,6 +204,24 @@ TEST_F(Evaluation, ExecutionListRunsByPriorityThenDocumentOrder) {
                                             "late@5010"}));
 }
 
+TEST(ExecutionList, PlacesAtTheEndsOfTheLongRangeKeepTheirOrder) {
+  BaseObject* low = BaseObject::Alloc(Onull);
+  BaseObject* mid = BaseObject::Alloc(Onull);
+  BaseObject* high = BaseObject::Alloc(Onull);
+  PriorityList list;
+  list.Add(high, EXECUTION_GENERATOR, MAXLONGl);
+  list.Add(mid, EXECUTION_INITIAL, 0);
+  list.Add(low, EXECUTION_INITIAL, -MAXLONGl - 1);
+  const std::vector<PriorityList::Entry> sorted = list.Sorted();
+  ASSERT_EQ(sorted.size(), 3u);
+  EXPECT_EQ(sorted[0].node, low);
+  EXPECT_EQ(sorted[0].priority, -MAXLONGl + 999);
+  EXPECT_EQ(sorted[1].node, mid);
+  EXPECT_EQ(sorted[2].node, high);
+  EXPECT_EQ(sorted[2].priority, MAXLONGl);
+  for (BaseObject* op : {low, mid, high}) BaseObject::Free(op);
+}
+
 TEST_F(Evaluation, ABreakEndsThePassAndTheNextPassRebuilds) {
   AddDeformer(kShiftDeformer, "d");
   BaseThread thread;

@@ -17,7 +17,9 @@ Bool BaseThread::TestBreak() {
 
 Bool PriorityList::Add(GeListNode* node, LONG type, LONG priority) {
   if (!node) return FALSE;
-  entries_.push_back(Entry{node, type + priority, LONG(entries_.size())});
+  // A plug-in may pass any priority: the place saturates instead of wrapping past the LONG range.
+  const LLONG place = std::min<LLONG>(std::max<LLONG>(LLONG(type) + priority, -MAXLONGl - 1), MAXLONGl);
+  entries_.push_back(Entry{node, LONG(place), LONG(entries_.size())});
   return TRUE;
 }
 
