@@ -57,6 +57,9 @@ class C4D_Falloff : public HostAllocated {
   static C4D_Falloff* Alloc();
   static void Free(C4D_Falloff*& falloff);
   ~C4D_Falloff();
+  // It owns its shape: a copy would free it twice. CopyTo makes an independent copy.
+  C4D_Falloff(const C4D_Falloff&) = delete;
+  C4D_Falloff& operator=(const C4D_Falloff&) = delete;
 
   // Prepares the falloff from bc (missing host parameters read as their defaults; the shape is
   // bc's FALLOFF_MODE when present, else the current mode) and lets the shape read its own

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "c4d.h"
 #include "hostctl.h"
@@ -154,6 +155,10 @@ TEST_F(Falloffs, DirtyCountsParameterAndMatrixChanges) {
   EXPECT_EQ(f->GetDirty(&bc), d2);
   EXPECT_EQ(f->GetDirty(nullptr), d2);
 }
+
+// A falloff owns its shape; a member-wise copy would free it twice, so only CopyTo duplicates.
+static_assert(!std::is_copy_constructible<C4D_Falloff>::value && !std::is_copy_assignable<C4D_Falloff>::value,
+              "C4D_Falloff must not be copied member-wise");
 
 TEST_F(Falloffs, HandlesAndCopies) {
   ASSERT_TRUE(f->SetMode(kProbeFalloff, &bc));
