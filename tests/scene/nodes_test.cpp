@@ -58,6 +58,17 @@ TEST(NodeTree, InsertingIntoOwnSubtreeIsRefused) {
   EXPECT_EQ(h.a->GetUp(), h.parent);
   EXPECT_EQ(h.c->GetUp(), h.a);
   EXPECT_EQ(h.parent->GetDown(), h.a);
+
+  // A tag list lies below its object too: an ancestor put beside a tag would make a cycle.
+  BaseTag* tag = h.c->MakeTag(Tphong);
+  ASSERT_NE(tag, nullptr);
+  h.parent->InsertAfter(tag);
+  h.a->InsertBefore(tag);
+  EXPECT_EQ(h.parent->GetUp(), nullptr);
+  EXPECT_EQ(h.a->GetUp(), h.parent);
+  EXPECT_EQ(tag->GetNext(), nullptr);
+  EXPECT_EQ(tag->GetPred(), nullptr);
+  EXPECT_EQ(tag->GetObject(), h.c);
 }
 
 TEST(NodeTree, DocumentOfNodesAndTags) {

@@ -70,13 +70,13 @@ GeListNode* GeListHead::GetLast() const {
 }
 
 void GeListHead::InsertFirst(GeListNode* node) {
-  if (!node || node == owner_) return;
+  if (!node || node->IsAncestorOf(owner_)) return;
   node->Remove();
   node->Link(nullptr, this, nullptr, first_);
 }
 
 void GeListHead::InsertLast(GeListNode* node) {
-  if (!node || node == owner_) return;
+  if (!node || node->IsAncestorOf(owner_)) return;
   node->Remove();
   node->Link(nullptr, this, GetLast(), nullptr);
 }
@@ -116,9 +116,13 @@ GeListHead* GeListNode::GetListHead() const {
   return n->head_;
 }
 
+// The walk goes on through list heads to their owners: an object's tags lie below the object,
+// so an object must not go into the tag list of one of its descendants.
 bool GeListNode::IsAncestorOf(const GeListNode* n) const {
-  for (; n; n = n->up_)
+  while (n) {
     if (n == this) return true;
+    n = n->up_ ? n->up_ : n->head_ ? n->head_->owner_ : nullptr;
+  }
   return false;
 }
 
