@@ -142,6 +142,8 @@ class GeListNode : public C4DAtom {
   void InsertAfter(GeListNode* pred);
   // Takes the node (with its subtree) out of its tree; the caller owns it from then on.
   void Remove();
+  // TRUE when n is this node or lies below it (through children and the tag lists of objects).
+  bool IsAncestorOf(const GeListNode* n) const;
 
   // The document the node lies in (a document is its own), or NULL.
   virtual BaseDocument* GetDocument() const;
@@ -157,7 +159,6 @@ class GeListNode : public C4DAtom {
 
  private:
   friend class GeListHead;
-  bool IsAncestorOf(const GeListNode* n) const;
   void Link(GeListNode* up, GeListHead* head, GeListNode* pred, GeListNode* next);
 
   GeListNode* next_ = nullptr;

@@ -141,12 +141,6 @@ class ChangeEntry : public UndoEntry {
   }
 
  private:
-  static bool IsAncestor(const GeListNode* a, const GeListNode* n) {
-    for (; n; n = n->GetUp())
-      if (n == a) return true;
-    return false;
-  }
-
   // The recorded children that still exist come back in their order, first below the parent;
   // older nodes moved in meanwhile stay, after them.
   static void ReinsertChildren(const Children& rec) {
@@ -155,7 +149,7 @@ class ChangeEntry : public UndoEntry {
     GeListNode* pred = nullptr;
     for (LULONG serial : rec.children) {
       GeListNode* child = FindNodeBySerial(serial);
-      if (!child || IsAncestor(child, parent)) continue;
+      if (!child || child->IsAncestorOf(parent)) continue;
       if (pred) child->InsertAfter(pred);
       else child->InsertUnder(parent);
       pred = child;
