@@ -133,6 +133,18 @@ Bool ConeData::Update(float distA, float heightB, float radiusA, float radiusB) 
   return TRUE;
 }
 
+void ConeData::CopyFrom(const ConeData& other) {
+  if (&other == this) return;
+  ends[0] = other.ends[0];
+  ends[1] = other.ends[1];
+  large = other.large ? &ends[other.large - other.ends] : nullptr;
+  zA = other.zA;
+  zB = other.zB;
+  rA = other.rA;
+  rB = other.rB;
+  paramChecksum = other.paramChecksum;
+}
+
 float ConeData::Exit(const Vec2f& o, const Vec2f& d) const {
   if (IsSphere()) {
     if (!large) return kNoHit;

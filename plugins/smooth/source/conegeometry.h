@@ -47,6 +47,8 @@ struct ConeData {
   // `large` points into the record itself.
   ConeData(const ConeData&) = delete;
   ConeData& operator=(const ConeData&) = delete;
+  // Takes over other's outlines and values; `large` names the same end of this record.
+  void CopyFrom(const ConeData& other);
 
   // Sets the ends (end A at height -distA, end B at heightB; radii at least 0.001) and rebuilds
   // the outlines when they changed or were never built. TRUE when it rebuilt.

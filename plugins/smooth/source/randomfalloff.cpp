@@ -33,6 +33,15 @@ Bool RandomFalloff::InitFalloff(BaseContainer* bc, FalloffDataData&) {
   return TRUE;
 }
 
+Bool RandomFalloff::CopyTo(NodeData* dest, GeListNode* snode, GeListNode* dnode, LONG flags, AliasTrans* trn) {
+  RandomFalloff* d = dynamic_cast<RandomFalloff*>(dest);
+  if (!d) return FALSE;
+  d->outerCone.CopyFrom(outerCone);
+  d->innerCone.CopyFrom(innerCone);
+  d->blur = blur;
+  return FalloffData::CopyTo(dest, snode, dnode, flags, trn);
+}
+
 float RandomFalloff::MySample(const Vec2f& q, const FalloffDataData&) const {
   return SampleCones(outerCone, innerCone, q);
 }

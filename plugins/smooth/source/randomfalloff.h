@@ -29,6 +29,8 @@ class RandomFalloff : public FalloffData {
   Bool Init(FalloffDataData& data, BaseContainer* bc) override;
   // Reads the parameters and rebuilds the cones whose values changed. FALSE for NULL.
   Bool InitFalloff(BaseContainer* bc, FalloffDataData& data) override;
+  // Copies both cones and the blur, so that a copied falloff samples and draws like this one.
+  Bool CopyTo(NodeData* dest, GeListNode* snode, GeListNode* dnode, LONG flags, AliasTrans* trn) override;
   // The value at p (the shape's frame), unclamped without blur.
   void Sample(const Vector& p, const FalloffDataData& data, Real* res) override;
   LONG GetHandleCount(BaseContainer* bc, const FalloffDataData& data) override;

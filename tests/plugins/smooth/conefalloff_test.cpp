@@ -85,6 +85,25 @@ TEST(ConeFalloff, CoincidingBoundariesGiveAHardEdge) {
   EXPECT_EQ(c.At(2, 0), 0.0f);
 }
 
+TEST(ConeFalloff, ACopySamplesLikeItsSource) {
+  Cone src;
+  src.Set(CONEFALLOFF_INNER_RADIUSB, 0.2f);
+  src.Set(CONEFALLOFF_BLUR, 0.1f);
+  RandomFalloff copy;
+  ASSERT_TRUE(src.f.CopyTo(&copy, nullptr, nullptr, 0, nullptr));
+  EXPECT_EQ(copy.blur, 0.1f);
+  for (const ConeData* c : {&copy.outerCone, &copy.innerCone}) {
+    ASSERT_NE(c->large, nullptr);
+    EXPECT_TRUE(c->large == &c->ends[0] || c->large == &c->ends[1]);  // its own end, not the source's
+  }
+  for (const Vector& p : {Vector(0.0f, 0.0f, 0.0f), Vector(0.3f, 0.0f, 0.5f), Vector(1.0f, 0.0f, -0.2f)}) {
+    Real a = -99, b = -99;
+    src.f.Sample(p, src.data, &a);
+    copy.Sample(p, src.data, &b);
+    EXPECT_EQ(a, b) << p.x << " " << p.z;
+  }
+}
+
 TEST(ConeFalloff, UnchangedParametersKeepTheOutlines) {
   Cone c;
   const ULONG sum = c.f.outerCone.paramChecksum;
