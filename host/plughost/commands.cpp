@@ -5,16 +5,12 @@
 
 #include "c4d_registry.h"
 #include "hostctl.h"
-#include "render_command.h"
+#include "session.h"
 
 namespace plughost {
 
-extern const Command kViewCommand;  // view_command.cpp
-extern const Command kSmoothCommandRow;  // smooth_command.cpp
-extern const Command kDeformCommandRow;  // deform_command.cpp
-int SmoothSample(const std::string& outdir, const Context& ctx);  // smooth_command.cpp
-extern const Command kKelvaneCommandRow;  // kelvane_command.cpp
-int KelvaneSample(const std::string& outdir, const Context& ctx);  // kelvane_command.cpp
+// The rows, each defined in its command's file.
+extern const Command kViewCommand, kSmoothCommand, kDeformCommand, kKelvaneCommand, kRenderCommand;
 
 namespace {
 
@@ -45,46 +41,30 @@ int Samples(const std::vector<std::string>& args, const Context& ctx) {
     std::fprintf(stderr, "samples takes one output folder\n");
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(args[0], ec);
-  if (ec) {
-    std::fprintf(stderr, "cannot make %s\n", args[0].c_str());
-    return 1;
-  }
+  if (!MakeOutputFolder(args[0])) return 1;
   // Each sample writes its own files into the folder; the first failure decides the exit code.
   int rc = 0;
-  for (int (*sample)(const std::string&, const Context&) : {SmoothSample, KelvaneSample, RenderShaderSamples}) {
-    const int r = sample(args[0], ctx);
+  for (const Command& c : Commands()) {
+    if (!c.sample) continue;
+    const int r = c.sample(args[0], ctx);
     if (rc == 0) rc = r;
   }
   return rc;
 }
 
+const Command kListCommand = {
+    "list", "[folder]",
+    "load every *-R110.so under folder (default: the build's plug-ins folder) and print each "
+    "registration; exit 1 when a module fails to load",
+    List, nullptr};
+const Command kSamplesCommand = {"samples", "<outdir>", "render the built-in sample scenes into outdir", Samples,
+                                 nullptr};
+
 }  // namespace
 
-bool ParseLongArg(const std::string& text, LONG* out) {
-  Bool error = FALSE;
-  const LONG v = String(text).ToLong(&error);
-  if (error) return false;
-  *out = v;
-  return true;
-}
-
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> table = {
-      {"list", "[folder]",
-       "load every *-R110.so under folder (default: the build's plug-ins folder) and print each "
-       "registration; exit 1 when a module fails to load",
-       List},
-      {"samples", "<outdir>", "render the built-in sample scenes into outdir", Samples},
-      kViewCommand,
-      kSmoothCommandRow,
-      kDeformCommandRow,
-      kKelvaneCommandRow,
-      {"render", "<plug-in id> <out.png> [uvw|plane] [width height]",
-       "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image",
-       RenderCommand},
-  };
+  static const std::vector<Command> table = {kListCommand,   kSamplesCommand, kViewCommand,  kSmoothCommand,
+                                             kDeformCommand, kKelvaneCommand, kRenderCommand};
   return table;
 }
 

@@ -1,11 +1,10 @@
-// plughost's sub-commands. To add one, write a function of this shape and add a row to the table
-// in commands.cpp.
+// plughost's sub-commands. A command is one file that defines its row (`const Command k...`),
+// and one line in the table of commands.cpp; the session helper (session.h) holds what commands
+// share.
 #pragma once
 
 #include <string>
 #include <vector>
-
-#include "c4d_types.h"
 
 namespace plughost {
 
@@ -16,18 +15,17 @@ struct Context {
 
 // Runs with the arguments after the command's name; returns the process exit code.
 typedef int (*CommandFn)(const std::vector<std::string>& args, const Context& ctx);
+// Writes the command's sample files into outdir (made already); returns the exit code.
+typedef int (*SampleFn)(const std::string& outdir, const Context& ctx);
 
 struct Command {
   const char* name;
   const char* usage;  // arguments, for the help text
   const char* help;
   CommandFn run;
+  SampleFn sample;  // run by `plughost samples`, in table order; NULL for none
 };
 
 const std::vector<Command>& Commands();
-
-// An option's number: the whole text must be one integer of the LONG range.
-bool ParseLongArg(const std::string& text, LONG* out);
-
 
 }  // namespace plughost

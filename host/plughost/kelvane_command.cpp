@@ -9,12 +9,11 @@
 
 #include "c4d.h"
 #include "c4d_registry.h"
-#include "c4d_scene_control.h"
 #include "c4d_view_document.h"
 #include "c4d_view_raster.h"
-#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
+#include "session.h"
 
 namespace plughost {
 namespace {
@@ -27,13 +26,8 @@ constexpr LONG kActiveSubTool = 3000;
 // (radius 50, height 200) at (100, 0, 0), both selected. Their box spans x -160..150,
 // y -100..100, so its corner (+1, +1, -1) lies at world (150, 100) in a front view.
 void BuildScene(BaseDocument* doc) {
-  PolygonObject* cube = PolygonObject::Alloc(8, 6);
+  PolygonObject* cube = NewCube(60);
   if (cube) {
-    static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (LONG i = 0; i < 8; ++i)
-      cube->GetPointW()[i] = Vector(i & 1 ? 60.0f : -60.0f, i & 2 ? 60.0f : -60.0f, i & 4 ? 60.0f : -60.0f);
-    for (LONG f = 0; f < 6; ++f)
-      cube->GetPolygonW()[f] = CPolygon(kFaces[f][0], kFaces[f][1], kFaces[f][2], kFaces[f][3]);
     cube->SetName("Cube");
     cube->SetMg(MatrixMove(Vector(-100, 0, 0)));
     doc->InsertObject(cube, nullptr, nullptr);
@@ -61,23 +55,20 @@ bool SaveView(BaseDraw* bd, const std::string& path) {
 // Scale sub-tool and writes the two images. Returns the exit code.
 int RunDrag(const std::string& before, const std::string& after, const std::string& plugins, Real dx,
             Real dy, LONG steps) {
-  if (!FindPluginRecord(kKelvaneTool)) hostctl::LoadPlugin(plugins + "/kelvane/kelvane-R110.so");
-  BaseDocument* doc = BaseDocument::Alloc();
-  if (!doc) return 1;
-  InsertBaseDocument(doc);
-  SetActiveDocument(doc);
-  BuildScene(doc);
+  if (!FindPluginRecord(kKelvaneTool)) LoadDeliverable(plugins, "kelvane");
+  SessionDocument doc;
+  if (!doc.Get()) return 1;
+  BuildScene(doc.Get());
   ViewCamera cam;
   cam.mg = FrontCameraMatrix(LVector(), 1000);
   cam.projection = PROJECTION_PARALLEL;
   cam.zoom = 1;
-  BaseDraw* bd = hostctl::AddView(doc, ViewFrame(), &cam);
+  BaseDraw* bd = hostctl::AddView(doc.Get(), ViewFrame(), &cam);
   // The drag is a Scale drag: the tool starts from its default settings.
   hostctl::ResetToolSettings(kKelvaneTool);
-  if (!hostctl::ActivateTool(doc, kKelvaneTool)) {
+  if (!hostctl::ActivateTool(doc.Get(), kKelvaneTool)) {
     std::fprintf(stderr, "kelvane: the box manipulator tool is not registered or did not start (plug-ins: %s)\n",
                  plugins.c_str());
-    hostctl::FreeAllDocuments();
     return 1;
   }
   const LONG subTool = hostctl::ToolSettings(kKelvaneTool)->GetLong(kActiveSubTool);
@@ -105,7 +96,6 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     std::printf("wrote %s and %s\n", before.c_str(), after.c_str());
   }
   hostctl::DeactivateTool();
-  hostctl::FreeAllDocuments();
   return rc;
 }
 
@@ -128,22 +118,15 @@ int Kelvane(const std::vector<std::string>& args, const Context& ctx) {
     else if (a == "--steps" && hasValue && ParseLongArg(args[i + 1], &steps) && steps >= 1 && steps <= 1000)
       ++i;
     else {
-      std::fprintf(stderr, "kelvane: unknown or incomplete option %s\n", a.c_str());
+      std::fprintf(stderr, "kelvane: unknown or incomplete option %s\n", Clip(a).c_str());
       return 2;
     }
   }
-  std::error_code ec;
-  std::filesystem::create_directories(args[0], ec);
-  if (ec) {
-    std::fprintf(stderr, "kelvane: cannot make %s\n", args[0].c_str());
-    return 1;
-  }
+  if (!MakeOutputFolder(args[0])) return 1;
   const std::filesystem::path dir(args[0]);
   return RunDrag((dir / "kelvane_before.png").string(), (dir / "kelvane_after.png").string(), plugins, dx, dy,
                  steps);
 }
-
-}  // namespace
 
 int KelvaneSample(const std::string& outdir, const Context& ctx) {
   const std::filesystem::path dir(outdir);
@@ -151,11 +134,12 @@ int KelvaneSample(const std::string& outdir, const Context& ctx) {
                  ctx.defaultPluginDir, 60, -40, 3);
 }
 
-extern const Command kKelvaneCommandRow;
-const Command kKelvaneCommandRow = {
+}  // namespace
+
+extern const Command kKelvaneCommand = {
     "kelvane", "<outdir> [--drag dx,dy] [--steps n] [--plugins folder]",
     "drag a corner of the box manipulator tool's box (Scale) over a polygon cube and a parametric "
     "cylinder in a front view, in n equal steps, and save kelvane_before.png and kelvane_after.png",
-    Kelvane};
+    Kelvane, KelvaneSample};
 
 }  // namespace plughost

@@ -1,6 +1,4 @@
 // plughost's shader renders: `render` for one shader, and the shader part of `samples`.
-#include "render_command.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
+#include "session.h"
 
 namespace plughost {
 namespace {
@@ -40,8 +39,6 @@ int RenderToFile(LONG id, const hostctl::RenderSetup& setup, const std::string& 
   std::printf("wrote %s (%d x %d)\n", file.c_str(), image.width, image.height);
   return 0;
 }
-
-}  // namespace
 
 int RenderCommand(const std::vector<std::string>& args, const Context& ctx) {
   if (args.size() != 2 && args.size() != 3 && args.size() != 5) {
@@ -83,9 +80,8 @@ int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
   int rc = 0, rendered = 0;
   for (const Sample& s : kSamples) {
     // Other samples may have loaded modules already; load this one only when it is missing.
-    const std::filesystem::path module =
-        std::filesystem::path(ctx.defaultPluginDir) / s.deliverable / (std::string(s.deliverable) + "-R110.so");
-    if (!FindPluginRecord(s.id) && std::filesystem::exists(module)) hostctl::LoadPlugin(module.string());
+    const std::string module = DeliverableModule(ctx.defaultPluginDir, s.deliverable);
+    if (!FindPluginRecord(s.id) && std::filesystem::exists(module)) hostctl::LoadPlugin(module);
     if (!FindPluginRecord(s.id)) continue;  // that deliverable is not built
     const std::string base = (std::filesystem::path(outdir) / s.name).string();
     rc |= RenderToFile(s.id, hostctl::RenderSetup(), base + "-uvw.png");
@@ -95,5 +91,12 @@ int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
   if (rendered == 0) std::printf("No shader plug-ins built, no shader samples rendered.\n");
   return rc;
 }
+
+}  // namespace
+
+extern const Command kRenderCommand = {
+    "render", "<plug-in id> <out.png> [uvw|plane] [width height]",
+    "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image", RenderCommand,
+    RenderShaderSamples};
 
 }  // namespace plughost

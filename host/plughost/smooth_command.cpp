@@ -2,28 +2,29 @@
 // would (pick the command, set the dialog's gadgets, press its button) and writes the result.
 // Also the smoothing sample of plughost samples.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "c4d.h"
-#include "c4d_scene_control.h"
-#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
+#include "session.h"
 
 namespace plughost {
 namespace {
 
-constexpr LONG kSmoothCommand = 1016317;
+constexpr LONG kSmoothCommandId = 1016317;
 constexpr LONG kSmoothButton = 200000;
 
-// Dialog gadgets and the values the user types into them.
-struct GadgetValue {
-  LONG id;
-  GeData value;
+// The dialog's gadgets; the dialog itself checks the values it accepts.
+const std::vector<SettingSpec> kSettings = {
+    {"strength", 1000, SettingType::kReal, {}, {}},
+    {"iterations", 2000, SettingType::kLong, {}, {}},
+    {"weighting", 3000, SettingType::kLong, {}, {}},
+    {"boundary", 4000, SettingType::kBool, {}, {}},
+    {"squared", 6000, SettingType::kBool, {}, {}},
 };
 
 // Parses "3,5-9,12" into runs of a selection; "all" selects 0 .. count - 1. Indices must name
@@ -51,67 +52,36 @@ bool ParseIndices(const std::string& text, LONG count, BaseSelect* sel) {
   return true;
 }
 
-// "name=value" settings of the command line, as gadget values.
-bool ParseSetting(const std::string& arg, GadgetValue* out) {
-  const size_t eq = arg.find('=');
-  if (eq == std::string::npos) return false;
-  const std::string key = arg.substr(0, eq), text = arg.substr(eq + 1);
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
-  const bool integer = std::fabs(v) < 2147483647.0;  // fits a LONG; the dialog checks the rest
-  if (key == "strength") *out = {1000, GeData(Real(v))};
-  else if (key == "iterations" && integer) *out = {2000, GeData(LONG(v))};
-  else if (key == "weighting" && integer) *out = {3000, GeData(LONG(v))};
-  else if (key == "boundary") *out = {4000, GeData(LONG(v != 0))};
-  else if (key == "squared") *out = {6000, GeData(LONG(v != 0))};
-  else return false;
-  return true;
-}
-
 // Loads the smooth plug-in, puts op (given away) into a new active document in `mode`, and runs
 // the command through its dialog. The selection must already be on op. Answers the exit code; on
-// success *result is a copy of the smoothed object (caller owns it).
-int RunCommand(PolygonObject* op, LONG mode, const std::vector<GadgetValue>& gadgets, const Context& ctx,
-               PolygonObject** result) {
-  const std::string module = ctx.defaultPluginDir + "/smooth/smooth-R110.so";
-  if (!hostctl::LoadPlugin(module)) {
-    PolygonObject::Free(op);
-    std::fprintf(stderr, "the smooth plug-in did not load (%s)\n", module.c_str());
-    return 1;
-  }
-  BaseDocument* doc = BaseDocument::Alloc();
-  if (!doc) {
-    PolygonObject::Free(op);
-    return 1;
-  }
-  InsertBaseDocument(doc);
-  SetActiveDocument(doc);
-  doc->InsertObject(op, nullptr, nullptr);
-  doc->SetActiveObject(op);
+// success *result is a copy of the smoothed object.
+int RunCommand(MeshPtr op, LONG mode, const std::vector<Setting>& settings, const Context& ctx, MeshPtr* result) {
+  if (!LoadDeliverable(ctx.defaultPluginDir, "smooth")) return 1;
+  SessionDocument doc;
+  if (!doc.Get()) return 1;
+  PolygonObject* obj = op.release();
+  doc->InsertObject(obj, nullptr, nullptr);
+  doc->SetActiveObject(obj);
   doc->SetMode(mode);
-  int rc = 0;
-  GeDialog* dlg = nullptr;
-  if (!hostctl::PickCommand(kSmoothCommand, doc) || hostctl::OpenDialogs().empty()) {
+  if (!hostctl::PickCommand(kSmoothCommandId, doc.Get()) || hostctl::OpenDialogs().empty()) {
     std::fprintf(stderr, "the smoothing command did not open its dialog\n");
-    rc = 1;
-  } else {
-    dlg = hostctl::OpenDialogs().back();
-    for (const GadgetValue& g : gadgets) {
-      if (!hostctl::UserSetGadget(*dlg, g.id, g.value)) {
-        std::fprintf(stderr, "the dialog refused the value for gadget %d\n", g.id);
-        rc = 2;
-      }
-    }
-    if (rc == 0 && !hostctl::UserPress(*dlg, kSmoothButton)) {
-      std::fprintf(stderr, "the smoothing button is disabled\n");
-      rc = 1;
+    return 1;
+  }
+  GeDialog* dlg = hostctl::OpenDialogs().back();
+  int rc = 0;
+  for (const Setting& s : settings) {
+    if (!hostctl::UserSetGadget(*dlg, s.spec->id, s.value)) {
+      std::fprintf(stderr, "the dialog refused the value for gadget %d (%s)\n", s.spec->id, Quote(s.token).c_str());
+      rc = 2;
     }
   }
-  if (rc == 0) *result = static_cast<PolygonObject*>(op->GetClone(0));
-  if (rc == 0 && !*result) rc = 1;
-  hostctl::FreeAllDocuments();
-  return rc;
+  if (rc != 0) return rc;
+  if (!hostctl::UserPress(*dlg, kSmoothButton)) {
+    std::fprintf(stderr, "the smoothing button is disabled\n");
+    return 1;
+  }
+  result->reset(static_cast<PolygonObject*>(obj->GetClone(0)));
+  return *result ? 0 : 1;
 }
 
 LONG ModeOf(const std::string& name) {
@@ -124,67 +94,33 @@ int Smooth(const std::vector<std::string>& args, const Context& ctx) {
     return 2;
   }
   const LONG mode = ModeOf(args[2]);
-  std::vector<GadgetValue> gadgets;
-  for (size_t i = 4; i < args.size(); ++i) {
-    GadgetValue g;
-    if (!ParseSetting(args[i], &g)) {
-      std::fprintf(stderr, "bad setting \"%s\" (strength=r iterations=n weighting=3001..3005 boundary=0|1 squared=0|1)\n", args[i].c_str());
-      return 2;
-    }
-    gadgets.push_back(g);
-  }
+  std::vector<Setting> settings;
+  if (!ParseSettings(args, 4, kSettings, &settings)) return 2;
   if (!mode) {
-    std::fprintf(stderr, "unknown selection kind \"%s\"\n", args[2].c_str());
+    std::fprintf(stderr, "unknown selection kind %s\n", Quote(args[2]).c_str());
     return 2;
   }
-  std::string error;
-  PolygonObject* op = hostctl::ReadObjFile(args[0], &error);
-  if (!op) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  MeshPtr op = ReadMesh(args[0]);
+  if (!op) return 1;
   const LONG count = mode == Mpoints ? op->GetPointCount()
                                      : (mode == Medges ? op->GetPolygonCount() * 4 : op->GetPolygonCount());
   BaseSelect* sel = mode == Mpoints ? op->GetPointS() : (mode == Medges ? op->GetEdgeS() : op->GetPolygonS());
   if (!ParseIndices(args[3], count, sel)) {
-    PolygonObject::Free(op);
-    std::fprintf(stderr, "bad indices \"%s\" (e.g. 3,5-9 or all)\n", args[3].c_str());
+    std::fprintf(stderr, "bad indices %s (e.g. 3,5-9 or all)\n", Quote(args[3]).c_str());
     return 2;
   }
   const std::vector<Vector> before(op->GetPointR(), op->GetPointR() + op->GetPointCount());
-  PolygonObject* out = nullptr;
-  int rc = RunCommand(op, mode, gadgets, ctx, &out);
+  MeshPtr out;
+  const int rc = RunCommand(std::move(op), mode, settings, ctx, &out);
   if (rc != 0) return rc;
-  LONG moved = 0;
-  for (LONG i = 0; i < out->GetPointCount(); ++i) {
-    const Vector& a = before[size_t(i)];
-    const Vector& b = out->GetPointR()[i];
-    moved += (a.x != b.x || a.y != b.y || a.z != b.z) ? 1 : 0;
-  }
-  if (!hostctl::WriteObjFile(out, args[1], &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    rc = 1;
-  } else {
-    std::printf("%d of %d points moved; wrote %s\n", moved, out->GetPointCount(), args[1].c_str());
-  }
-  PolygonObject::Free(out);
-  return rc;
+  return WriteMovedMesh(before, out.get(), args[1]) ? 0 : 1;
 }
-
-}  // namespace
-
-extern const Command kSmoothCommandRow = {
-    "smooth", "<in.obj> <out.obj> <points|edges|polygons> <indices|all> [strength=r] "
-              "[iterations=n] [weighting=3001..3005] [boundary=0|1] [squared=0|1]",
-    "smooth the selected points, edges or polygons of an OBJ mesh with the smooth plug-in's "
-    "command (through its dialog) and write the result as OBJ",
-    Smooth};
 
 // The smoothing sample: a rippled 16 x 16 grid whose middle 8 x 8 polygons are smoothed; writes
 // smooth_before.obj and smooth_after.obj into outdir.
 int SmoothSample(const std::string& outdir, const Context& ctx) {
   const LONG n = 16;
-  PolygonObject* op = PolygonObject::Alloc((n + 1) * (n + 1), n * n);
+  MeshPtr op(PolygonObject::Alloc((n + 1) * (n + 1), n * n));
   if (!op) return 1;
   for (LONG y = 0; y <= n; ++y)
     for (LONG x = 0; x <= n; ++x)
@@ -198,23 +134,24 @@ int SmoothSample(const std::string& outdir, const Context& ctx) {
     }
   const std::string before = (std::filesystem::path(outdir) / "smooth_before.obj").string();
   const std::string after = (std::filesystem::path(outdir) / "smooth_after.obj").string();
-  std::string error;
-  if (!hostctl::WriteObjFile(op, before, &error)) {
-    PolygonObject::Free(op);
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  PolygonObject* out = nullptr;
-  const int rc = RunCommand(op, Mpolygons, {{1000, GeData(Real(1.0f))}}, ctx, &out);
+  if (!WriteMesh(op.get(), before)) return 1;
+  std::vector<Setting> settings;
+  if (!ParseSettings({"strength=1"}, 0, kSettings, &settings)) return 1;
+  MeshPtr out;
+  const int rc = RunCommand(std::move(op), Mpolygons, settings, ctx, &out);
   if (rc != 0) return rc;
-  const Bool ok = hostctl::WriteObjFile(out, after, &error);
-  PolygonObject::Free(out);
-  if (!ok) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  if (!WriteMesh(out.get(), after)) return 1;
   std::printf("smoothing sample: %s, %s\n", before.c_str(), after.c_str());
   return 0;
 }
+
+}  // namespace
+
+extern const Command kSmoothCommand = {
+    "smooth", "<in.obj> <out.obj> <points|edges|polygons> <indices|all> [strength=r] "
+              "[iterations=n] [weighting=3001..3005] [boundary=0|1] [squared=0|1]",
+    "smooth the selected points, edges or polygons of an OBJ mesh with the smooth plug-in's "
+    "command (through its dialog) and write the result as OBJ; settings are <key or id>=<value>",
+    Smooth, SmoothSample};
 
 }  // namespace plughost

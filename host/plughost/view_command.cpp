@@ -5,12 +5,11 @@
 #include <string>
 
 #include "c4d.h"
-#include "c4d_scene_control.h"
 #include "c4d_view_document.h"
 #include "c4d_view_raster.h"
-#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
+#include "session.h"
 
 namespace plughost {
 namespace {
@@ -18,23 +17,11 @@ namespace {
 // The sample scene: two cubes, one turned, so all three projections show depth; the turned one
 // is selected so that tools have something to work on.
 void BuildSampleScene(BaseDocument* doc) {
-  static const Vector kCorners[8] = {Vector(-1, -1, -1), Vector(1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1),
-                                     Vector(-1, -1, 1),  Vector(1, -1, 1),  Vector(-1, 1, 1),  Vector(1, 1, 1)};
-  static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   const Matrix places[2] = {MatrixMove(Vector(-120, 0, 0)) * MatrixScale(Vector(80, 80, 80)),
                             MatrixMove(Vector(120, 20, 60)) * MatrixRotY(0.6f) * MatrixRotX(0.3f) * MatrixScale(Vector(60, 90, 60))};
   for (const Matrix& m : places) {
-    PolygonObject* cube = PolygonObject::Alloc(8, 6);
+    PolygonObject* cube = NewCube(1);
     if (!cube) continue;
-    Vector* pts = cube->GetPointW();
-    CPolygon* polys = cube->GetPolygonW();
-    for (int i = 0; i < 8; ++i) pts[i] = kCorners[i];
-    for (int i = 0; i < 6; ++i) {
-      polys[i].a = kFaces[i][0];
-      polys[i].b = kFaces[i][1];
-      polys[i].c = kFaces[i][2];
-      polys[i].d = kFaces[i][3];
-    }
     cube->SetMg(m);
     doc->InsertObject(cube, nullptr, nullptr);
     doc->SetSelection(cube, SELECTION_NEW);
@@ -82,13 +69,13 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
     else if (a == "--obj" && hasValue) obj = args[++i];
     else if (a == "--size" && hasValue && ParseSize(args[i + 1], &width, &height)) ++i;
     else {
-      std::fprintf(stderr, "view: unknown or incomplete option %s\n", a.c_str());
+      std::fprintf(stderr, "view: unknown or incomplete option %s\n", Clip(a).c_str());
       return 2;
     }
   }
   ViewCamera cam;
   if (!ParseCamera(camera, &cam)) {
-    std::fprintf(stderr, "view: unknown camera %s (front, top, right, perspective)\n", camera.c_str());
+    std::fprintf(stderr, "view: unknown camera %s (front, top, right, perspective)\n", Clip(camera).c_str());
     return 2;
   }
   if (width < 1 || height < 1 || width > 8192 || height > 8192) {
@@ -97,27 +84,21 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
   }
   if (tool && std::filesystem::is_directory(plugins)) hostctl::LoadPluginsIn(plugins);
 
-  BaseDocument* doc = BaseDocument::Alloc();
-  if (!doc) return 1;
-  InsertBaseDocument(doc);
-  SetActiveDocument(doc);
+  SessionDocument doc;
+  if (!doc.Get()) return 1;
   if (obj.empty()) {
-    BuildSampleScene(doc);
+    BuildSampleScene(doc.Get());
   } else {
-    std::string error;
-    PolygonObject* op = hostctl::ReadObjFile(obj, &error);
-    if (!op) {
-      std::fprintf(stderr, "view: %s\n", error.c_str());
-      return 1;
-    }
-    doc->InsertObject(op, nullptr, nullptr);
-    doc->SetSelection(op, SELECTION_NEW);
+    MeshPtr op = ReadMesh(obj);
+    if (!op) return 1;
+    doc->InsertObject(op.get(), nullptr, nullptr);
+    doc->SetSelection(op.release(), SELECTION_NEW);
   }
   ViewFrame frame;
   frame.right = width - 1;
   frame.bottom = height - 1;
-  BaseDraw* bd = hostctl::AddView(doc, frame, &cam);
-  if (tool && !hostctl::ActivateTool(doc, tool)) {
+  BaseDraw* bd = hostctl::AddView(doc.Get(), frame, &cam);
+  if (tool && !hostctl::ActivateTool(doc.Get(), tool)) {
     std::fprintf(stderr, "view: tool %d is not registered or did not start\n", tool);
     return 1;
   }
@@ -137,11 +118,10 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
 
 }  // namespace
 
-extern const Command kViewCommand;
-const Command kViewCommand = {
+extern const Command kViewCommand = {
     "view", "<out.png> [--obj file] [--camera front|top|right|perspective] [--size WxH] [--tool id] [--plugins folder]",
     "draw the sample scene (two cubes) or the polygon object of an OBJ file (selected) into one "
     "view, with the given tool active, and save the view's image as a PNG",
-    View};
+    View, nullptr};
 
 }  // namespace plughost

@@ -1,0 +1,263 @@
+#include "session.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "c4d_description.h"
+#include "c4d_scene_control.h"
+#include "hostctl.h"
+
+namespace plughost {
+
+bool ParseLongArg(const std::string& text, LONG* out) {
+  Bool error = FALSE;
+  const LONG v = String(text).ToLong(&error);
+  if (error) return false;
+  *out = v;
+  return true;
+}
+
+std::string Clip(const std::string& token) {
+  constexpr size_t kMax = 40;
+  return token.size() <= kMax ? token : token.substr(0, kMax) + "...";
+}
+
+std::string Quote(const std::string& token) { return "\"" + Clip(token) + "\""; }
+
+// --- Plug-ins and documents -----------------------------------------------------------------
+
+std::string DeliverableModule(const std::string& pluginDir, const std::string& deliverable) {
+  return (std::filesystem::path(pluginDir) / deliverable / (deliverable + "-R110.so")).string();
+}
+
+bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable) {
+  const std::string module = DeliverableModule(pluginDir, deliverable);
+  for (const std::string& loaded : hostctl::LoadedPlugins())
+    if (loaded == module) return true;
+  if (hostctl::LoadPlugin(module)) return true;
+  std::fprintf(stderr, "the %s plug-in did not load (%s)\n", deliverable.c_str(), module.c_str());
+  return false;
+}
+
+SessionDocument::SessionDocument() : doc_(BaseDocument::Alloc()) {
+  if (!doc_) {
+    std::fprintf(stderr, "out of memory\n");
+    return;
+  }
+  InsertBaseDocument(doc_);
+  SetActiveDocument(doc_);
+}
+
+SessionDocument::~SessionDocument() { BaseDocument::Free(doc_); }
+
+// --- Meshes -----------------------------------------------------------------------------------
+
+MeshPtr ReadMesh(const std::string& path) {
+  std::string error;
+  MeshPtr op(hostctl::ReadObjFile(path, &error));
+  if (!op) std::fprintf(stderr, "%s\n", error.c_str());
+  return op;
+}
+
+bool WriteMesh(const PolygonObject* op, const std::string& path) {
+  std::string error;
+  if (hostctl::WriteObjFile(op, path, &error)) return true;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return false;
+}
+
+bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* after, const std::string& path) {
+  if (!WriteMesh(after, path)) return false;
+  LONG moved = 0;
+  const LONG count = after->GetPointCount();
+  for (LONG i = 0; i < count && size_t(i) < before.size(); ++i) {
+    const Vector& a = before[size_t(i)];
+    const Vector& b = after->GetPointR()[i];
+    moved += (a.x != b.x || a.y != b.y || a.z != b.z) ? 1 : 0;
+  }
+  std::printf("%d of %d points moved; wrote %s\n", moved, count, path.c_str());
+  return true;
+}
+
+PolygonObject* NewCube(Real half) {
+  static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  PolygonObject* cube = PolygonObject::Alloc(8, 6);
+  if (!cube) return nullptr;
+  // Point i has bit 0 for +x, bit 1 for +y and bit 2 for +z.
+  for (LONG i = 0; i < 8; ++i)
+    cube->GetPointW()[i] = Vector(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half);
+  for (LONG f = 0; f < 6; ++f)
+    cube->GetPolygonW()[f] = CPolygon(kFaces[f][0], kFaces[f][1], kFaces[f][2], kFaces[f][3]);
+  return cube;
+}
+
+bool MakeOutputFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec) return true;
+  std::fprintf(stderr, "cannot make %s\n", folder.c_str());
+  return false;
+}
+
+// --- Settings ---------------------------------------------------------------------------------
+
+namespace {
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+// What a key takes, for the list of allowed settings.
+std::string ValueHint(const SettingSpec& s) {
+  if (s.type == SettingType::kBool) return "0|1";
+  if (s.type == SettingType::kName) {
+    std::string t;
+    for (const auto& n : s.names) t += (t.empty() ? "" : "|") + std::string(n.first);
+    return t;
+  }
+  const std::string range = s.range.Text();
+  if (!range.empty() && s.range.min > -HUGE_VAL && s.range.max < HUGE_VAL) return range;
+  return s.type == SettingType::kReal ? "r" : "n";
+}
+
+std::string AllowedKeys(const std::vector<SettingSpec>& specs) {
+  std::string t;
+  for (const SettingSpec& s : specs) t += (t.empty() ? "" : " ") + std::string(s.key) + "=" + ValueHint(s);
+  return t;
+}
+
+bool Bad(const std::string& arg, const std::string& why) {
+  std::fprintf(stderr, "bad setting %s: %s\n", Quote(arg).c_str(), why.c_str());
+  return false;
+}
+
+bool OutOfRange(const std::string& arg, const Range& range) {
+  const std::string text = range.Text();
+  return Bad(arg, text.empty() ? "out of range" : "out of range (" + text + ")");
+}
+
+// A number as the setting's type; false with *why set.
+bool ParseValue(const SettingSpec& s, const std::string& text, GeData* value, double* number, std::string* why) {
+  if (s.type == SettingType::kName) {
+    for (const auto& n : s.names) {
+      if (text != n.first) continue;
+      *value = GeData(n.second);
+      *number = n.second;
+      return true;
+    }
+    *why = "not one of " + ValueHint(s);
+    return false;
+  }
+  if (s.type == SettingType::kReal) {
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == text.c_str() || *end != '\0' || std::isnan(v)) {
+      *why = "not a number";
+      return false;
+    }
+    // Beyond the float range, or so small that it would silently become 0.
+    if (errno == ERANGE || std::isinf(v) || std::fabs(v) > FLT_MAX || (v != 0 && Real(v) == 0.0f)) {
+      *why = "out of range";
+      return false;
+    }
+    *value = GeData(Real(v));
+    *number = v;
+    return true;
+  }
+  LONG v = 0;
+  if (!ParseLongArg(text, &v)) {
+    *why = "not a whole number of the LONG range";
+    return false;
+  }
+  if (s.type == SettingType::kBool && v != 0 && v != 1) {
+    *why = "out of range (0 or 1)";
+    return false;
+  }
+  *value = GeData(v);
+  *number = v;
+  return true;
+}
+
+}  // namespace
+
+bool Range::Contains(double v) const {
+  if (v < min || v > max) return false;
+  if (choices.empty()) return true;
+  for (LONG c : choices)
+    if (double(c) == v) return true;
+  return false;
+}
+
+std::string Range::Text() const {
+  if (!choices.empty()) {
+    bool consecutive = true;
+    for (size_t i = 1; i < choices.size(); ++i) consecutive = consecutive && choices[i] == choices[i - 1] + 1;
+    if (consecutive && choices.size() > 2)
+      return std::to_string(choices.front()) + ".." + std::to_string(choices.back());
+    std::string t;
+    for (LONG c : choices) t += (t.empty() ? "" : ", ") + std::to_string(c);
+    return t;
+  }
+  const bool low = min > -HUGE_VAL, high = max < HUGE_VAL;
+  if (low && high) return Number(min) + ".." + Number(max);
+  if (low) return Number(min) + " or more";
+  if (high) return Number(max) + " or less";
+  return "";
+}
+
+bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingSpec>& specs,
+                   std::vector<Setting>* out) {
+  for (size_t i = first; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const size_t eq = arg.find('=');
+    const std::string key = eq == std::string::npos ? arg : arg.substr(0, eq);
+    LONG id = 0;
+    const bool numeric = ParseLongArg(key, &id);
+    const SettingSpec* spec = nullptr;
+    for (const SettingSpec& s : specs)
+      if (key == s.key || (numeric && id == s.id)) spec = &s;
+    if (eq == std::string::npos || !spec) return Bad(arg, "expected one of " + AllowedKeys(specs));
+    Setting setting{spec, GeData(), arg};
+    double number = 0;
+    std::string why;
+    if (!ParseValue(*spec, arg.substr(eq + 1), &setting.value, &number, &why)) return Bad(arg, why);
+    if (!spec->range.Contains(number)) return OutOfRange(arg, spec->range);
+    out->push_back(setting);
+  }
+  return true;
+}
+
+bool CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings) {
+  Description* desc = Description::Alloc();
+  if (!desc || !GetNodeDescription(node, desc)) {
+    Description::Free(desc);
+    std::fprintf(stderr, "the description of the plug-in's node could not be read\n");
+    return false;
+  }
+  bool ok = true;
+  for (const Setting& s : settings) {
+    const BaseContainer* p = desc->GetParameter(DescID(s.spec->id));
+    if (!p || s.spec->type == SettingType::kName) continue;
+    Range range;
+    if (p->GetDataPointer(DESC_MIN)) range.min = p->GetReal(DESC_MIN);
+    if (p->GetDataPointer(DESC_MAX)) range.max = p->GetReal(DESC_MAX);
+    const BaseContainer cycle = p->GetContainer(DESC_CYCLE);
+    for (LONG i = 0; i < cycle.GetEntryCount(); ++i) range.choices.push_back(cycle.GetIndexId(i));
+    if (s.spec->type == SettingType::kBool) range.min = 0, range.max = 1;
+    const double v = s.spec->type == SettingType::kReal ? double(s.value.GetReal()) : double(s.value.GetLong());
+    if (!range.Contains(v)) {
+      ok = OutOfRange(s.token, range);
+      break;
+    }
+  }
+  Description::Free(desc);
+  return ok;
+}
+
+}  // namespace plughost

@@ -1,0 +1,112 @@
+// What every plughost command does around its plug-in: load one deliverable, work in a document
+// that frees itself, read and write OBJ meshes, read `<key or id>=<value>` settings from a table,
+// make the output folder. Errors are printed here (to standard error); the callers only pick the
+// exit code: 2 for what the user typed, 1 for what went wrong while running.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "commands.h"
+
+namespace plughost {
+
+// An option's number: the whole text must be one integer of the LONG range.
+bool ParseLongArg(const std::string& text, LONG* out);
+
+// A command-line token inside a message, cut to 40 characters and "..." so that a huge argument
+// does not make a huge line; Quote also puts it in double quotes.
+std::string Clip(const std::string& token);
+std::string Quote(const std::string& token);
+
+// --- Plug-ins and documents -----------------------------------------------------------------
+
+// <pluginDir>/<deliverable>/<deliverable>-R110.so, where the build puts a deliverable's module.
+std::string DeliverableModule(const std::string& pluginDir, const std::string& deliverable);
+// Loads that module unless it is loaded already. Prints "the <deliverable> plug-in did not load
+// (<path>)" on failure.
+bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable);
+
+// A new document in the host's list, made the active one, freed (with everything in it) when the
+// holder goes. Get() is NULL when memory was short; "out of memory" is printed then.
+class SessionDocument {
+ public:
+  SessionDocument();
+  ~SessionDocument();
+  SessionDocument(const SessionDocument&) = delete;
+  SessionDocument& operator=(const SessionDocument&) = delete;
+  BaseDocument* Get() const { return doc_; }
+  BaseDocument* operator->() const { return doc_; }
+
+ private:
+  BaseDocument* doc_;
+};
+
+// --- Meshes -----------------------------------------------------------------------------------
+
+struct FreeObject {
+  void operator()(PolygonObject* op) const { PolygonObject::Free(op); }
+};
+using MeshPtr = std::unique_ptr<PolygonObject, FreeObject>;
+
+// Reads an OBJ file; NULL after printing why (a file that does not read, "<path>: no polygons"
+// for a file without a polygon mesh, "out of memory").
+MeshPtr ReadMesh(const std::string& path);
+// Writes op as OBJ; false after printing why.
+bool WriteMesh(const PolygonObject* op, const std::string& path);
+// Writes the result of a command that moves points and prints
+// "<k> of <n> points moved; wrote <path>"; `before` are the points it started from.
+bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* after, const std::string& path);
+// A cube of eight points and six quads spanning -half..half on every axis; NULL when memory is
+// short.
+PolygonObject* NewCube(Real half);
+
+// Makes the folder (and its parents); false after printing "cannot make <folder>".
+bool MakeOutputFolder(const std::string& folder);
+
+// --- Settings ---------------------------------------------------------------------------------
+
+enum class SettingType {
+  kReal,  // a finite number that a Real holds
+  kLong,  // a whole number of the LONG range
+  kBool,  // 0 or 1, stored as a LONG
+  kName   // one of the spec's names, stored as the LONG beside it
+};
+
+// The allowed values of a setting: min..max (inclusive) and, when `choices` is not empty, only
+// those values.
+struct Range {
+  double min = -HUGE_VAL;
+  double max = HUGE_VAL;
+  std::vector<LONG> choices;
+  bool Contains(double v) const;
+  std::string Text() const;  // "1..20", "0 or more", "3001, 3003" (empty when open)
+};
+
+struct SettingSpec {
+  const char* key;  // the command-line name; the id is accepted as well
+  LONG id;          // the parameter or gadget it sets
+  SettingType type;
+  Range range;      // open when the plug-in's own description or dialog checks the value
+  std::vector<std::pair<const char*, LONG>> names;  // kName: the spellings and their values
+};
+
+struct Setting {
+  const SettingSpec* spec;
+  GeData value;
+  std::string token;  // the argument as typed, for messages
+};
+
+// Parses args[first..] as `<key or id>=<value>` against specs. False after printing
+// "bad setting "<arg>": <why>" (with the allowed keys or range).
+bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingSpec>& specs,
+                   std::vector<Setting>* out);
+// Checks each setting against the range of its parameter in node's description (minimum,
+// maximum, the choices of a cycle, 0 or 1 for a bool); parameters the description does not show
+// keep the range of their type. False after printing "bad setting "<arg>": out of range (...)".
+bool CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings);
+
+}  // namespace plughost
