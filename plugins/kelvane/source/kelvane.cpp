@@ -4,12 +4,6 @@ Global* global = nullptr;
 
 namespace {
 
-// String table ids.
-enum {
-  IDS_KELVANE = 1000,
-  IDS_BUTTON_FIRST = 2000   // 2000..2005: texts of the buttons 0..5
-};
-
 // Tool info flags handed to the registration.
 static constexpr LONG kToolInfo = 64;
 

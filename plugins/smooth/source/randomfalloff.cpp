@@ -6,7 +6,7 @@
 NodeData* RandomFalloff::Alloc() { return gNew RandomFalloff; }
 
 Bool RegisterRandomFalloff() {
-  const String name = GeLoadString(500000);
+  const String name = GeLoadString(IDS_CONE_FALLOFF);
   if (!name.Content()) return TRUE;
   return RegisterFalloffPlugin(ID_CONE_FALLOFF, name, 0, RandomFalloff::Alloc, "ofalloff_cone");
 }

@@ -5,21 +5,7 @@
 
 #include "c4d.h"
 #include "conegeometry.h"
-
-// Parameters, in the container of the node that owns the falloff.
-enum {
-  CONEFALLOFF_OUTER_DISTA = 5201,  // end A at z = -value; default 1
-  CONEFALLOFF_OUTER_HEIGHTB = 5202,
-  CONEFALLOFF_OUTER_RADIUSA = 5203,
-  CONEFALLOFF_OUTER_RADIUSB = 5204,
-  CONEFALLOFF_INNER_DISTA = 5205,
-  CONEFALLOFF_INNER_HEIGHTB = 5206,
-  CONEFALLOFF_INNER_RADIUSA = 5207,
-  CONEFALLOFF_INNER_RADIUSB = 5208,
-  CONEFALLOFF_BLUR = 5209
-};
-
-enum { ID_CONE_FALLOFF = 1021329 };
+#include "smoothids.h"
 
 class RandomFalloff : public FalloffData {
  public:

@@ -4,21 +4,7 @@
 #pragma once
 
 #include "c4d.h"
-
-// Plug-in ID of the command; also the id of the document sub-container holding its settings.
-static constexpr LONG ID_SMOOTHCMD = 1016317;
-
-// Settings ids (container entries and dialog gadgets).
-enum {
-  SMOOTH_STRENGTH = 1000,    // Real
-  SMOOTH_ITERATIONS = 2000,  // Long, 1 .. 20; shown and stored, the command always does one step
-  SMOOTH_MODE = 3000,        // Long, operator mode 3001 .. 3005
-  SMOOTH_FIXBORDER = 4000,   // Bool, keep boundary points fixed
-  SMOOTH_SQUARED = 6000,     // Bool, the operator applied twice
-  SMOOTH_DIALOG = 100000,    // dialog resource
-  SMOOTH_BUTTON = 200000,    // the button that runs the smoothing
-  SMOOTH_NAME_STRING = 300000
-};
+#include "smoothids.h"
 
 // What one smoothing run does with the settings.
 struct SmoothRunSettings {

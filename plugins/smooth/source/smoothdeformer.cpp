@@ -15,7 +15,7 @@ NodeData* SmoothDeformer::Alloc() {
 SmoothDeformer::~SmoothDeformer() { C4D_Falloff::Free(falloff); }
 
 Bool RegisterSmoothDeform() {
-  const String name = GeLoadString(400000);
+  const String name = GeLoadString(IDS_SMOOTH_DEFORMER);
   if (!name.Content()) return TRUE;
   return RegisterObjectPlugin(ID_SMOOTH_DEFORMER, name, OBJECT_MODIFIER, SmoothDeformer::Alloc,
                               "Osmoothdeformer", "icon.tif", 0);

@@ -5,19 +5,7 @@
 
 #include "c4d.h"
 #include "mycontainersarray.h"
-
-enum { ID_SMOOTH_DEFORMER = 1021149 };
-
-// Parameters (the falloff's own live in the same container).
-enum {
-  SMOOTHDEFORMER_STRENGTH = 1000,    // Real, 100 (10 when missing)
-  SMOOTHDEFORMER_ITERATIONS = 2000,  // LONG, 1
-  SMOOTHDEFORMER_MODE = 3000,        // LONG 3001 .. 3005, 3002 (3001 when missing)
-  SMOOTHDEFORMER_FIXBORDER = 4000,   // Bool, TRUE
-  SMOOTHDEFORMER_SQUARED = 6000,     // Bool, FALSE
-  SMOOTHDEFORMER_EFFECTORS = 5002,   // in/exclude list of effector objects
-  SMOOTHDEFORMER_FALLOFFTYPE = 5105  // LONG falloff shape, FALLOFF_MODE_NONE when missing
-};
+#include "smoothids.h"
 
 // At most this many effectors weigh one evaluation.
 constexpr LONG kMaxEffectors = 1024;
