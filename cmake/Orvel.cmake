@@ -12,9 +12,11 @@ if(ORVEL_SANITIZE)
 endif()
 
 set(ORVEL_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
+set(ORVEL_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
-# Builds <name>-R110 as a loadable module into <outdir>/<name> that exports only c4d_main, and
-# copies the module's res folder beside it.
+# Builds <name>-R110 as a loadable module into <outdir>/<name> that exports only c4d_main (the
+# version script hides everything linked in, static libraries included), and copies the module's
+# res folder beside it.
 function(_orvel_add_module name outdir)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   set(target ${name}-R110)
@@ -27,7 +29,9 @@ function(_orvel_add_module name outdir)
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE orvel_entry c4dhost orvel_warnings ${P_LIBS})
   # c4d_main lives in the entry library and nothing in the module calls it: pull it in.
-  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--undefined=c4d_main)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--undefined=c4d_main
+                      -Wl,--version-script=${ORVEL_MODULE_EXPORTS})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ORVEL_MODULE_EXPORTS})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res)
     # The copy depends on every file under res, so editing a resource alone refreshes it.
     file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/*)

@@ -2,13 +2,13 @@
 // ordering of A^T + A). Nothing is kept between calls: ordering, factors and statistics are made
 // and freed in each call, so calls on different threads may overlap.
 //
-// Every block SuperLU takes comes from the host allocator: this library defines SuperLU's hooks
-// (superlu_malloc, superlu_free, superlu_abort_and_exit, SuperLU_timer_) and exports them from the
-// module or program that links it. A failed call returns 0 and reports on the host console:
-// "SuperLU Error: Matrix is singular" for a singular or malformed matrix, "SuperLU Error: Out of
-// Memory ( %i bytes needed )" when the factorisation ran out of memory. Allocation failures that
-// SuperLU cannot go on from are written to standard error; the call then frees what it took and
-// returns 0. x holds no solution after a failed call.
+// Every block SuperLU takes comes from the host allocator: SuperLU's hooks (superlu_malloc,
+// superlu_free, superlu_abort_and_exit, SuperLU_timer_) live in the shared library
+// orvel_superluhooks, which this library links ahead of SuperLU. A failed call returns 0 and
+// reports on the host console: "SuperLU Error: Matrix is singular" for a singular or malformed
+// matrix, "SuperLU Error: Out of Memory ( %i bytes needed )" when the factorisation ran out of
+// memory. Allocation failures that SuperLU cannot go on from are written to standard error; the
+// call then frees what it took and returns 0. x holds no solution after a failed call.
 //
 // The matrix is given in compressed rows: row i holds the entries rowptr[i] .. rowptr[i + 1] - 1
 // with their column indices in colind and values in values. It is handed to SuperLU without

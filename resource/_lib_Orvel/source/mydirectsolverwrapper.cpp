@@ -1,10 +1,7 @@
 #include "mydirectsolverwrapper.h"
 
-#include <dlfcn.h>
-
 #include <climits>
 #include <cstdint>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
@@ -12,42 +9,11 @@ extern "C" {
 #include <slu_sdefs.h>
 }
 
-// SuperLU is a shared library here: its calls to the allocation hooks, the abort routine and the
-// timer go through its procedure linkage table and bind to the first definition in the loading
-// module's lookup scope. Exporting ours from the module that links this library puts them ahead
-// of SuperLU's own (malloc/free and exit), as long as the host program has not loaded SuperLU into
-// the global scope.
-#define ORVEL_SUPERLU_HOOK extern "C" __attribute__((visibility("default")))
-
-namespace orvel_solver {
-
-// Header in front of every block SuperLU takes, linking it into the list of the solve that runs
-// on this thread, so a solve that SuperLU abandons can give back everything it took.
-struct alignas(16) TakenBlock {
-  TakenBlock* next;
-  TakenBlock** link;  // the pointer that points at this block; NULL when no solve tracks it
-};
-
-// The running solve of one thread: its recovery point and the blocks SuperLU holds for it. Plain
-// data, so the thread-local needs no construction.
-struct SolveGuard {
-  jmp_buf recover;
-  int running;
-  TakenBlock* taken;
-};
-
-// SuperLU binds its hooks to the first module that loads it; a solve in any other module that
-// links this library must still be found by those hooks. An inline variable with default
-// visibility is a unique symbol, which the dynamic linker resolves to one definition per process
-// even across modules opened with RTLD_LOCAL.
-__attribute__((visibility("default"))) inline thread_local SolveGuard tGuard;
-
-}  // namespace orvel_solver
+#include "mysuperluhooks.h"
 
 namespace {
 
 using orvel_solver::SolveGuard;
-using orvel_solver::TakenBlock;
 using orvel_solver::tGuard;
 
 constexpr int kAbandoned = INT_MIN;  // the solve ended through the abort routine
@@ -67,15 +33,6 @@ struct SolveCall {
   SuperMatrix A, X, L, U;
   int info;
 };
-
-// SuperLU checks its allocations and either reports a failure through info, retrying with less
-// memory first where it can, or calls the abort routine. sgssv alone uses one block unchecked
-// (the header of the transposed view of a row-compressed matrix): a failed allocation from there
-// must abandon the solve instead of returning NULL.
-bool CallerUsesBlockUnchecked(void* returnAddress) {
-  Dl_info where;
-  return dladdr(returnAddress, &where) && where.dli_sname && std::strcmp(where.dli_sname, "sgssv") == 0;
-}
 
 void GiveBackTaken(SolveGuard& g) {
   while (g.taken) superlu_free(g.taken + 1);
@@ -214,59 +171,6 @@ Bool FitsSolve(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& b, 
 }
 
 }  // namespace
-
-// --- SuperLU's hooks ------------------------------------------------------------------------------
-
-ORVEL_SUPERLU_HOOK void* superlu_malloc(size_t size) {
-  TakenBlock* h = size <= size_t(PTRDIFF_MAX) - sizeof(TakenBlock)
-                      ? static_cast<TakenBlock*>(GeAlloc(VLONG(size + sizeof(TakenBlock))))
-                      : nullptr;
-  SolveGuard& g = tGuard;
-  if (!h) {
-    if (g.running && CallerUsesBlockUnchecked(__builtin_return_address(0))) {
-      char text[96];
-      std::snprintf(text, sizeof text, "SUPERLU_MALLOC fails for %zu bytes in sgssv\n", size);
-      superlu_abort_and_exit(text);
-    }
-    return nullptr;
-  }
-  if (g.running) {
-    h->next = g.taken;
-    h->link = &g.taken;
-    if (g.taken) g.taken->link = &h->next;
-    g.taken = h;
-  } else {
-    h->next = nullptr;
-    h->link = nullptr;
-  }
-  return h + 1;
-}
-
-ORVEL_SUPERLU_HOOK void superlu_free(void* p) {
-  if (!p) return;
-  TakenBlock* h = static_cast<TakenBlock*>(p) - 1;
-  if (h->link) {
-    *h->link = h->next;
-    if (h->next) h->next->link = h->link;
-  }
-  void* block = h;
-  _GeFree(&block);
-}
-
-// SuperLU calls this when it cannot go on. Ending the host's process is not an option: the message
-// goes to standard error and the running solve on this thread is abandoned through its recovery
-// point (SuperLU would otherwise go on and use the block it failed to get).
-ORVEL_SUPERLU_HOOK void superlu_abort_and_exit(char* msg) {
-  std::fputs(msg, stderr);
-  SolveGuard& g = tGuard;
-  if (g.running) {
-    g.running = 0;
-    std::longjmp(g.recover, 1);
-  }
-}
-
-// SuperLU times its phases into statistics nobody reads; skip the clock.
-ORVEL_SUPERLU_HOOK double SuperLU_timer_() { return 0.0; }
 
 // --- Solves -------------------------------------------------------------------------------------
 
