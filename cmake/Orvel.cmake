@@ -63,15 +63,20 @@ function(orvel_add_test_plugin name)
   _orvel_add_module(${name} ${ORVEL_TEST_PLUGIN_DIR} ${ARGN})
 endfunction()
 
-# orvel_add_test(<name> SOURCES ... [LIBS ...] [PLUGINS ...])
-# One GoogleTest executable with the shared main that starts the stand-in host once.
+# orvel_add_test(<name> SOURCES ... [LIBS ...] [PLUGINS ...] [PLUGHOST])
+# One GoogleTest executable with the shared main that starts the stand-in host once. PLUGHOST
+# builds the plughost program first and gives the test its path (RunPlughost in run_program.h).
 function(orvel_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PLUGINS" ${ARGN})
+  cmake_parse_arguments(T "PLUGHOST" "" "SOURCES;LIBS;PLUGINS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE orvel_testmain c4dhost orvel_warnings ${T_LIBS})
   foreach(p ${T_PLUGINS})
     add_dependencies(${name} ${p})
   endforeach()
+  if(T_PLUGHOST)
+    add_dependencies(${name} plughost)
+    target_compile_definitions(${name} PRIVATE PLUGHOST_PATH="$<TARGET_FILE:plughost>")
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ORVEL_PLUGIN_DIR=${ORVEL_PLUGIN_DIR};ORVEL_TEST_PLUGIN_DIR=${ORVEL_TEST_PLUGIN_DIR};ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
