@@ -1,39 +1,23 @@
 // The plughost program, run as a user runs it.
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "run_program.h"
+
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;
-};
-
-RunResult Plughost(const std::string& args, const std::string& env = "") {
-  const std::string cmd = env + " '" PLUGHOST_PATH "' " + args + " 2>&1";
-  RunResult r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-bool Has(const RunResult& r, const std::string& s) { return r.output.find(s) != std::string::npos; }
+bool Has(const RunResult& r, const std::string& s) { return r.Output().find(s) != std::string::npos; }
 
 // The test folder may hold other areas' test modules too; only ours are checked.
 TEST(Plughost, ListsTheTestPlugins) {
-  RunResult r = Plughost(std::string("list '") + TEST_PLUGIN_DIR + "'", "ORVEL_TESTPLUGIN_MODE=");
-  EXPECT_EQ(r.status, 0) << r.output;
+  RunResult r = RunPlughost({"list", TEST_PLUGIN_DIR}, {"ORVEL_TESTPLUGIN_MODE="});
+  EXPECT_EQ(r.status, 0) << r.Output();
   const char* lines[] = {
       "1099001 object \"Test Object\" description=Otestobject icon=object.png\n",
       "1099002 tag \"Test Tag\" description=Ttesttag icon=tag.tif\n",
@@ -44,15 +28,15 @@ TEST(Plughost, ListsTheTestPlugins) {
       "1099101 object \"Second Object\" description=Otestobject icon=-\n",
       " module(s) loaded, 0 failed\n",
       "Test plug-in 1099000 ended\n"};
-  for (const char* l : lines) EXPECT_TRUE(Has(r, l)) << l << "\nin:\n" << r.output;
+  for (const char* l : lines) EXPECT_TRUE(Has(r, l)) << l << "\nin:\n" << r.Output();
 }
 
 TEST(Plughost, FailsWhenAModuleFailsAndShowsTheConsole) {
-  RunResult r = Plughost(std::string("list '") + TEST_PLUGIN_DIR + "'", "ORVEL_TESTPLUGIN_MODE=null-tool");
-  EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(Has(r, "Plug-in 1099003 (Test Tool) not registered: no instance")) << r.output;
-  EXPECT_TRUE(Has(r, "failed to start; unloaded")) << r.output;
-  EXPECT_TRUE(Has(r, " module(s) loaded, 1 failed")) << r.output;
+  RunResult r = RunPlughost({"list", TEST_PLUGIN_DIR}, {"ORVEL_TESTPLUGIN_MODE=null-tool"});
+  EXPECT_EQ(r.status, 1) << r.Output();
+  EXPECT_TRUE(Has(r, "Plug-in 1099003 (Test Tool) not registered: no instance")) << r.Output();
+  EXPECT_TRUE(Has(r, "failed to start; unloaded")) << r.Output();
+  EXPECT_TRUE(Has(r, " module(s) loaded, 1 failed")) << r.Output();
   EXPECT_FALSE(Has(r, "1099001 object")) << "the failed module's records are gone";
 }
 
@@ -72,9 +56,9 @@ TEST(Plughost, OtherCommands) {
       {"kelvane /tmp/unused-samples --drag 10,-inf", 2, "unknown or incomplete option --drag"},
       {"kelvane /tmp/unused-samples --steps 3x", 2, "unknown or incomplete option --steps"}};
   for (const auto& c : cases) {
-    RunResult r = Plughost(c.args);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
-    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.output;
+    RunResult r = RunPlughost(Words(c.args));
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.Output();
+    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.Output();
   }
 }
 
@@ -94,9 +78,11 @@ TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
       {"edges 4", 2, "bad indices"},          {"polygons 1", 2, "bad indices"},
       {"points 2147483648", 2, "bad indices"}};
   for (const auto& c : cases) {
-    RunResult r = Plughost("smooth '" + in + "' '" + out + "' " + c.args);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
-    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.output;
+    std::vector<std::string> args{"smooth", in, out};
+    for (const std::string& w : Words(c.args)) args.push_back(w);
+    RunResult r = RunPlughost(args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.Output();
+    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.Output();
   }
   remove(in.c_str());
   remove(out.c_str());

@@ -1,34 +1,21 @@
 // plughost view renders a view's drawing of the sample scene to a PNG.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "c4d.h"
 #include "c4d_scene_control.h"
+#include "run_program.h"
 
 namespace {
-
-std::string RunPlughost(const std::string& args) {
-  const std::string out = (std::filesystem::temp_directory_path() / "orvel_view_test.txt").string();
-  const std::string cmd = std::string(PLUGHOST_PATH) + " " + args + " > " + out + " 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::string text;
-  if (FILE* f = std::fopen(out.c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, f)) text += buf;
-    std::fclose(f);
-  }
-  return (rc == 0 ? "ok: " : "failed: ") + text;
-}
 
 TEST(PlughostView, WritesThePngOfTheView) {
   const std::string png = (std::filesystem::temp_directory_path() / "orvel_view_test.png").string();
   std::filesystem::remove(png);
-  const std::string res = RunPlughost("view " + png + " --camera front --size 320x200");
-  ASSERT_EQ(res.rfind("ok: wrote", 0), 0u) << res;
+  const RunResult res = RunPlughost({"view", png, "--camera", "front", "--size", "320x200"});
+  ASSERT_EQ(res.status, 0) << res.Output();
+  ASSERT_EQ(res.out.rfind("wrote", 0), 0u) << res.Output();
   BaseBitmap* bmp = BaseBitmap::Alloc();
   ASSERT_EQ(bmp->Init(Filename(png.c_str())), IMAGE_OK);
   EXPECT_EQ(bmp->GetWidth(), 320);
@@ -59,8 +46,9 @@ TEST(PlughostView, DrawsAnObjFile) {
   std::string error;
   ASSERT_TRUE(hostctl::WriteObjFile(tri, obj, &error)) << error;
   PolygonObject::Free(tri);
-  const std::string res = RunPlughost("view " + png + " --obj " + obj + " --camera front --size 320x240");
-  ASSERT_EQ(res.rfind("ok: wrote", 0), 0u) << res;
+  const RunResult res = RunPlughost({"view", png, "--obj", obj, "--camera", "front", "--size", "320x240"});
+  ASSERT_EQ(res.status, 0) << res.Output();
+  ASSERT_EQ(res.out.rfind("wrote", 0), 0u) << res.Output();
   BaseBitmap* bmp = BaseBitmap::Alloc();
   ASSERT_EQ(bmp->Init(Filename(png.c_str())), IMAGE_OK);
   // The bottom edge runs along y = -50: screen y 119.5 + 50, drawn on pixel row 170.
@@ -68,18 +56,18 @@ TEST(PlughostView, DrawsAnObjFile) {
   bmp->GetPixel(160, 170, &r, &g, &b);
   EXPECT_NE(r, 89);
   BaseBitmap::Free(bmp);
-  EXPECT_EQ(RunPlughost("view " + png + " --obj /nonexistent.obj").rfind("failed", 0), 0u);
+  EXPECT_NE(RunPlughost({"view", png, "--obj", "/nonexistent.obj"}).status, 0);
 }
 
 TEST(PlughostView, RejectsBadArguments) {
-  EXPECT_EQ(RunPlughost("view").rfind("failed", 0), 0u);
-  EXPECT_EQ(RunPlughost("view /tmp/x.png --camera sideways").rfind("failed", 0), 0u);
-  EXPECT_EQ(RunPlughost("view /tmp/x.png --size 0x10").rfind("failed", 0), 0u);
+  EXPECT_NE(RunPlughost(Words("view")).status, 0);
+  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --camera sideways")).status, 0);
+  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --size 0x10")).status, 0);
   // Numbers with something after them are not read up to the first letter.
-  EXPECT_EQ(RunPlughost("view /tmp/x.png --size 10x10px").rfind("failed", 0), 0u);
-  EXPECT_EQ(RunPlughost("view /tmp/x.png --size 10").rfind("failed", 0), 0u);
-  EXPECT_EQ(RunPlughost("view /tmp/x.png --tool twelve").rfind("failed", 0), 0u);
-  EXPECT_EQ(RunPlughost("view /nonexistent-dir/x.png").rfind("failed", 0), 0u);
+  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --size 10x10px")).status, 0);
+  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --size 10")).status, 0);
+  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --tool twelve")).status, 0);
+  EXPECT_NE(RunPlughost(Words("view /nonexistent-dir/x.png")).status, 0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // plughost kelvane: the scripted drag of the tool on its sample scene, seen in the two images.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
+#include "plugin_paths.h"
+#include "run_program.h"
 
 namespace {
 
@@ -31,9 +33,8 @@ LONG BoxPixels(const std::string& png, LONG x0, LONG x1) {
 TEST(PlughostKelvane, DragMovesTheBoxEdge) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kelvane_drag_test";
   std::filesystem::remove_all(dir);
-  const std::string cmd = std::string(PLUGHOST_PATH) + " kelvane " + dir.string() + " --plugins " +
-                          std::getenv("ORVEL_PLUGIN_DIR") + " > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const RunResult r = RunPlughost({"kelvane", dir.string(), "--plugins", EnvironmentFolder("ORVEL_PLUGIN_DIR")});
+  ASSERT_EQ(r.status, 0) << r.Output();
   const std::string before = (dir / "kelvane_before.png").string(), after = (dir / "kelvane_after.png").string();
   EXPECT_GT(BoxPixels(before, 468, 471), 40);
   EXPECT_EQ(BoxPixels(before, 526, 533), 0);
@@ -43,10 +44,10 @@ TEST(PlughostKelvane, DragMovesTheBoxEdge) {
 }
 
 TEST(PlughostKelvane, BadOptionsAreRefused) {
-  const std::string base = std::string(PLUGHOST_PATH) + " kelvane ";
   for (const char* args : {"", "out --drag 5", "out --steps 0", "out --frobnicate"}) {
-    const int rc = std::system((base + args + " > /dev/null 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << args;
+    std::vector<std::string> words{"kelvane"};
+    for (const std::string& w : Words(args)) words.push_back(w);
+    EXPECT_EQ(RunPlughost(words).status, 2) << args;
   }
 }
 

@@ -2,21 +2,21 @@
 // button bar with the active sub-tool's button tinted.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "c4d.h"
+#include "plugin_paths.h"
+#include "run_program.h"
 
 namespace {
 
 TEST(PlughostView, DrawsTheToolsBoxAndBar) {
   const std::string png = (std::filesystem::temp_directory_path() / "kelvane_view_test.png").string();
   std::filesystem::remove(png);
-  const std::string cmd = std::string(PLUGHOST_PATH) + " view " + png +
-                          " --camera front --tool 1025505 --plugins " +
-                          std::getenv("ORVEL_PLUGIN_DIR") + " > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const RunResult r =
+      RunPlughost({"view", png, "--camera", "front", "--tool", "1025505", "--plugins", EnvironmentFolder("ORVEL_PLUGIN_DIR")});
+  ASSERT_EQ(r.status, 0) << r.Output();
   BaseBitmap* bmp = BaseBitmap::Alloc();
   ASSERT_EQ(bmp->Init(Filename(png.c_str())), IMAGE_OK);
   // The box is drawn in (0.9, 0.9, 0.9); the scene's own wireframe is bluish, the background

@@ -2,9 +2,6 @@
 // one smoothing done through the loaded command as a user would.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +14,8 @@
 #include "c4d_scene_control.h"
 #include "hostctl.h"
 #include "module_copy.h"
+#include "run_program.h"
+#include "testmeshes.h"
 #include "hostctl_dialog.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +25,13 @@ namespace {
 constexpr LONG kCommandId = 1016317;
 
 fs::path BuiltModuleDir() { return ModuleCopy::BuiltDir("smooth"); }
+
+// 3 x 3 unit quads in the x-z plane (4 x 4 points) with point 5 lifted to y = 1.
+testmeshes::TestMesh LiftedGrid() {
+  testmeshes::TestMesh m = testmeshes::Grid(3, 3, testmeshes::Plane::XZ);
+  m.points[5].y = 1.0f;
+  return m;
+}
 
 TEST(SmoothPlugin, RegistersTheCommandWithoutIcon) {
   ModuleCopy copy("smooth", "plain");
@@ -96,16 +102,8 @@ TEST(SmoothPlugin, SmoothsThroughTheLoadedCommand) {
   ASSERT_NE(doc, nullptr);
   InsertBaseDocument(doc);
   SetActiveDocument(doc);
-  // A 3 x 3 grid with its centre point lifted.
-  PolygonObject* op = PolygonObject::Alloc(16, 9);
+  PolygonObject* op = testmeshes::MakePolygonObject(LiftedGrid());
   ASSERT_NE(op, nullptr);
-  for (LONG i = 0; i < 16; ++i) op->GetPointW()[i] = Vector(Real(i % 4), 0, Real(i / 4));
-  for (LONG y = 0; y < 3; ++y)
-    for (LONG x = 0; x < 3; ++x) {
-      const LONG a = y * 4 + x;
-      op->GetPolygonW()[y * 3 + x] = CPolygon(a, a + 1, a + 5, a + 4);
-    }
-  op->GetPointW()[5].y = 1.0f;
   doc->InsertObject(op, nullptr, nullptr);
   doc->SetActiveObject(op);
   doc->SetMode(Mpoints);
@@ -131,26 +129,12 @@ struct PlughostCase {
   const char* text;
 };
 
-std::pair<int, std::string> RunPlughost(const std::string& args) {
-  FILE* p = popen(("'" PLUGHOST_PATH "' " + args + " 2>&1").c_str(), "r");
-  if (!p) return {-1, ""};
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
-
-// A 4 x 4 point grid in the x-z plane (3 x 3 quads) with point 5 lifted to y = 1.
 void WriteLiftedGrid(const std::string& path) {
-  std::ofstream f(path);
-  for (int i = 0; i < 16; ++i) f << "v " << i % 4 << " " << (i == 5 ? 1 : 0) << " " << i / 4 << "\n";
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 3; ++x) {
-      const int a = y * 4 + x + 1;
-      f << "f " << a << " " << a + 1 << " " << a + 5 << " " << a + 4 << "\n";
-    }
+  PolygonObject* op = testmeshes::MakePolygonObject(LiftedGrid());
+  ASSERT_NE(op, nullptr);
+  std::string error;
+  EXPECT_TRUE(hostctl::WriteObjFile(op, path, &error)) << error;
+  PolygonObject::Free(op);
 }
 
 // Runs `plughost <command> <in> <out> <args>` per case: exit status, a text of its output, and an
@@ -159,9 +143,11 @@ template <size_t N>
 void RunCases(const std::string& command, const std::string& in, const std::string& out, const PlughostCase (&cases)[N]) {
   for (const PlughostCase& c : cases) {
     fs::remove(out);
-    const auto r = RunPlughost(command + " '" + in + "' '" + out + "' " + c.args);
-    EXPECT_EQ(r.first, c.status) << c.name << "\n" << r.second;
-    EXPECT_NE(r.second.find(c.text), std::string::npos) << c.name << "\n" << r.second;
+    std::vector<std::string> args{command, in, out};
+    for (const std::string& w : Words(c.args)) args.push_back(w);
+    const RunResult r = RunPlughost(args);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.Output();
+    EXPECT_NE(r.Output().find(c.text), std::string::npos) << c.name << "\n" << r.Output();
     EXPECT_EQ(fs::exists(out), c.status == 0) << c.name;
   }
 }
@@ -178,7 +164,7 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
       {"UnknownSetting", "points 5 speed=3", 2, "bad setting"},
       {"NotAChoice", "points 5 weighting=4000", 2, "refused the value for gadget 3000"}};
   RunCases("smooth", in, out, cases);
-  RunPlughost("smooth '" + in + "' '" + out + "' points 5 strength=0.01");
+  RunPlughost({"smooth", in, out, "points", "5", "strength=0.01"});
   std::string error;
   PolygonObject* op = hostctl::ReadObjFile(out, &error);
   ASSERT_NE(op, nullptr) << error;
@@ -239,7 +225,7 @@ TEST(SmoothPlughost, DeformsAnObjFile) {
       {"UnknownSetting", "speed=3", 2, "bad setting"},
       {"UnknownFalloff", "falloff=box", 2, "bad setting"}};
   RunCases("deform", in, out, cases);
-  RunPlughost("deform '" + in + "' '" + out + "'");
+  RunPlughost({"deform", in, out});
   std::string error;
   PolygonObject* op = hostctl::ReadObjFile(out, &error);
   ASSERT_NE(op, nullptr) << error;
@@ -247,7 +233,7 @@ TEST(SmoothPlughost, DeformsAnObjFile) {
   EXPECT_LT(op->GetPointR()[5].y, 0.5f);
   EXPECT_EQ(op->GetPointR()[0], Vector(0, 0, 0));  // the border stays
   PolygonObject::Free(op);
-  EXPECT_EQ(RunPlughost("deform '" + (dir / "missing.obj").string() + "' '" + out + "'").first, 1);
+  EXPECT_EQ(RunPlughost({"deform", (dir / "missing.obj").string(), out}).status, 1);
   fs::remove_all(dir);
 }
 
