@@ -2,22 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "c4d.h"
+#include "expect.h"
 #include "scene_fixtures.h"
 
 namespace {
 
-void ExpectNear(const Vector& a, const Vector& b, Real tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-void ExpectNear(const Matrix& a, const Matrix& b, Real tol = 1e-4f) {
-  ExpectNear(a.off, b.off, tol);
-  ExpectNear(a.v1, b.v1, tol);
-  ExpectNear(a.v2, b.v2, tol);
-  ExpectNear(a.v3, b.v3, tol);
-}
+// Matrices through float products and inverses.
+constexpr Real kTol = 1e-4f;
 
 TEST(Matrices, GlobalIsTheParentChainTimesLocal) {
   BaseObject* a = BaseObject::Alloc(Onull);
@@ -31,12 +22,12 @@ TEST(Matrices, GlobalIsTheParentChainTimesLocal) {
   a->SetMl(ma);
   b->SetMl(mb);
   c->SetMl(mc);
-  ExpectNear(c->GetMg(), ma * mb * mc);
+  ExpectNear(c->GetMg(), ma * mb * mc, kTol);
   // Setting the global matrix of a child sets its local matrix relative to the parent chain.
   const Matrix want = MatrixMove(Vector(3, 4, 5)) * MatrixRotX(0.25f);
   c->SetMg(want);
-  ExpectNear(c->GetMg(), want);
-  ExpectNear(c->GetMl(), !(ma * mb) * want);
+  ExpectNear(c->GetMg(), want, kTol);
+  ExpectNear(c->GetMl(), !(ma * mb) * want, kTol);
   // A root's global matrix is its local one.
   a->SetMg(mc);
   EXPECT_EQ(a->GetMl(), mc);
@@ -45,8 +36,8 @@ TEST(Matrices, GlobalIsTheParentChainTimesLocal) {
 
 TEST(Bounds, PointObjectsBoundTheirPoints) {
   PolygonObject* op = fixtures::QuadAndTriangle();
-  ExpectNear(op->GetMp(), Vector(1, 0, 0.5f));
-  ExpectNear(op->GetRad(), Vector(1, 0, 0.5f));
+  ExpectNear(op->GetMp(), Vector(1, 0, 0.5f), kTol);
+  ExpectNear(op->GetRad(), Vector(1, 0, 0.5f), kTol);
   PolygonObject* empty = PolygonObject::Alloc(0, 0);
   EXPECT_EQ(empty->GetRad(), Vector());
   PolygonObject::Free(empty);
@@ -71,7 +62,7 @@ TEST_P(PrimitiveBounds, FollowTheirParameters) {
   ASSERT_NE(op, nullptr);
   EXPECT_TRUE(op->IsInstanceOf(Obase));
   EXPECT_FALSE(op->IsInstanceOf(Opoint));
-  ExpectNear(op->GetRad(), pc.rad);
+  ExpectNear(op->GetRad(), pc.rad, kTol);
   if (pc.vector) {
     Vector v = op->GetDataInstance()->GetVector(pc.param);
     v.x = pc.value;
@@ -79,11 +70,11 @@ TEST_P(PrimitiveBounds, FollowTheirParameters) {
   } else {
     op->SetParameter(DescID(pc.param), GeData(pc.value), 0);
   }
-  ExpectNear(op->GetRad(), pc.radAfter);
+  ExpectNear(op->GetRad(), pc.radAfter, kTol);
   // A clone (as the parameter analysis of the scaling tool makes one) follows the same rule.
   BaseObject* copy = static_cast<BaseObject*>(op->GetClone(404));
   ASSERT_NE(copy, nullptr);
-  ExpectNear(copy->GetRad(), pc.radAfter);
+  ExpectNear(copy->GetRad(), pc.radAfter, kTol);
   BaseObject::Free(copy);
   BaseObject::Free(op);
 }
@@ -118,7 +109,7 @@ TEST(Primitives, VectorComponentParameterChangesOneAxis) {
   BaseObject* op = BaseObject::Alloc(Ocube);
   DescID y(DescLevel(PRIM_CUBE_LEN, DA_VECTOR, 0), DescLevel(1001, DA_REAL, 0));
   op->SetParameter(y, GeData(Real(20)), 0);
-  ExpectNear(op->GetRad(), Vector(100, 10, 100));
+  ExpectNear(op->GetRad(), Vector(100, 10, 100), kTol);
   BaseObject::Free(op);
 }
 

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "expect.h"
+
 namespace {
 
-void ExpectNear(const LVector& a, const LVector& b, double eps = 1e-12) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+// Double arithmetic on small exact inputs.
+constexpr double kEps = 1e-12;
 
 LMatrix RotZ(double w) {
   return LMatrix(LVector(), LVector(std::cos(w), std::sin(w), 0), LVector(-std::sin(w), std::cos(w), 0),
@@ -35,10 +34,10 @@ TEST(BoxFit, PrimitiveAlignedToItselfKeepsItsFrame) {
   FitBoxToBounds(box, half, valid, bounds);
 
   EXPECT_TRUE(valid);
-  ExpectNear(box.off, object * c);
-  ExpectNear(half, r);
-  ExpectNear(box.v1, object.v1);
-  ExpectNear(box.v2, object.v2);
+  ExpectNear(box.off, object * c, kEps);
+  ExpectNear(half, r, kEps);
+  ExpectNear(box.v1, object.v1, kEps);
+  ExpectNear(box.v2, object.v2, kEps);
 }
 
 // Without alignment the box is world-aligned: a square turned by 45 degrees fits a box
@@ -51,8 +50,8 @@ TEST(BoxFit, WorldAlignedBoxOfTurnedPrimitive) {
   LVector half;
   Bool valid = FALSE;
   FitBoxToBounds(box, half, valid, bounds);
-  ExpectNear(half, LVector(std::sqrt(2.0), std::sqrt(2.0), 1));
-  ExpectNear(box.off, LVector());
+  ExpectNear(half, LVector(std::sqrt(2.0), std::sqrt(2.0), 1), kEps);
+  ExpectNear(box.off, LVector(), kEps);
 }
 
 TEST(BoxFit, NothingAddedLeavesNoBox) {
@@ -83,10 +82,10 @@ TEST(ApplyBoxMatrix, ScaleGoesIntoHalfSizes) {
   LVector half(1, 2, 3);
   ApplyBoxMatrix(box, half, LMatrixScale(LVector(2, 0.5, 1)));
   // The box's x axis is world y, so the world scale of 0.5 in y halves its x half-size.
-  ExpectNear(half, LVector(0.5, 4, 3));
-  ExpectNear(box.v1, LVector(0, 1, 0));
-  ExpectNear(box.v2, LVector(-1, 0, 0));
-  ExpectNear(box.off, LVector(2, 0, 0));
+  ExpectNear(half, LVector(0.5, 4, 3), kEps);
+  ExpectNear(box.v1, LVector(0, 1, 0), kEps);
+  ExpectNear(box.v2, LVector(-1, 0, 0), kEps);
+  ExpectNear(box.off, LVector(2, 0, 0), kEps);
 }
 
 TEST(ApplyBoxMatrix, CollapsedAxisKeepsItsDirection) {
@@ -103,7 +102,7 @@ TEST(ApplyBoxMatrix, ShearLeavesUnitAxesThatAreNotPerpendicular) {
   LMatrix shear;
   shear.v1 = LVector(1, 1, 0);
   ApplyBoxMatrix(box, half, shear);
-  ExpectNear(box.v1, LVector(std::sqrt(0.5), std::sqrt(0.5), 0));
+  ExpectNear(box.v1, LVector(std::sqrt(0.5), std::sqrt(0.5), 0), kEps);
   EXPECT_NEAR(half.x, std::sqrt(2.0), 1e-12);
   EXPECT_NEAR(box.v1 * box.v2, std::sqrt(0.5), 1e-12);
 }
@@ -122,10 +121,10 @@ class FindPivotMatrixTest : public ::testing::TestWithParam<PivotCase> {};
 TEST_P(FindPivotMatrixTest, ChoosesAxes) {
   const PivotCase& c = GetParam();
   const LMatrix r = FindPivotMatrix(c.m, c.size, c.ref, c.preferNonzero);
-  ExpectNear(r.off, LVector());
-  ExpectNear(r.v1, c.expected.v1);
-  ExpectNear(r.v2, c.expected.v2);
-  ExpectNear(r.v3, c.expected.v3);
+  ExpectNear(r.off, LVector(), kEps);
+  ExpectNear(r.v1, c.expected.v1, kEps);
+  ExpectNear(r.v2, c.expected.v2, kEps);
+  ExpectNear(r.v3, c.expected.v3, kEps);
 }
 
 const LVector X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1), O;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "expect.h"
 #include "hostctl_view.h"
 #include "kelvane_scene.h"
 
@@ -13,11 +14,8 @@ using namespace kelvanetest;
 
 namespace {
 
-void ExpectNear(const LVector& a, const LVector& b, double eps = 1e-4) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+// Drag positions pass through the view projection.
+constexpr double kEps = 1e-4;
 
 struct FrontDrag {
   Doc d;
@@ -75,7 +73,7 @@ TEST_P(PivotDrag, FollowsTheMouse) {
   op.InitMove(drag.settings, m, kPivotHandle, 0, 0);
   op.MoveHandle(drag.settings, m, kPivotHandle, c.dx, c.dy);
   EXPECT_EQ(m.pivotMode, PIVOT_PLACED);
-  ExpectNear(m.GetScaledMatrix() * m.pivot, c.world);
+  ExpectNear(m.GetScaledMatrix() * m.pivot, c.world, kEps);
   EXPECT_EQ(op.GetInfoString().std(), c.info);
 }
 
@@ -97,15 +95,15 @@ TEST(ScaleDrag, CornerFromTheFront) {
   op.InitMove(drag.settings, m, kCorner, 0, 0);
   EXPECT_EQ(m.pivotCode[0], -1);
   EXPECT_EQ(m.pivotCode[2], 1);
-  ExpectNear(op.frame.off, LVector(-1, -1, 1));
+  ExpectNear(op.frame.off, LVector(-1, -1, 1), kEps);
   EXPECT_EQ(op.startPoint, LVector(2, 2, 0));
   EXPECT_EQ(op.planeZ, -2);
   const Manipulator start = m;
   op.MoveHandle(drag.settings, m, kCorner, 50, 0);
-  ExpectNear(op.currentPoint, LVector(3, 2, 0));
-  ExpectNear(op.factors, LVector(1.5, 1, 1));
-  ExpectNear(m.halfSize, LVector(1.5, 1, 1));
-  ExpectNear(m.box.off, LVector(0.5, 0, 0));
+  ExpectNear(op.currentPoint, LVector(3, 2, 0), kEps);
+  ExpectNear(op.factors, LVector(1.5, 1, 1), kEps);
+  ExpectNear(m.halfSize, LVector(1.5, 1, 1), kEps);
+  ExpectNear(m.box.off, LVector(0.5, 0, 0), kEps);
 
   // Two steps give what one step of their sum gives: the mouse accumulates and the tool puts
   // the box back before each step.
@@ -128,10 +126,10 @@ TEST(ScaleDrag, SnappedStepsAreNotQuantised) {
   op.InitMove(drag.settings, m, kCorner, 0, 0);
   op.MoveHandle(drag.settings, m, kCorner, 50, 0);
   EXPECT_TRUE(op.snapped);
-  ExpectNear(op.rawPoint, LVector(3, 2, 0));
+  ExpectNear(op.rawPoint, LVector(3, 2, 0), kEps);
   // The snapped point keeps its depth in the frame; only x and y feed the factors.
-  ExpectNear(op.currentPoint, LVector(3.1, 2.1, -2));
-  ExpectNear(op.factors, LVector(1.55, 1.05, 1));
+  ExpectNear(op.currentPoint, LVector(3.1, 2.1, -2), kEps);
+  ExpectNear(op.factors, LVector(1.55, 1.05, 1), kEps);
 
   hostctl::SetSnapping(true, {Vector(9, 9, 9)});  // nothing within reach: quantised again
   m = Box(LVector());
@@ -148,11 +146,11 @@ TEST(MoveDrag, QuantisedInTheScreenPlane) {
   Manipulator m = Box(LVector());
   GlobMoveOperation op;
   op.InitMove(drag.settings, m, kCorner, 0, 0);
-  ExpectNear(op.frame.off, kCorner.pos);
+  ExpectNear(op.frame.off, kCorner.pos, kEps);
   EXPECT_EQ(op.startPoint, LVector());
   op.MoveHandle(drag.settings, m, kCorner, 635, 100);  // (12.7, -2) units
   EXPECT_EQ(op.delta, LVector(10, -5, 0));
-  ExpectNear(m.box.off, LVector(10, -5, 0));
+  ExpectNear(m.box.off, LVector(10, -5, 0), kEps);
 }
 
 // A face handle lines the frame's x axis up with the direction from the pivot to the handle.
@@ -162,8 +160,8 @@ TEST(RotateDrag, FaceHandleFrame) {
   const MHandle top = {LVector(0, 1, 0), HANDLE_FACE, {0, 1, 0}};
   GlobRotateOperation op;
   op.InitMove(drag.settings, m, top, 0, 0);
-  ExpectNear(op.frame.off, LVector(0, -1, 0));
-  ExpectNear(op.frame.v1, LVector(0, 1, 0));
+  ExpectNear(op.frame.off, LVector(0, -1, 0), kEps);
+  ExpectNear(op.frame.v1, LVector(0, 1, 0), kEps);
   EXPECT_EQ(op.startPoint, LVector(2, 0, 0));
   // 100 pixels to the right at the handle's height: the handle turns towards +x, clockwise.
   op.MoveHandle(drag.settings, m, top, 100, 0);
@@ -193,8 +191,8 @@ TEST(RotateDrag, LookingAlongTheDragPlaneKeepsTheStart) {
   const MHandle front = {LVector(0, 0, 1), HANDLE_FACE, {0, 0, 1}};
   GlobRotateOperation op;
   op.InitMove(drag.settings, m, front, 0, 0);
-  ExpectNear(op.frame.v1, LVector(0, 0, 1));
-  ExpectNear(op.frame.v3, LVector(-1, 0, 0));
+  ExpectNear(op.frame.v1, LVector(0, 0, 1), kEps);
+  ExpectNear(op.frame.v3, LVector(-1, 0, 0), kEps);
   op.MoveHandle(drag.settings, m, front, 30, 40);
   EXPECT_EQ(op.currentPoint, op.startPoint);
   EXPECT_EQ(op.angle, 0);

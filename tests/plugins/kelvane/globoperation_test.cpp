@@ -7,18 +7,17 @@
 #include <cmath>
 #include <string>
 
+#include "expect.h"
+
 namespace {
+
+// Double arithmetic of the drag frame.
+constexpr double kEps = 1e-9;
 
 Manipulator UnitBox() {
   Manipulator m;
   m.valid = TRUE;
   return m;
-}
-
-void ExpectNear(const LVector& a, const LVector& b, double eps = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
 }
 
 const MHandle kCorner = {LVector(1, 1, 1), HANDLE_CORNER, {1, 1, 1}};
@@ -137,7 +136,7 @@ TEST(ShearUpdate, SlidesAlongYOnly) {
   EXPECT_EQ(op.currentPoint, LVector(2, 1, 0));
   EXPECT_DOUBLE_EQ(op.slope, 0.5);
   EXPECT_EQ(op.GetInfoString().std(), "Slope: 0.50");
-  ExpectNear(op.local * LVector(2, 0, 0), LVector(2, 1, 0));
+  ExpectNear(op.local * LVector(2, 0, 0), LVector(2, 1, 0), kEps);
 
   op.startPoint = LVector(0, 0, 0);
   op.UpdateTransformation(s, m, kFace);
@@ -173,7 +172,7 @@ TEST(MovePivotUpdate, PlacesPivotInUnitBoxCoordinates) {
   op.currentPoint = LVector(2, 0, 0);
   op.UpdateTransformation(s, m, kCorner);
   EXPECT_EQ(m.pivotMode, PIVOT_PLACED);
-  ExpectNear(m.pivot, LVector(1, 0, 0));
+  ExpectNear(m.pivot, LVector(1, 0, 0), kEps);
   EXPECT_EQ(m.pivotCode[0], 0);
   EXPECT_EQ(m.halfSize, LVector(2, 1, 1));  // the box stays
 }
@@ -187,8 +186,8 @@ TEST(MovePivotUpdate, FlatBoxKeepsPivotOnItsPlane) {
   m.box.off = LVector(10, 0, 0);
   op.currentPoint = LVector(11, 1.5, 0);
   op.UpdateTransformation(s, m, kCorner);
-  ExpectNear(m.GetScaledMatrix() * m.pivot, LVector(11, 1.5, 0));
-  ExpectNear(m.pivot, LVector(0.5, 0.5, 0));
+  ExpectNear(m.GetScaledMatrix() * m.pivot, LVector(11, 1.5, 0), kEps);
+  ExpectNear(m.pivot, LVector(0.5, 0.5, 0), kEps);
 }
 
 TEST(Handles, CountsPerBoxShape) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "expect.h"
 #include "kelvane_icons.h"
 #include "kelvane_scene.h"
 
@@ -12,11 +13,8 @@ using namespace kelvanetest;
 
 namespace {
 
-void ExpectNear(const LVector& a, const LVector& b, double eps = 1e-5) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+// Boxes fitted to float points.
+constexpr double kEps = 1e-5;
 
 BaseContainer Settings(bool autoAlign) {
   BaseContainer data;
@@ -51,11 +49,11 @@ TEST(UpdateBBox, AutoAlignTakesTheFirstEntrysFrame) {
   Manipulator m;
   m.UpdateBBox(s.doc, nullptr, data, set, true);
   ASSERT_TRUE(m.valid);
-  ExpectNear(m.box.v1, LVector(0, 1, 0));
-  ExpectNear(m.box.v2, LVector(-1, 0, 0));
+  ExpectNear(m.box.v1, LVector(0, 1, 0), kEps);
+  ExpectNear(m.box.v2, LVector(-1, 0, 0), kEps);
   // In the turned frame the plain cube spans x -1..1 and y 9..11 (frame y is world -x).
-  ExpectNear(m.halfSize, LVector(1, 6.5, 3));
-  ExpectNear(m.box.off, LVector(5.5, 0, 0));
+  ExpectNear(m.halfSize, LVector(1, 6.5, 3), kEps);
+  ExpectNear(m.box.off, LVector(5.5, 0, 0), kEps);
 }
 
 TEST(UpdateBBox, WithoutAutoAlignTheBoxIsWorldAligned) {
@@ -65,8 +63,8 @@ TEST(UpdateBBox, WithoutAutoAlignTheBoxIsWorldAligned) {
   Manipulator m;
   m.UpdateBBox(s.doc, nullptr, data, set, true);
   EXPECT_EQ(m.box.v1, LVector(1, 0, 0));
-  ExpectNear(m.halfSize, LVector(6.5, 1, 3));
-  ExpectNear(m.box.off, LVector(5.5, 0, 0));
+  ExpectNear(m.halfSize, LVector(6.5, 1, 3), kEps);
+  ExpectNear(m.box.off, LVector(5.5, 0, 0), kEps);
 }
 
 TEST(UpdateBBox, KeepsItsAxesWhenNotRealigned) {
@@ -76,8 +74,8 @@ TEST(UpdateBBox, KeepsItsAxesWhenNotRealigned) {
   Manipulator m;
   m.box = LM(MatrixRotZ(pi05));
   m.UpdateBBox(s.doc, nullptr, data, set, false);
-  ExpectNear(m.box.v1, LVector(0, 1, 0));
-  ExpectNear(m.halfSize, LVector(1, 6.5, 3));
+  ExpectNear(m.box.v1, LVector(0, 1, 0), kEps);
+  ExpectNear(m.halfSize, LVector(1, 6.5, 3), kEps);
 }
 
 TEST(UpdateBBox, SinglePrimitiveFitsItsOwnBounds) {
@@ -93,8 +91,8 @@ TEST(UpdateBBox, SinglePrimitiveFitsItsOwnBounds) {
   Manipulator m;
   m.UpdateBBox(d.doc, nullptr, data, set, true);
   ASSERT_TRUE(m.valid);
-  ExpectNear(m.box.off, LV(prim->GetMg() * prim->GetMp()));
-  ExpectNear(m.halfSize, LV(prim->GetRad()));
+  ExpectNear(m.box.off, LV(prim->GetMg() * prim->GetMp()), kEps);
+  ExpectNear(m.halfSize, LV(prim->GetRad()), kEps);
 }
 
 TEST(UpdateBBox, NoBoxWhenEveryEntryFailsOrTheIndexIsOutside) {
@@ -122,7 +120,7 @@ TEST(UpdateBBox, NoBoxWhenEveryEntryFailsOrTheIndexIsOutside) {
   m.boxObjectIndex = 1;  // only the plain cube
   m.UpdateBBox(s.doc, nullptr, data, two, true);
   EXPECT_TRUE(m.valid);
-  ExpectNear(m.halfSize, LVector(1, 1, 1));
+  ExpectNear(m.halfSize, LVector(1, 1, 1), kEps);
 }
 
 // A selection that outlived a point deletion names points past the end; the fit skips them.

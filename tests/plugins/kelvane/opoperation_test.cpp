@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "expect.h"
 #include "globoperation.h"
 #include "hostctl.h"
 #include "kelvane_scene.h"
@@ -14,11 +15,8 @@ using namespace kelvanetest;
 
 namespace {
 
-void ExpectNear(const Vector& a, const Vector& b, float eps = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+// Float points and matrices after one step.
+constexpr float kEps = 1e-5f;
 
 const BaseContainer kNoSettings;
 
@@ -56,9 +54,9 @@ TEST(SetMgWithChildrenInplace, ChildrenKeepTheirWorldMatrices) {
   grandchild->SetMl(MatrixMove(Vector(1, 0, 0)));
   const Matrix child = s.child->GetMg(), grand = grandchild->GetMg();
   SetMgWithChildrenInplace(s.cube, LM(MatrixRotZ(0.5f) * MatrixMove(Vector(5, 0, 0))));
-  ExpectNear(s.child->GetMg().off, child.off);
-  ExpectNear(s.child->GetMg().v1, child.v1);
-  ExpectNear(grandchild->GetMg().off, grand.off);
+  ExpectNear(s.child->GetMg().off, child.off, kEps);
+  ExpectNear(s.child->GetMg().v1, child.v1, kEps);
+  ExpectNear(grandchild->GetMg().off, grand.off, kEps);
 }
 
 TEST(OpOperation, ObjectModeMoveChangesMatricesOnly) {
@@ -101,7 +99,7 @@ TEST(OpOperation, ObjectModeShearOfAPointObject) {
   const Matrix mg = s.cube->GetMg();
   EXPECT_EQ(mg.off, Vector(2, 1, 0));
   EXPECT_EQ(mg.v1, Vector(1, 0, 0));
-  ExpectNear(mg * s.cube->GetPointR()[7], Vector(3, 2.5, 1));
+  ExpectNear(mg * s.cube->GetPointR()[7], Vector(3, 2.5, 1), kEps);
   // The null child gets no shear step of its own and stays where it was.
   EXPECT_EQ(s.child->GetMg().off, Vector(2, 3, 0));
 }
@@ -133,7 +131,7 @@ TEST(OpOperation, IdentityStepRestoresDragStart) {
   EXPECT_NE(s.cube->GetPointR()[4], Vector(-1, -1, 1));
   rotate.local = LMatrix();
   ApplyOnce(s.doc, rotate, set);
-  for (LONG i = 0; i < 8; ++i) ExpectNear(s.cube->GetPointR()[i], CubeCorner(i));
+  for (LONG i = 0; i < 8; ++i) ExpectNear(s.cube->GetPointR()[i], CubeCorner(i), kEps);
 }
 
 // Escape undoes the drag's group: the sheared object, its points and its child come back exactly.
