@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kelvane.h"
+#include "testmeshes.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ struct Scene {
     BaseObject* root = BaseObject::Alloc(Onull);
     doc->InsertObject(root, nullptr, nullptr);
     for (int i = 0; i < n; ++i) {
-      PolygonObject* cube = PolygonObject::Alloc(8, 6);
-      Vector* p = cube->GetPointW();
-      for (LONG k = 0; k < 8; ++k) p[k] = Vector(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1) + Vector(Real(3 * i), 0, 0);
+      PolygonObject* cube = testmeshes::MakePolygonObject(testmeshes::Cube(Vector(1, 1, 1), Vector(Real(3 * i), 0, 0)));
       cube->GetPointS()->SelectAll(0, 7);
       doc->InsertObject(cube, root, nullptr);
       first = cube;

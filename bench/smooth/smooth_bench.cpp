@@ -14,43 +14,19 @@
 #include "mydirectsolverwrapper.h"
 #include "smoothoperator.h"
 #include "smoothsolve.h"
+#include "testmeshes.h"
 
 namespace {
 
-struct Mesh {
-  std::vector<Vector> points;
-  std::vector<CPolygon> polys;
-};
+using testmeshes::TestMesh;
 
-Mesh NoisyGrid(LONG n, bool triangles) {
-  Mesh m;
-  uint32_t state = 7u;
-  auto rnd = [&state]() {
-    state = state * 1664525u + 1013904223u;
-    return float(state >> 8) / float(1u << 24) - 0.5f;
-  };
-  for (LONG y = 0; y <= n; ++y)
-    for (LONG x = 0; x <= n; ++x)
-      m.points.push_back(Vector(float(x) + 0.3f * rnd(), float(y) + 0.3f * rnd(), 0.5f * rnd()));
-  for (LONG y = 0; y < n; ++y)
-    for (LONG x = 0; x < n; ++x) {
-      const LONG a = y * (n + 1) + x, b = a + 1, c = a + n + 2, d = a + n + 1;
-      if (triangles) {
-        m.polys.push_back(CPolygon(a, b, c, c));
-        m.polys.push_back(CPolygon(c, d, a, a));
-      } else {
-        m.polys.push_back(CPolygon(a, b, c, d));
-      }
-    }
-  return m;
-}
-
-const Mesh& CachedMesh(LONG n, bool triangles) {
-  static Mesh cache[2][2];
+const TestMesh& CachedMesh(LONG n, bool triangles) {
+  static TestMesh cache[2][2];
   static LONG sizes[2][2] = {{0, 0}, {0, 0}};
   const int k = n > 200 ? 1 : 0;
   if (sizes[k][triangles] != n) {
-    cache[k][triangles] = NoisyGrid(n, triangles);
+    const TestMesh quads = testmeshes::NoisyGrid(n, n, 0.25f);
+    cache[k][triangles] = triangles ? testmeshes::Triangulated(quads) : quads;
     sizes[k][triangles] = n;
   }
   return cache[k][triangles];
@@ -84,7 +60,7 @@ void BM_SmoothStep(benchmark::State& state) {
   const LONG mode = LONG(state.range(2));
   const Bool squared = state.range(3) != 0;
   const Bool cot = mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED;
-  const Mesh& mesh = CachedMesh(n, triangles);
+  const TestMesh& mesh = CachedMesh(n, triangles);
   ResetPeakRss();
   double prep = 0, op = 0, sys = 0, solve = 0, hostMB = 0;
   for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "testmeshes.h"
 
 namespace fixtures {
 
@@ -25,20 +26,9 @@ inline PolygonObject* QuadAndTriangle() {
   return op;
 }
 
-// A grid of nx by nz unit quads in the x-z plane, points row by row.
+// The corpus grid of nx by nz unit quads in the x-z plane as a polygon object.
 inline PolygonObject* Grid(LONG nx, LONG nz) {
-  PolygonObject* op = PolygonObject::Alloc((nx + 1) * (nz + 1), nx * nz);
-  if (!op) return nullptr;
-  Vector* p = op->GetPointW();
-  for (LONG z = 0; z <= nz; ++z)
-    for (LONG x = 0; x <= nx; ++x) p[z * (nx + 1) + x] = Vector(Real(x), 0, Real(z));
-  CPolygon* v = op->GetPolygonW();
-  for (LONG z = 0; z < nz; ++z)
-    for (LONG x = 0; x < nx; ++x) {
-      LONG a = z * (nx + 1) + x;
-      v[z * nx + x] = CPolygon(a, a + 1, a + nx + 2, a + nx + 1);
-    }
-  return op;
+  return testmeshes::MakePolygonObject(testmeshes::Grid(nx, nz, testmeshes::Plane::XZ));
 }
 
 // The selected indices of a selection, in order.

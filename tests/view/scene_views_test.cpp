@@ -7,21 +7,14 @@
 #include "c4d_view_document.h"
 #include "c4d_view_pick.h"
 #include "hostctl_view.h"
+#include "testmeshes.h"
 
 namespace {
 
 // A cube polygon object of half size h at offset o.
 PolygonObject* MakeCube(Real h, const Vector& o) {
-  static const Vector kCorners[8] = {Vector(-1, -1, -1), Vector(1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1),
-                                     Vector(-1, -1, 1),  Vector(1, -1, 1),  Vector(-1, 1, 1),  Vector(1, 1, 1)};
-  static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  PolygonObject* cube = PolygonObject::Alloc(8, 6);
+  PolygonObject* cube = testmeshes::MakePolygonObject(testmeshes::Cube(Vector(h, h, h)));
   if (!cube) return nullptr;
-  for (int i = 0; i < 8; ++i) cube->GetPointW()[i] = kCorners[i] * h;
-  for (int i = 0; i < 6; ++i) {
-    CPolygon& p = cube->GetPolygonW()[i];
-    p.a = kFaces[i][0]; p.b = kFaces[i][1]; p.c = kFaces[i][2]; p.d = kFaces[i][3];
-  }
   cube->SetMg(MatrixMove(o));
   return cube;
 }

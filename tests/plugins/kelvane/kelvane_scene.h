@@ -4,26 +4,15 @@
 #include "c4d.h"
 #include "c4d_scene_control.h"
 #include "hostctl_view.h"
+#include "testmeshes.h"
 
 namespace kelvanetest {
 
-// Corner i of an axis-aligned box of half-size h around c: bit 0 picks +x, bit 1 +y, bit 2 +z.
-inline Vector CubeCorner(LONG i, const Vector& h = Vector(1, 1, 1), const Vector& c = Vector()) {
-  return c + Vector(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
-}
+using testmeshes::CubeCorner;
 
-// A polygon object of the eight corners and six quads.
+// The corpus cube of half-size h around c as a polygon object named "Cube".
 inline PolygonObject* MakeCube(const Vector& h = Vector(1, 1, 1), const Vector& c = Vector()) {
-  PolygonObject* op = PolygonObject::Alloc(8, 6);
-  if (!op) return nullptr;
-  Vector* p = op->GetPointW();
-  for (LONG i = 0; i < 8; ++i) p[i] = CubeCorner(i, h, c);
-  static const LONG faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  CPolygon* v = op->GetPolygonW();
-  for (LONG f = 0; f < 6; ++f) v[f] = CPolygon(faces[f][0], faces[f][1], faces[f][2], faces[f][3]);
-  op->SetName("Cube");
-  return op;
+  return testmeshes::MakePolygonObject(testmeshes::Cube(h, c), "Cube");
 }
 
 inline BaseObject* MakeNull(const char* name) {

@@ -20,9 +20,10 @@ WorkingSet Build(BaseDocument* doc) {
 
 // A selected null "Parent" with a cube and a null below it, and an unselected cube beside it.
 struct Hierarchy : Doc {
-  BaseObject* parent = Add(MakeNull("Parent"));
-  PolygonObject* cube = static_cast<PolygonObject*>(Add(MakeCube(), parent));
-  BaseObject* leaf = Add(MakeNull("Leaf"), parent);
+  testmeshes::Hierarchy corpus = testmeshes::MakeHierarchy();
+  BaseObject* parent = Add(corpus.root);
+  PolygonObject* cube = corpus.cube;
+  BaseObject* leaf = corpus.leaf;
   PolygonObject* other = static_cast<PolygonObject*>(Add(MakeCube(Vector(1, 1, 1), Vector(5, 0, 0))));
   Hierarchy() { Select(parent); }
 };

@@ -16,14 +16,7 @@
 
 namespace {
 
-PolygonObject* MakeObject(const TestMesh& m) {
-  PolygonObject* op = PolygonObject::Alloc(LONG(m.points.size()), LONG(m.polys.size()));
-  if (!op) return nullptr;
-  std::copy(m.points.begin(), m.points.end(), op->GetPointW());
-  std::copy(m.polys.begin(), m.polys.end(), op->GetPolygonW());
-  op->SetName(String(m.name));
-  return op;
-}
+PolygonObject* MakeObject(const TestMesh& m) { return testmeshes::MakePolygonObject(m, m.name.c_str()); }
 
 std::vector<Vector> Points(const PolygonObject* op) {
   return std::vector<Vector>(op->GetPointR(), op->GetPointR() + op->GetPointCount());
@@ -71,7 +64,7 @@ class SmoothCommand : public ::testing::Test {
   }
   // A noisy 6 x 6 grid, active, in the given mode.
   PolygonObject* AddGrid(LONG mode) {
-    PolygonObject* op = MakeObject(Grid(6, 6, 0.3f));
+    PolygonObject* op = MakeObject(NoisyGrid(6, 6, 0.3f));
     doc->InsertObject(op, nullptr, nullptr);
     doc->SetActiveObject(op);
     doc->SetMode(mode);
@@ -339,7 +332,7 @@ TEST_F(SmoothCommand, AVertexMapOfAnotherSizeIsLeftAlone) {
 
 TEST_F(SmoothCommand, EverySelectedPolygonObjectInOneUndoStep) {
   PolygonObject* a = AddGrid(Mpoints);
-  PolygonObject* b = MakeObject(Grid(6, 6, 0.3f));
+  PolygonObject* b = MakeObject(NoisyGrid(6, 6, 0.3f));
   doc->InsertObject(b, nullptr, nullptr);
   doc->SetActiveObject(b, SELECTION_ADD);
   BaseObject* null = BaseObject::Alloc(Onull);

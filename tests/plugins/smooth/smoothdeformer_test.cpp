@@ -10,6 +10,7 @@
 #include "randomfalloff.h"
 #include "smoothdeformer.h"
 #include "smoothoperator.h"
+#include "testmeshes.h"
 
 namespace {
 
@@ -34,15 +35,10 @@ class Effector : public ObjectData {
 
 // A 4 x 4 grid of unit quads in the x-y plane with its centre point lifted along z.
 PolygonObject* LiftedGrid() {
-  PolygonObject* op = PolygonObject::Alloc(25, 16);
-  Vector* p = op->GetPointW();
-  for (LONG y = 0; y <= 4; ++y)
-    for (LONG x = 0; x <= 4; ++x) p[y * 5 + x] = Vector(Real(x) - 2, Real(y) - 2, 0);
-  p[12].z = 1;
-  CPolygon* v = op->GetPolygonW();
-  for (LONG y = 0; y < 4; ++y)
-    for (LONG x = 0; x < 4; ++x) v[y * 4 + x] = CPolygon(y * 5 + x, y * 5 + x + 1, y * 5 + x + 6, y * 5 + x + 5);
-  return op;
+  testmeshes::TestMesh m = testmeshes::Grid(4, 4);
+  for (Vector& p : m.points) p -= Vector(2, 2, 0);
+  m.points[12].z = 1;
+  return testmeshes::MakePolygonObject(m);
 }
 
 bool SameBits(const Vector* a, const Vector* b, LONG n) { return std::memcmp(a, b, sizeof(Vector) * size_t(n)) == 0; }

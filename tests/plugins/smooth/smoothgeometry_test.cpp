@@ -108,9 +108,8 @@ TEST(GeometryInfo, SidesAndSeenFlags) {
 }
 
 TEST(GeometryInfo, RepeatedIndexIsAMissingSide) {
-  // A quad that repeats b as c, and a face collapsed to one point beside a normal quad.
-  TestMesh m{"degenerate", {Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0), Vector(5, 5, 0)},
-             {Quad(0, 1, 1, 2), Quad(0, 2, 3, 3), Quad(4, 4, 4, 4)}};
+  // A quad that repeats b as c, one that repeats c as d, and a face collapsed to one point.
+  TestMesh m = DegeneratePolygons();
   for (Bool triangulate : {FALSE, TRUE}) {
     GeometryInfo geo;
     ASSERT_TRUE(Prepare(geo, m, triangulate));
@@ -158,7 +157,7 @@ TEST(GeometryInfo, RejectsBadArguments) {
 }
 
 TEST(GeometryInfo, AllocationFailuresAreReportedAndLeakNothing) {
-  TestMesh m = Grid(6, 5, 0.2f);
+  TestMesh m = NoisyGrid(6, 5, 0.2f);
   const LLONG before = hostctl::OutstandingBlocks();
   const std::vector<float> w(m.points.size(), 0.5f);
   for (Bool triangulate : {FALSE, TRUE}) {

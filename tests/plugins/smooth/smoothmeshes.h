@@ -1,72 +1,20 @@
-// Small named meshes shared by the smoothing tests, with helpers that prepare a GeometryInfo over
+// The corpus meshes as the smoothing tests use them, with helpers that prepare a GeometryInfo over
 // them. Points and faces live in std::vectors owned by the fixture; the record points into them.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 #include "c4d.h"
 #include "smoothgeometry.h"
+#include "testmeshes.h"
 
-struct TestMesh {
-  std::string name;
-  std::vector<Vector> points;
-  std::vector<CPolygon> polys;
-};
-
-inline CPolygon Quad(LONG a, LONG b, LONG c, LONG d) { return CPolygon(a, b, c, d); }
-inline CPolygon Tri(LONG a, LONG b, LONG c) { return CPolygon(a, b, c); }
-
-// Cube of side 2 centred at the origin, six outward quads.
-inline TestMesh Cube() {
-  TestMesh m{"cube", {}, {}};
-  for (int i = 0; i < 8; ++i)
-    m.points.push_back(Vector((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f));
-  m.polys = {Quad(0, 2, 3, 1), Quad(4, 5, 7, 6), Quad(0, 1, 5, 4),
-             Quad(2, 6, 7, 3), Quad(0, 4, 6, 2), Quad(1, 3, 7, 5)};
-  return m;
-}
-
-// nx x ny quads of unit size in the plane z = 0; point (x, y) has index y * (nx + 1) + x.
-// `noise` moves every point by a deterministic offset of up to that size in x, y and z (in z
-// only when `flat` is false).
-inline TestMesh Grid(LONG nx, LONG ny, float noise = 0.0f, bool flat = false) {
-  TestMesh m{"grid", {}, {}};
-  uint32_t state = 12345u;
-  auto rnd = [&state]() {
-    state = state * 1664525u + 1013904223u;
-    return float(state >> 8) / float(1u << 24) * 2.0f - 1.0f;
-  };
-  for (LONG y = 0; y <= ny; ++y)
-    for (LONG x = 0; x <= nx; ++x) {
-      Vector p(float(x), float(y), 0.0f);
-      if (noise != 0.0f) {
-        p.x += noise * rnd();
-        p.y += noise * rnd();
-        float dz = noise * rnd();
-        if (!flat) p.z += dz;
-      }
-      m.points.push_back(p);
-    }
-  for (LONG y = 0; y < ny; ++y)
-    for (LONG x = 0; x < nx; ++x) {
-      LONG a = y * (nx + 1) + x;
-      m.polys.push_back(Quad(a, a + 1, a + nx + 2, a + nx + 1));
-    }
-  return m;
-}
-
-// A grid with every quad already split into two triangles.
-inline TestMesh TriGrid(LONG nx, LONG ny, float noise = 0.0f, bool flat = false) {
-  TestMesh q = Grid(nx, ny, noise, flat);
-  TestMesh m{"trigrid", q.points, {}};
-  for (const CPolygon& p : q.polys) {
-    m.polys.push_back(Tri(p.a, p.b, p.c));
-    m.polys.push_back(Tri(p.c, p.d, p.a));
-  }
-  return m;
-}
+using testmeshes::Cube;
+using testmeshes::DegeneratePolygons;
+using testmeshes::Grid;
+using testmeshes::NoisyGrid;
+using testmeshes::Quad;
+using testmeshes::TestMesh;
+using testmeshes::Tri;
 
 // Host-allocated copy of per-point weights, as GeometryInfo::Init takes them over.
 inline float* HostWeights(const std::vector<float>& w) {

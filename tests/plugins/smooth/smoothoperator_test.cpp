@@ -80,7 +80,7 @@ class OperatorProperties : public ::testing::TestWithParam<LONG> {};
 // where the weights cannot be negative, every entry is finite, every used point has a diagonal.
 TEST_P(OperatorProperties, RowsSumToZero) {
   const LONG mode = GetParam();
-  TestMesh m = Grid(7, 6, 0.3f);
+  TestMesh m = NoisyGrid(7, 6, 0.3f);
   GeometryInfo geo;
   ASSERT_TRUE(Prepare(geo, m, NeedsTriangles(mode)));
   SparseMatrix<float> L;

@@ -142,7 +142,7 @@ class Invariants : public ::testing::TestWithParam<LONG> {};
 TEST_P(Invariants, FlatMeshStaysFlat) {
   for (Bool squared : {FALSE, TRUE})
     for (Bool fixBorder : {FALSE, TRUE}) {
-      TestMesh m = Grid(5, 4, 0.3f, true);
+      TestMesh m = NoisyGrid(5, 4, 0.3f, true);
       ASSERT_TRUE(Smooth(m, GetParam(), 2.5f, 2, squared, fixBorder));
       for (const Vector& p : m.points) ASSERT_EQ(p.z, 0.0f);
     }
@@ -150,7 +150,7 @@ TEST_P(Invariants, FlatMeshStaysFlat) {
 
 TEST_P(Invariants, ZeroStrengthChangesNoBit) {
   for (Bool squared : {FALSE, TRUE}) {
-    TestMesh m = Grid(5, 4, 0.3f);
+    TestMesh m = NoisyGrid(5, 4, 0.3f);
     m.points[7].x = -0.0f;
     const std::vector<Vector> before = m.points;
     ASSERT_TRUE(Smooth(m, GetParam(), 0.0f, 3, squared, TRUE));
@@ -161,7 +161,7 @@ TEST_P(Invariants, ZeroStrengthChangesNoBit) {
 TEST_P(Invariants, TranslationCommutes) {
   const Vector t(100.0f, -50.0f, 20.0f);
   for (Bool squared : {FALSE, TRUE}) {
-    TestMesh a = Grid(5, 4, 0.3f), b = a;
+    TestMesh a = NoisyGrid(5, 4, 0.3f), b = a;
     for (Vector& p : b.points) p += t;
     ASSERT_TRUE(Smooth(a, GetParam(), 1.5f, 2, squared, TRUE));
     ASSERT_TRUE(Smooth(b, GetParam(), 1.5f, 2, squared, TRUE));
@@ -229,7 +229,7 @@ TEST_P(DenseCrossCheck, AgreesWithSparseSolve) {
   const LONG mode = GetParam();
   const double strength = 1.3;
   for (Bool squared : {FALSE, TRUE}) {
-    TestMesh m = Grid(5, 4, 0.25f);
+    TestMesh m = NoisyGrid(5, 4, 0.25f);
     std::vector<float> w(m.points.size());
     for (size_t i = 0; i < w.size(); ++i) w[i] = (i % 7 == 3) ? 0.0f : 0.2f + 0.1f * float(i % 5);
     GeometryInfo geo;
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, DenseCrossCheck, ::testing::ValuesIn(kModes),
 // One factorisation for three right-hand sides gives what three separate solves give.
 TEST(ImplicitSmooth, OneFactorisationMatchesThreeSolves) {
   for (LONG mode : kModes) {
-    TestMesh m = Grid(6, 5, 0.3f);
+    TestMesh m = NoisyGrid(6, 5, 0.3f);
     GeometryInfo geo;
     ASSERT_TRUE(Prepare(geo, m, NeedsTriangles(mode), TRUE));
     SparseMatrix<float> L;
@@ -309,7 +309,7 @@ TEST(ImplicitSmooth, OneFactorisationMatchesThreeSolves) {
 }
 
 TEST(ImplicitSmooth, MapValuesAreSmoothedLikeACoordinate) {
-  TestMesh m = Grid(5, 4, 0.3f), ref = m;
+  TestMesh m = NoisyGrid(5, 4, 0.3f), ref = m;
   std::vector<float> values(m.points.size());
   for (size_t i = 0; i < values.size(); ++i) values[i] = m.points[i].x;
   std::vector<float> w(m.points.size(), 1.0f);
@@ -333,7 +333,7 @@ struct ScriptedThread {
 
 TEST(ImplicitSmooth, BreakKeepsTheStepsDone) {
   ScriptedThread breaking{1, 0}, running{0, 0};
-  TestMesh m = Grid(4, 4, 0.3f), once = m, all = m, unbroken = m;
+  TestMesh m = NoisyGrid(4, 4, 0.3f), once = m, all = m, unbroken = m;
   ASSERT_TRUE(Smooth(m, SMOOTH_MODE_UNIFORM, 3.0f, 3, FALSE, TRUE, nullptr, SmoothBreakOf(&breaking)));
   EXPECT_EQ(breaking.calls, 1);
   ASSERT_TRUE(Smooth(once, SMOOTH_MODE_UNIFORM, 1.0f, 1, FALSE, TRUE));
@@ -345,7 +345,7 @@ TEST(ImplicitSmooth, BreakKeepsTheStepsDone) {
   EXPECT_TRUE(SameBits(all.points, unbroken.points));
 
   for (LONG iterations : {0, -2}) {
-    TestMesh u = Grid(4, 4, 0.3f);
+    TestMesh u = NoisyGrid(4, 4, 0.3f);
     const std::vector<Vector> before = u.points;
     ASSERT_TRUE(Smooth(u, SMOOTH_MODE_UNIFORM, 3.0f, iterations, FALSE, TRUE, nullptr, SmoothBreakOf(&running)));
     EXPECT_TRUE(SameBits(u.points, before));
@@ -363,7 +363,7 @@ TEST(ImplicitSmooth, FailedSolveWritesNothing) {
   EXPECT_TRUE(SameBits(cube.points, before));
 
   // A coordinate that is not a number makes the solution not finite.
-  TestMesh m = Grid(3, 3, 0.2f);
+  TestMesh m = NoisyGrid(3, 3, 0.2f);
   m.points[5].z = std::numeric_limits<float>::quiet_NaN();
   before = m.points;
   EXPECT_FALSE(Smooth(m, SMOOTH_MODE_UNIFORM, 1.0f, 1, FALSE, TRUE));
@@ -373,7 +373,7 @@ TEST(ImplicitSmooth, FailedSolveWritesNothing) {
 TEST(ImplicitSmooth, HugeStrengthIsClampedNotInfinite) {
   for (float strength : {FLT_MAX, std::numeric_limits<float>::infinity(), 1e30f})
     for (LONG mode : kModes) {
-      TestMesh m = Grid(4, 4, 0.3f);
+      TestMesh m = NoisyGrid(4, 4, 0.3f);
       for (LONG i = 0; i < 25; ++i)
         if (i % 5 == 0 || i % 5 == 4 || i < 5 || i >= 20) m.points[size_t(i)].z = 0.0f;
       ASSERT_TRUE(Smooth(m, mode, strength, 1, FALSE, TRUE)) << mode;
@@ -383,7 +383,7 @@ TEST(ImplicitSmooth, HugeStrengthIsClampedNotInfinite) {
         EXPECT_NEAR(p.z, 0.0f, 1e-4f) << mode;
       }
     }
-  TestMesh m = Grid(3, 3, 0.2f);
+  TestMesh m = NoisyGrid(3, 3, 0.2f);
   const std::vector<Vector> before = m.points;
   EXPECT_TRUE(Smooth(m, SMOOTH_MODE_UNIFORM, std::numeric_limits<float>::quiet_NaN(), 1, FALSE, TRUE));
   EXPECT_TRUE(SameBits(m.points, before));
@@ -393,7 +393,7 @@ TEST(ImplicitSmooth, HugeStrengthIsClampedNotInfinite) {
 // position (zero-length edges, zero normalisers): the systems stay regular and finite, and the
 // collapsed points keep their positions.
 TEST(ImplicitSmooth, CollapsedFacesKeepTheSystemRegular) {
-  TestMesh m = Grid(3, 3, 0.2f);
+  TestMesh m = NoisyGrid(3, 3, 0.2f);
   for (int k = 0; k < 5; ++k) m.points.push_back(Vector(4, 4, 4));  // 16 .. 20
   m.polys.push_back(Quad(16, 16, 16, 16));
   m.polys.push_back(Quad(0, 1, 1, 5));
@@ -412,7 +412,7 @@ TEST(ImplicitSmooth, CollapsedFacesKeepTheSystemRegular) {
 // nothing leaks; a run that succeeds gives the reference result.
 TEST(ImplicitSmooth, AllocationFailureSweep) {
   for (LONG mode : {SMOOTH_MODE_UNIFORM, SMOOTH_MODE_COTANGENT}) {
-    const TestMesh start = Grid(4, 3, 0.25f);
+    const TestMesh start = NoisyGrid(4, 3, 0.25f);
     TestMesh ref = start;
     ASSERT_TRUE(Smooth(ref, mode, 1.2f, 2, TRUE, TRUE));
     const LLONG blocks = hostctl::OutstandingBlocks();
