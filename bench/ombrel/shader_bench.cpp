@@ -11,6 +11,7 @@
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
+#include "plugin_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr LONG kGradShader = 1011219;
 
 BaseShader* MakeShader(bool fbm) {
   if (!FindPluginRecord(kGradShader) &&
-      !hostctl::LoadPlugin(std::string(ORVEL_BENCH_PLUGIN_DIR) + "/ombrel/ombrel-R110.so"))
+      !hostctl::LoadPlugin(ModulePath(ORVEL_BENCH_PLUGIN_DIR, "ombrel")))
     return nullptr;
   BaseShader* sh = BaseShader::Alloc(kGradShader);
   if (sh && fbm) sh->SetParameter(DescID(1200), GeData(LONG(TRUE)), 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "hostctl.h"
+#include "plugin_paths.h"
 
 struct ModuleCopy {
   std::filesystem::path dir;
@@ -27,9 +28,9 @@ struct ModuleCopy {
   ModuleCopy(const ModuleCopy&) = delete;
   ModuleCopy& operator=(const ModuleCopy&) = delete;
 
-  std::string Module() const { return (dir / (deliverable + "-R110.so")).string(); }
+  std::string Module() const { return (dir / ModuleFileName(deliverable)).string(); }
   // The deliverable's folder in the build's plug-ins folder.
   static std::filesystem::path BuiltDir(const std::string& name) {
-    return std::filesystem::path(std::getenv("ORVEL_PLUGIN_DIR")) / name;
+    return std::filesystem::path(EnvironmentFolder("ORVEL_PLUGIN_DIR")) / name;
   }
 };

@@ -265,7 +265,7 @@ TEST_F(EntryTest, LoadingSurvivesEveryAllocationFailure) {
 // its object from string 1000 of its own res folder.
 TEST_F(EntryTest, EachModuleKeepsItsOwnResources) {
   ASSERT_TRUE(hostctl::LoadPlugin(TestPluginPath()));
-  ASSERT_TRUE(hostctl::LoadPlugin(std::string(TEST_PLUGIN_DIR) + "/testplugin2/testplugin2-R110.so"));
+  ASSERT_TRUE(hostctl::LoadPlugin(ModulePath(TEST_PLUGIN_DIR, "testplugin2")));
   const PluginRecord* first = FindPluginRecord(kObject);
   const PluginRecord* second = FindPluginRecord(1099101);
   ASSERT_NE(first, nullptr);

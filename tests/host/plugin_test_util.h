@@ -7,10 +7,11 @@
 #include <string>
 
 #include "hostctl.h"
+#include "plugin_paths.h"
 
 namespace plugintest {
 
-inline std::string TestPluginPath() { return std::string(TEST_PLUGIN_DIR) + "/testplugin/testplugin-R110.so"; }
+inline std::string TestPluginPath() { return ModulePath(TEST_PLUGIN_DIR, "testplugin"); }
 
 // Picks the test plug-in's failure mode for the loads that follow (see tests/testplugin/main.cpp).
 inline void SetMode(const char* mode) {

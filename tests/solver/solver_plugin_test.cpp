@@ -11,6 +11,7 @@
 
 #include "c4d_plugin.h"
 #include "hostctl.h"
+#include "plugin_paths.h"
 #include "solve_message.h"
 #include "solver_fixtures.h"
 
@@ -26,10 +27,10 @@ bool Loaded(const char* library) {
 
 // Opens the module <name> from the test modules' folder and runs init, resources and start.
 hostctl::PluginModule* StartModule(const std::string& name) {
-  const char* dir = std::getenv("ORVEL_TEST_PLUGIN_DIR");
-  if (!dir) return nullptr;
-  std::string folder = std::string(dir) + "/" + name, error;
-  hostctl::PluginModule* m = hostctl::OpenPluginModule(folder + "/" + name + "-R110.so", &error);
+  const std::string dir = EnvironmentFolder("ORVEL_TEST_PLUGIN_DIR");
+  if (dir.empty()) return nullptr;
+  std::string folder = dir + "/" + name, error;
+  hostctl::PluginModule* m = hostctl::OpenPluginModule(ModulePath(dir, name), &error);
   EXPECT_NE(m, nullptr) << error;
   if (!m) return nullptr;
   const bool started =

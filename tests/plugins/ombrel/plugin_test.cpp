@@ -11,16 +11,16 @@
 #include "hostctl.h"
 #include "hostctl_render.h"
 #include "ombrelids.h"
+#include "plugin_paths.h"
 
 namespace {
 
 class Ombrel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* dir = std::getenv("ORVEL_PLUGIN_DIR");
-    ASSERT_NE(dir, nullptr);
+    ASSERT_NE(std::getenv("ORVEL_PLUGIN_DIR"), nullptr);
     if (!FindPluginRecord(ID_GRADSHADER)) {
-      ASSERT_TRUE(hostctl::LoadPlugin(std::string(dir) + "/ombrel/ombrel-R110.so"));
+      ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath("ombrel")));
     }
   }
 
