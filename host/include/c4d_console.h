@@ -1,4 +1,4 @@
-// The host console and status bar. Tests read both through host/hostctl.h.
+// The host console and status bar. Tests read both through hostctl.h.
 #pragma once
 
 #include "c4d_string.h"

@@ -86,14 +86,3 @@ enum {
   RESTRICTIONTAG_NAME_01 = 1001,  // String: name of a vertex-map tag; 1001 .. 1006
   RESTRICTIONTAG_NAME_COUNT = 6
 };
-
-// Evaluation statistics of the last pass of a document, for tests.
-namespace hostctl {
-struct EvalStats {
-  LONG executed = 0;  // execution entries run
-  LONG rebuilt = 0;   // objects whose deform cache was rebuilt
-  LONG modified = 0;  // ModifyObject calls
-  Bool broken = FALSE;
-};
-EvalStats LastEvalStats(const BaseDocument* doc);
-}  // namespace hostctl

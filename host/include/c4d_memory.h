@@ -1,5 +1,5 @@
 // The host allocator. Every block a plug-in or the toolkit takes comes from here, so tests can
-// inject failures and count what is left outstanding (host/hostctl.h).
+// inject failures and count what is left outstanding (hostctl.h).
 #pragma once
 
 #include <new>

@@ -128,6 +128,6 @@ BaseContainer* GetWorldPluginData(LONG id);
 // ... and storing it: with add TRUE, bc is merged into the stored container, else replaces it.
 Bool SetWorldPluginData(LONG id, const BaseContainer& bc, Bool add = TRUE);
 
-// Event notifications; the stand-in records them for tests (c4d_scene_control.h).
+// Event notifications; the stand-in records them for tests (hostctl_scene.h).
 void EventAdd(LONG flags = 0);
 void SpecialEventAdd(LONG type, VULONG p1 = 0, VULONG p2 = 0);

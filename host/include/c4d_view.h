@@ -4,7 +4,7 @@
 // A view never draws pixels itself. Every drawing call appends one DrawCall holding the call's
 // arguments, the drawing state at that moment (matrix, space, pen, draw options) and its
 // footprint in screen pixels (projected, near-clipped line segments and marker points), from
-// which RasterizeDrawing (c4d_view_raster.h) paints an image. Conventions: host/README.md.
+// which RasterizeDrawing (hostctl_raster.h) paints an image. Conventions: host/README.md.
 #pragma once
 
 #include <map>

@@ -10,8 +10,8 @@
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "c4d_view_document.h"
-#include "c4d_view_raster.h"
 #include "hostctl.h"
+#include "hostctl_raster.h"
 #include "hostctl_view.h"
 #include "session.h"
 
@@ -44,7 +44,7 @@ void BuildScene(BaseDocument* doc) {
 
 bool SaveView(BaseDraw* bd, const std::string& path) {
   DrawViews(0x502, bd);
-  ViewImage img;
+  hostctl::ViewImage img;
   RasterizeDrawing(*bd, img);
   const LONG res = SaveViewImage(img, Filename(path.c_str()));
   if (res != IMAGE_OK) std::fprintf(stderr, "kelvane: cannot write %s (error %d)\n", path.c_str(), res);

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "c4d_description.h"
-#include "c4d_scene_control.h"
 #include "hostctl.h"
+#include "hostctl_scene.h"
 
 namespace plughost {
 

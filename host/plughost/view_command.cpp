@@ -6,8 +6,8 @@
 
 #include "c4d.h"
 #include "c4d_view_document.h"
-#include "c4d_view_raster.h"
 #include "hostctl.h"
+#include "hostctl_raster.h"
 #include "hostctl_view.h"
 #include "session.h"
 
@@ -103,7 +103,7 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
     return 1;
   }
   DrawViews(0x502, bd);
-  ViewImage img;
+  hostctl::ViewImage img;
   RasterizeDrawing(*bd, img);
   const LONG res = SaveViewImage(img, Filename(out.c_str()));
   const size_t calls = bd->GetRecording().size();

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "c4d.h"
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "scene_fixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "c4d.h"
-#include "c4d_view_raster.h"
+#include "hostctl_raster.h"
 #include "hostctl.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(ClipMap, TextureCallKeepsPixelsForTheRaster) {
   const DrawCall& c = bd.GetRecording().back();
   EXPECT_EQ(c.ints, (std::vector<LONG>{4, 1, 12}));
   ASSERT_EQ(c.image.width, 4);
-  ViewImage img;
+  hostctl::ViewImage img;
   RasterizeDrawing(bd, img);
   EXPECT_EQ(img.At(10, 10), 0xFF0000u);
   EXPECT_EQ(img.At(11, 11), 0xFF0000u);
@@ -115,7 +115,7 @@ TEST(ClipMap, TextureBeyondTheFrameIsCut) {
     bd.DrawTexture(cm->GetBitmap(), pos, col, nullptr, uv, 4, 1, 0);
   }
   GeClipMap::Free(cm);
-  ViewImage img;
+  hostctl::ViewImage img;
   RasterizeDrawing(bd, img);
   EXPECT_EQ(img.At(0, 0), 0xFF0000u);
   EXPECT_EQ(img.At(1, 1), 0xFF0000u);
@@ -147,7 +147,7 @@ TEST(ClipMap, TextureWithoutNumbersDrawsNothing) {
     const Vector pos[4] = {k.pos0, Vector(10, 12, 0), Vector(14, 12, 0), Vector(14, 10, 0)};
     const Vector uv[4] = {k.uv0, Vector(0, 1, 0), Vector(1, 1, 0), Vector(1, 0, 0)};
     bd.DrawTexture(cm->GetBitmap(), pos, col, nullptr, uv, 4, 1, 0);
-    ViewImage img;
+    hostctl::ViewImage img;
     RasterizeDrawing(bd, img);
     EXPECT_EQ(img.At(11, 11), 0x595959u);
   }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "c4d.h"
-#include "c4d_view_raster.h"
+#include "hostctl_raster.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_F(ParallelView, RasterPaintsPenOverBackground) {
   bd.DrawLine(Vector(10, 10, 0), Vector(20, 10, 0), 0);
   bd.SetPen(Vector(0, 0, 1));
   bd.DrawHandle(Vector(100, 100, 0), 1, 0);
-  ViewImage img;
+  hostctl::ViewImage img;
   RasterizeDrawing(bd, img);
   EXPECT_EQ(img.width, 641);
   EXPECT_EQ(img.height, 481);
@@ -128,7 +128,7 @@ TEST_F(ParallelView, RasterDrawsTheVisiblePartOfFarReachingLines) {
   bd.SetPen(Vector(0, 1, 0));
   bd.DrawLine(Vector(-1e9f, 100, 0), Vector(1e9f, 100, 0), 0);  // far beyond the frame both ways
   bd.DrawLine(Vector(-1e9f, -5, 0), Vector(1e9f, -5, 0), 0);    // wholly above it
-  ViewImage img;
+  hostctl::ViewImage img;
   RasterizeDrawing(bd, img);
   EXPECT_EQ(img.At(0, 100), 0x00FF00u);
   EXPECT_EQ(img.At(640, 100), 0x00FF00u);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "c4d.h"
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "run_program.h"
 
 namespace {

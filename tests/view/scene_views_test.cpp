@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "c4d.h"
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "c4d_view_document.h"
 #include "c4d_view_pick.h"
 #include "hostctl_view.h"

@@ -4,7 +4,7 @@
 
 #include "c4d.h"
 #include "c4d_registry.h"
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "c4d_view_document.h"
 #include "hostctl_view.h"
 

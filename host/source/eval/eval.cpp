@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "c4d_registry.h"
+#include "hostctl_eval.h"
 
 // --- Thread and execution list ---------------------------------------------------------------
 

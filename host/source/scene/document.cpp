@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "scene_internal.h"
 
 // --- BaseDocument -----------------------------------------------------------------------------

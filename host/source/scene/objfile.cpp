@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-// Rasterises recorded drawing calls; see c4d_view_raster.h.
-#include "c4d_view_raster.h"
+// Rasterises recorded drawing calls; see hostctl_raster.h.
+#include "hostctl_raster.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "c4d_bitmap.h"
 
+namespace hostctl {
 namespace {
 
 struct Canvas {
@@ -165,3 +166,5 @@ LONG SaveViewImage(const ViewImage& img, const Filename& name) {
   BaseBitmap::Free(bmp);
   return res;
 }
+
+}  // namespace hostctl

@@ -5,7 +5,7 @@
 // (319.5 + x, 239.5 - y) with depth z + 500.
 #include <gtest/gtest.h>
 
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "c4d_view_document.h"
 #include "hostctl.h"
 #include "hostctl_view.h"

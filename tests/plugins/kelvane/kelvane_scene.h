@@ -2,7 +2,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "hostctl_view.h"
 #include "testmeshes.h"
 

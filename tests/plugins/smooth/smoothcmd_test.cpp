@@ -7,7 +7,7 @@
 
 #include "c4d.h"
 #include "c4d_registry.h"
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
 #include "smoothcmd.h"

@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "hostctl.h"
+#include "hostctl_eval.h"
 #include "randomfalloff.h"
 #include "smoothdeformer.h"
 #include "smoothoperator.h"

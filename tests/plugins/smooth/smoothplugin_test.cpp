@@ -11,7 +11,7 @@
 #include "c4d.h"
 #include "c4d_description.h"
 #include "c4d_registry.h"
-#include "c4d_scene_control.h"
+#include "hostctl_scene.h"
 #include "hostctl.h"
 #include "module_copy.h"
 #include "run_program.h"

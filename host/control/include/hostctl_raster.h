@@ -12,6 +12,8 @@
 #include "c4d_types.h"
 #include "c4d_view.h"
 
+namespace hostctl {
+
 struct ViewImage {
   LONG width = 0, height = 0;
   std::vector<UCHAR> rgb;  // width × height × 3 bytes, rows top to bottom
@@ -25,3 +27,5 @@ void RasterizeDrawing(const BaseDraw& bd, ViewImage& out);
 // Saves the image as a PNG file through BaseBitmap: IMAGE_OK, or the bitmap's error code
 // (IMAGE_WRONGTYPE for an empty image, IMAGE_NOMEM, IMAGE_DISKERROR).
 LONG SaveViewImage(const ViewImage& img, const Filename& name);
+
+}  // namespace hostctl

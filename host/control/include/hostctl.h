@@ -49,7 +49,7 @@ std::string StatusText();    // current status-bar text ("" after StatusClear)
 std::vector<std::string> StatusHistory();  // every text set, in order
 void ClearStatus();
 
-// --- Plug-in modules (host/README.md, "Loading plug-ins") -----------------------------------
+// --- Plug-in modules (host/README.md, "Plug-in modules: entry protocol and loading") --------
 // The version number the host hands every module at init.
 constexpr LONG C4D_HOST_VERSION = 11000;
 
