@@ -1,7 +1,7 @@
-// The host's registry of plug-in classes, filled by the Register...Plugin calls (c4d_plugin.h).
-// Host areas use it to make plug-in nodes by id, find tools and commands, and read the registered
-// descriptions. Records live until their module is unloaded (or the host shuts down); pointers
-// handed out stay valid until then.
+// The host's registry of plug-in classes, filled by the Register...Plugin calls
+// (c4d_registration.h). Host areas use it to make plug-in nodes by id, find tools and commands,
+// and read the registered descriptions. Records live until their module is unloaded (or the host
+// shuts down); pointers handed out stay valid until then.
 #pragma once
 
 #include <vector>

@@ -61,7 +61,7 @@ enum {
 };
 static constexpr int kDirtyCounterCount = 5;
 
-// Object info flags (GeListNode::GetInfo) besides the plug-in ones of c4d_plugin.h.
+// Object info flags (GeListNode::GetInfo) besides the plug-in ones of c4d_registration.h.
 enum {
   OBJECT_ISSPLINE = 0x80,
 };
