@@ -1,16 +1,17 @@
 // Scene evaluation of the stand-in host: the evaluation thread handed to plug-ins, the execution
 // list that objects and tags join, and the document pass (BaseDocument::ExecutePasses) that runs
-// the execution list, then applies deformers to their parents' points.
+// the execution list, then generators and deformers.
 //
 // Conventions (host/README.md, "Scene evaluation"):
 // - A pass runs, in order: (1) every entry of the execution list, ascending by priority
 //   (type + priority; equal values keep document order), each calling its node's Execute;
-//   (2) for every point object in depth-first document order that has active deformer children
-//   (objects registered with OBJECT_MODIFIER, deform mode on), their CheckDirty, then, when
-//   anything it depends on changed, ModifyObject of each of them in child order on a fresh copy of
-//   the object: the object's own points are never written, the result is its deform cache.
-// - The thread is polled before every execution entry and every deformer; a break ends the pass
-//   (FALSE) and the object being deformed is rebuilt by the next pass.
+//   (2) a depth-first walk of the objects, children before their parent: an active generator
+//   (OBJECT_GENERATOR, deform mode on) gets GetVirtualObjects and keeps the result as its cache,
+//   which is then walked alike; active deformer children (OBJECT_MODIFIER) then deform a fresh
+//   copy of their parent (a spline's line form, each point object of a generator's cache): the
+//   object's own points are never written, the result is its deform cache.
+// - The thread is polled before every execution entry, GetVirtualObjects and ModifyObject; a
+//   break ends the pass (FALSE) and what it left unfinished is rebuilt by the next pass.
 #pragma once
 
 #include <vector>
@@ -49,6 +50,22 @@ enum {
   EXECUTION_EXPRESSION = 3000,
   EXECUTION_DYNAMICS = 4000,
   EXECUTION_GENERATOR = 5000
+};
+
+// What the host hands a generator's GetVirtualObjects: the document being evaluated, the
+// generator's global matrix (for an object in a cache: its generator's global matrix times the
+// cache's local matrices) and the evaluation thread.
+class HierarchyHelp {
+ public:
+  HierarchyHelp(BaseDocument* doc, const Matrix& mg, BaseThread* bt) : doc_(doc), mg_(mg), bt_(bt) {}
+  BaseDocument* GetDocument() const { return doc_; }
+  Matrix GetMg() const { return mg_; }
+  BaseThread* GetThread() const { return bt_; }
+
+ private:
+  BaseDocument* doc_;
+  Matrix mg_;
+  BaseThread* bt_;
 };
 
 // Results of ObjectData::Execute and TagData::Execute.

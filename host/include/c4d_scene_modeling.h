@@ -5,6 +5,7 @@
 
 // Commands.
 enum {
+  MCOMMAND_SPLINE_SOFT = 101,
   MCOMMAND_SELECTALL = 200,
   MCOMMAND_CONVERTSELECTION = 247,
 };
@@ -43,7 +44,12 @@ struct ModelingCommandData {
 //   247 convert selection: from the kind in bc 2126 to the kind in 2127 (0 points, 1 edges,
 //       2 polygons) of polygon objects, replacing the target selection; 2128 makes polygon
 //       targets tolerant. Conversions follow SelectionChanger (c4d_scene_select.h).
-// Changed selections bump the objects' selection counters (DIRTY_SELECT), nothing else.
+//   101 soft tangents: each point of a Bezier spline (type 4) gets the tangents of the cubic
+//       interpolation, vr = (next point - previous point) / 6 and vl = -vr (open segment ends
+//       repeat their point, closed segments wrap); mode 1 only the selected points, any other
+//       mode every point. FALSE for any other object.
+// Changed selections bump the objects' selection counters (DIRTY_SELECT), nothing else; changed
+// tangents the spline's data counter.
 Bool SendModelingCommand(LONG command, ModelingCommandData& data);
 
 // Lets other host areas add commands: fn is called for command from then on.

@@ -7,6 +7,7 @@
 class NgonBase;
 
 class BaseDraw;
+struct ObjectEval;
 
 class BaseObject : public BaseList2D {
  public:
@@ -70,9 +71,44 @@ class BaseObject : public BaseList2D {
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
   ~BaseObject() override;
 
-  // The object as its deformers left it in the last evaluation pass (c4d_eval.h): a copy owned by
-  // the document, or NULL when no deformer applies or the object was not evaluated.
+  // --- Caches and change tracking of the evaluation pass (c4d_eval.h) -----------------------
+  // Caches hang on their object: they are freed with it, when it is switched off and at the next
+  // pass of a document it has left.
+  // The object as its deformers left it in the last pass: a deformed copy (a polygon or line
+  // object, or a point object in a cache), for a spline its line form (deformed when deformers
+  // apply); NULL when no deformer applies (splines: before their first pass).
   BaseObject* GetDeformCache() const;
+  // A generator's result of its last GetVirtualObjects, or NULL. hh may be NULL.
+  BaseObject* GetCache(HierarchyHelp* hh = nullptr) const;
+  // TRUE when the generator has no cache (so it must build one). hh may be NULL.
+  Bool CheckCache(HierarchyHelp* hh) const;
+  // TRUE when one of the counters selected by flags (DIRTY_xxx) moved since the object's
+  // snapshot, taken after its own GetVirtualObjects and whenever it is touched; TRUE without a
+  // snapshot.
+  Bool IsDirty(LONG flags) const;
+  // Marks the object as consumed by a generator (BIT_CONTROLOBJECT) and takes its snapshot.
+  // Marked objects are neither drawn nor written; every pass clears the marks first.
+  void Touch();
+  // The generator's dependence list: the objects its result is built from. New empties it,
+  // AddDependence appends obj (NULL is ignored), TouchDependenceList touches every entry that
+  // still exists.
+  void NewDependenceList();
+  void AddDependence(HierarchyHelp* hh, BaseObject* obj);
+  void TouchDependenceList();
+  // Hierarchy clones for a generator (this object) of its inputs, converted by flags
+  // (HIERARCHYCLONEFLAGS_xxx, OR-ed; host/README.md has the table).
+  // GetAndCheckHierarchyClone: the inputs are obj and, with allchildren, its later siblings.
+  // *dirty (in/out; TRUE on entry forces clones) is set when this object has no cache or the
+  // inputs differ from its last call (identities, order, matrix, data, cache and children
+  // counters, deform modes of the subtrees). Clean: this object's cache itself, no copy. Dirty:
+  // a new hierarchy (with allchildren under a new null object with the unit matrix), NULL when
+  // memory is short. Either way the inputs become the dependence list and are touched.
+  BaseObject* GetAndCheckHierarchyClone(HierarchyHelp* hh, BaseObject* obj, LONG flags, Bool* dirty,
+                                        AliasTrans* trn, Bool allchildren);
+  // Adds obj's subtree to the dependence list. With dirty: ORs into *dirty whether obj's subtree
+  // differs from this object's last call for obj (or there was none) and returns NULL. Without:
+  // a converted clone of obj's subtree (NULL when memory is short).
+  BaseObject* GetHierarchyClone(HierarchyHelp* hh, BaseObject* obj, LONG flags, Bool* dirty, AliasTrans* trn);
 
   // Lets other host areas add built-in object types (cameras, spline primitives...): Alloc of
   // that type then calls alloc, which returns a new object of the type or NULL.
@@ -88,10 +124,12 @@ class BaseObject : public BaseList2D {
  private:
   friend class BaseTag;
   friend class ObjectSnapshot;
+  friend struct ObjectEvalAccess;
   Matrix ml_;
   GeListHead tags_;
   LONG editorMode_ = 2, renderMode_ = 2;
   Bool deformMode_ = TRUE;
+  ObjectEval* eval_ = nullptr;  // caches and change tracking, made on first use
 };
 
 // An object with points (in its point tag) and point selections.
@@ -175,10 +213,30 @@ class PolygonObject : public PointObject {
   BaseSelect polyS_, polyH_, edgeS_, edgeH_, phongBreak_;
 };
 
-// Spline parameters.
+// Spline parameters (SplineObject::Alloc writes them all).
 enum {
-  SPLINEOBJECT_TYPE = 1000,    // LONG interpolation: 0 linear, 1 cubic, 2 Akima, 3 B-spline, 4 Bezier
-  SPLINEOBJECT_CLOSED = 1001,  // Bool: every segment closed
+  SPLINEOBJECT_TYPE = 1000,           // LONG: 0 linear, 1 cubic, 2 Akima, 3 B-spline, 4 Bezier
+  SPLINEOBJECT_INTERPOLATION = 1001,  // LONG intermediate points: 0 none, 1 natural, 2 uniform, 3 adaptive (default)
+  SPLINEOBJECT_CLOSED = 1002,         // Bool: a spline without segment tag is closed (FALSE)
+  SPLINEOBJECT_SUB = 1003,            // LONG: intermediate points per span for natural and uniform (8)
+  SPLINEOBJECT_ANGLE = 1004,          // Real: largest turn between chords for adaptive, radians (5 degrees)
+};
+
+// Spline types.
+enum {
+  SPLINETYPE_LINEAR = 0,
+  SPLINETYPE_CUBIC = 1,
+  SPLINETYPE_AKIMA = 2,
+  SPLINETYPE_BSPLINE = 3,
+  SPLINETYPE_BEZIER = 4,
+};
+
+// Conversion flags of the hierarchy clones (BaseObject::GetAndCheckHierarchyClone).
+enum {
+  HIERARCHYCLONEFLAGS_ASIS = 1,      // plain copies
+  HIERARCHYCLONEFLAGS_ASPOLY = 2,    // generators by their caches, deformed objects by their deform caches
+  HIERARCHYCLONEFLAGS_ASLINE = 4,    // also splines by their line forms
+  HIERARCHYCLONEFLAGS_ASSPLINE = 8,  // also spline generators by their caches
 };
 
 // A spline: points, segments (tag 5672; no tag means one segment of all points) and, for Bezier
@@ -191,7 +249,9 @@ class SplineObject : public PointObject {
   Bool IsInstanceOf(LONG id) const override { return id == type_ || id == Opoint || id == Obase; }
   LONG GetInfo() const override { return OBJECT_ISSPLINE; }
 
+  // The type parameter (SPLINEOBJECT_TYPE); 0 (linear) for a spline of fewer than three points.
   LONG GetInterpolationType() const;
+  // SPLINEOBJECT_CLOSED.
   Bool IsClosed() const;
   LONG GetSegmentCount() const { return GetTagDataCount(Tsegment); }
   const Segment* GetSegmentR() const { return static_cast<const Segment*>(GetTagDataR(Tsegment)); }

@@ -48,7 +48,8 @@ enum {
 
 // Node bits.
 enum {
-  BIT_ACTIVE = 2,  // selected in the document
+  BIT_ACTIVE = 2,            // selected in the document
+  BIT_CONTROLOBJECT = 0x200, // consumed by a generator in this pass (BaseObject::Touch); never cloned
 };
 
 // Dirty counters; GetDirty(flags) sums the selected ones.

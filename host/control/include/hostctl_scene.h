@@ -27,15 +27,28 @@ void FreeAllDocuments();
 // `v` points (x y z, an optional w ignored), `f` faces of 3 or 4 corners (more are split into a
 // fan of triangles around the first corner), corner references `i`, `i/t`, `i//n` or `i/t/n`
 // with 1-based or negative (relative) indices. When any face has texture references, a UVW tag
-// holds (u, 1 - v) per corner (zero for faces without). `vn`, `g`, `s`, `usemtl`, `mtllib`, `l`
-// and other statements are ignored. A malformed file gives NULL and an error "<name>:<line>:
-// <what is wrong>".
+// holds (u, 1 - v) per corner (zero for faces without). `vn`, `g`, `s`, `usemtl`, `mtllib` and
+// other statements are ignored; `l` lines are checked and left out. A malformed file gives NULL
+// and an error "<name>:<line>: <what is wrong>".
 PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error);
 PolygonObject* ReadObjFile(const std::string& path, std::string* error);
+// The same for any geometry: a file whose only elements are `l` lines (no `f`) gives a linear
+// spline with one segment per line, of the points it names in order (a line that ends on its
+// first point makes a closed segment); any other file gives the polygon object above.
+BaseObject* ReadObjGeometryText(const std::string& text, const std::string& name, std::string* error);
+BaseObject* ReadObjGeometry(const std::string& path, std::string* error);
 // Writing: `o`, `v` per point, `vt` per polygon corner when the object has a UVW tag, and `f` per
 // polygon (3 corners for triangles). FALSE with an error for a polygon that refers to a missing
 // point or a file that cannot be written.
 Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error);
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error);
+
+// What the views show of a document (host/README.md, "Scene evaluation"), in global
+// coordinates: per shown polygon or line object `o`, its `v` points, `f` per polygon and `l` per
+// segment of two or more points (a closed segment repeats its first index at the end). The
+// indices run over the whole file. Call it after a pass. FALSE with an error for a file that
+// cannot be written.
+Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string* error);
+Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error);
 
 }  // namespace hostctl

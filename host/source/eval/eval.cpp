@@ -1,13 +1,15 @@
-// The document evaluation pass: execution list, deformers and their caches, vertex maps of
-// restriction tags, and the host's handle drawing for objects.
+// The document evaluation pass: execution list, generators, deformers and their caches, and the
+// vertex maps of restriction tags.
 #include "c4d_eval.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "hostctl_eval.h"
+#include "eval_internal.h"
+#include "lineform.h"
 
 // --- Thread and execution list ---------------------------------------------------------------
 
@@ -74,23 +76,18 @@ Real* PointObject::CalcVertexMap(BaseObject* modifier) const {
   return weights;
 }
 
-// --- Deform caches ----------------------------------------------------------------------------
+// --- The pass -------------------------------------------------------------------------------
 
 namespace {
 
 constexpr LONG kEvalExtension = 0x6576616c;  // 'eval'
+constexpr int kMaxCacheDepth = 32;
 
-struct DeformEntry {
-  BaseObject* cache = nullptr;
-  std::vector<LReal> signature;  // what the cache was built from
-};
+using evalint::ObjectDataOf;
 
 class EvalState : public DocumentExtension {
  public:
-  ~EvalState() override {
-    for (auto& e : caches) BaseObject::Free(e.second.cache);
-  }
-  std::map<LULONG, DeformEntry> caches;  // by the deformed object's serial
+  std::set<LULONG> holders;  // document objects that hold caches, by serial
   hostctl::EvalStats stats;
 };
 
@@ -104,13 +101,9 @@ EvalState* StateOf(const BaseDocument* doc, bool make) {
   return s;
 }
 
-ObjectData* ObjectDataOf(const BaseList2D* node) {
-  const PluginRecord* rec = node ? FindPluginRecord(node->GetType()) : nullptr;
-  return rec && rec->kind == PLUGINKIND_OBJECT ? dynamic_cast<ObjectData*>(node->GetNodeData()) : nullptr;
-}
-
-bool IsActiveDeformer(const BaseObject* op) {
-  return (op->GetInfo() & OBJECT_MODIFIER) && op->GetDeformMode() && ObjectDataOf(op);
+bool HoldsCaches(const BaseObject* op) {
+  const ObjectEval* e = ObjectEvalAccess::Get(op);
+  return e && (e->cache || e->deformCache || e->lineForm);
 }
 
 void PushMatrix(std::vector<LReal>& sig, const Matrix& m) {
@@ -128,89 +121,218 @@ void CollectExecution(BaseObject* op, PriorityList& list) {
   }
 }
 
-bool Broken(BaseThread* bt, EvalState* state) {
-  if (bt && bt->TestBreak()) state->stats.broken = TRUE;
-  return state->stats.broken != FALSE;
+// Consumed marks last one pass: every object, also in caches, starts unmarked.
+void ClearMarks(BaseObject* op) {
+  for (; op; op = op->GetNext()) {
+    op->DelBit(BIT_CONTROLOBJECT);
+    if (const ObjectEval* e = ObjectEvalAccess::Get(op)) ClearMarks(e->cache);
+    ClearMarks(op->GetDown());
+  }
 }
 
-// Applies the active deformer children of op to a fresh copy of op, unless nothing they depend on
-// changed since the cache was built. FALSE when the thread broke.
-bool Deform(BaseDocument* doc, PointObject* op, BaseThread* bt, EvalState* state) {
-  std::vector<BaseObject*> mods;
-  for (BaseObject* c = op->GetDown(); c; c = c->GetNext())
-    if (IsActiveDeformer(c)) mods.push_back(c);
-  auto found = state->caches.find(op->GetSerial());
-  if (mods.empty()) {
-    if (found != state->caches.end()) {
-      BaseObject::Free(found->second.cache);
-      state->caches.erase(found);
+// A deformer with its global matrix (objects in caches have none of their own).
+struct Modifier {
+  BaseObject* op;
+  Matrix mg;
+};
+
+class Pass {
+ public:
+  Pass(BaseDocument* doc, BaseThread* bt, EvalState* state) : doc_(doc), bt_(bt), state_(state) {}
+
+  // Evaluates first and its siblings with their subtrees; parentMg is the global matrix of their
+  // parent, outer the deformers of the generators whose caches enclose them. FALSE on a break;
+  // changed is set when a cache at or below them was replaced.
+  bool Walk(BaseObject* first, const Matrix& parentMg, int depth, const std::vector<Modifier>& outer, bool& changed) {
+    for (BaseObject* op = first; op; op = op->GetNext()) {
+      const bool ok = Evaluate(op, parentMg * op->GetMl(), depth, outer, changed);
+      if (depth == 0 && HoldsCaches(op)) state_->holders.insert(op->GetSerial());
+      if (!ok) return false;
     }
     return true;
   }
-  for (BaseObject* m : mods) ObjectDataOf(m)->CheckDirty(m, doc);
 
-  const Matrix opMg = op->GetMg();
-  std::vector<LReal> sig = {LReal(op->GetDirty(DIRTY_DATA))};
-  PushMatrix(sig, opMg);
-  for (BaseObject* m : mods) {
-    sig.push_back(LReal(m->GetSerial()));
-    sig.push_back(LReal(m->GetDirty(DIRTY_DATA | DIRTY_MATRIX)));
-    for (const BaseTag* t = m->GetFirstTag(); t; t = static_cast<const BaseTag*>(t->GetNext()))
-      sig.push_back(LReal(t->GetDirty(DIRTY_DATA)));
-    PushMatrix(sig, m->GetMg());
+ private:
+  bool Broken() {
+    if (bt_ && bt_->TestBreak()) state_->stats.broken = TRUE;
+    return state_->stats.broken != FALSE;
   }
-  if (found != state->caches.end() && found->second.cache && found->second.signature == sig) return true;
 
-  DeformEntry& entry = state->caches[op->GetSerial()];
-  BaseObject::Free(entry.cache);
-  entry.signature.clear();
-  // Every rebuild starts from the object's own points, so deformations never compound.
-  entry.cache = static_cast<BaseObject*>(op->GetClone(COPYFLAGS_NO_HIERARCHY));
-  if (!entry.cache) {
-    GePrint("Evaluation: no memory for the deformed copy of " + op->GetName());
+  // Marks op's cache as replaced: its cache counter grows, so consumers see it.
+  void Replaced(BaseObject* op, bool& changed) {
+    op->SetDirty(DIRTY_CACHE);
+    changed = true;
+  }
+
+  bool Evaluate(BaseObject* op, const Matrix& mg, int depth, const std::vector<Modifier>& outer, bool& changed) {
+    // Children first: a generator finds its inputs evaluated (and marked by generators below).
+    if (!Walk(op->GetDown(), mg, depth, outer, changed)) return false;
+    std::vector<Modifier> mods;
+    for (BaseObject* c = op->GetDown(); c; c = c->GetNext())
+      if (evalint::IsActiveDeformer(c)) mods.push_back(Modifier{c, mg * c->GetMl()});
+    ObjectEval* e = ObjectEvalAccess::Get(op);
+
+    if (evalint::IsActiveGenerator(op)) {
+      if (!Generate(op, mg, changed)) return false;
+      e = ObjectEvalAccess::Get(op);
+      bool inner = false;
+      if (e->cache) {
+        if (depth + 1 > kMaxCacheDepth) {
+          GePrint("Evaluation: caches below " + op->GetName() + " nest deeper than 32 levels and are not evaluated");
+        } else {
+          // The generator's deformers work on every point object of its cache, after their own.
+          mods.insert(mods.end(), outer.begin(), outer.end());
+          if (!Walk(e->cache, mg, depth + 1, mods, inner)) return false;
+        }
+      }
+      if (inner) Replaced(op, changed);
+      ObjectEvalAccess::Snapshot(op);
+      return true;
+    }
+    if (e && e->cache) {
+      // Switched off (or no longer a generator): its result goes.
+      BaseObject::Free(e->cache);
+      state_->stats.replaced++;
+      Replaced(op, changed);
+    }
+    PointObject* po = dynamic_cast<PointObject*>(op);
+    if (!po) return true;
+    if (op->GetInfo() & OBJECT_ISSPLINE) LineForm(static_cast<SplineObject*>(po), changed);
+    mods.insert(mods.end(), outer.begin(), outer.end());
+    return Deform(po, mg, mods, changed);
+  }
+
+  // Rebuilds a spline's line form when its data changed since it was built.
+  void LineForm(SplineObject* sp, bool& changed) {
+    ObjectEval& e = ObjectEvalAccess::Make(sp);
+    const ULONG data = sp->GetDirty(DIRTY_DATA);
+    if (e.lineForm && e.lineFormValid && e.lineFormData == data) return;
+    BaseObject::Free(e.lineForm);
+    e.lineFormValid = false;
+    Replaced(sp, changed);
+    state_->stats.lineForms++;
+    e.lineForm = BuildLineForm(sp);
+    if (!e.lineForm) {
+      GePrint("Evaluation: no memory for the line form of " + sp->GetName());
+      return;
+    }
+    e.lineFormValid = true;
+    e.lineFormData = data;
+  }
+
+  bool Generate(BaseObject* op, const Matrix& mg, bool& changed) {
+    if (Broken()) return false;
+    ObjectEval& e = ObjectEvalAccess::Make(op);
+    // Inputs of clones made from objects that are gone are forgotten.
+    for (auto it = e.clonedInputs.begin(); it != e.clonedInputs.end();)
+      it = FindNodeBySerial(it->first) ? std::next(it) : e.clonedInputs.erase(it);
+    HierarchyHelp hh(doc_, mg, bt_);
+    state_->stats.generated++;
+    BaseObject* result = ObjectDataOf(op)->GetVirtualObjects(op, &hh);
+    if (result == e.cache) return true;
+    const ObjectEval* re = ObjectEvalAccess::Get(result);
+    if (result && (result->GetUp() || result->GetPred() || result->GetNext() || result->GetListHead() ||
+                   (re && re->cacheRoot))) {
+      GePrint("Evaluation: generator " + op->GetName() + " returned an object that lies in a tree; refused");
+      return true;
+    }
+    BaseObject::Free(e.cache);
+    e.cache = result;
+    if (result) ObjectEvalAccess::Make(result).cacheRoot = true;
+    state_->stats.replaced++;
+    Replaced(op, changed);
     return true;
   }
-  state->stats.rebuilt++;
-  for (BaseObject* m : mods) {
-    if (Broken(bt, state)) return false;  // the signature stays empty: the next pass rebuilds
-    state->stats.modified++;
-    if (!ObjectDataOf(m)->ModifyObject(m, doc, entry.cache, opMg, m->GetMg(), 1.0f, 0, bt))
-      GePrint("Evaluation: deformer " + m->GetName() + " failed on " + op->GetName());
-  }
-  if (bt && state->stats.broken) return false;
-  entry.signature = sig;
-  return true;
-}
 
-bool DeformAll(BaseDocument* doc, BaseObject* op, BaseThread* bt, EvalState* state) {
-  for (; op; op = op->GetNext()) {
-    if (PointObject* po = dynamic_cast<PointObject*>(op))
-      if (!Deform(doc, po, bt, state)) return false;
-    if (!DeformAll(doc, op->GetDown(), bt, state)) return false;
+  bool DropDeformCache(BaseObject* op, bool& changed) {
+    ObjectEval* e = ObjectEvalAccess::Get(op);
+    if (e && e->deformCache) {
+      BaseObject::Free(e->deformCache);
+      e->deformSignature.clear();
+      Replaced(op, changed);
+    }
+    return true;
   }
-  return true;
-}
+
+  // Applies mods to a fresh copy of op (a spline: of its line form), unless nothing they depend
+  // on changed since the deform cache was built. FALSE when the thread broke.
+  bool Deform(PointObject* op, const Matrix& mg, const std::vector<Modifier>& mods, bool& changed) {
+    ObjectEval* e = ObjectEvalAccess::Get(op);
+    if (mods.empty()) return DropDeformCache(op, changed);
+    // A spline is deformed in its line form; without one (short memory) it shows nothing deformed.
+    const BaseObject* source = op;
+    if (op->GetInfo() & OBJECT_ISSPLINE) {
+      source = e ? e->lineForm : nullptr;
+      if (!source) return DropDeformCache(op, changed);
+    }
+    for (const Modifier& m : mods) ObjectDataOf(m.op)->CheckDirty(m.op, doc_);
+    std::vector<LReal> sig = {LReal(source->GetSerial()), LReal(source->GetDirty(DIRTY_DATA))};
+    PushMatrix(sig, mg);
+    for (const Modifier& m : mods) {
+      sig.push_back(LReal(m.op->GetSerial()));
+      sig.push_back(LReal(m.op->GetDirty(DIRTY_DATA | DIRTY_MATRIX)));
+      for (const BaseTag* t = m.op->GetFirstTag(); t; t = static_cast<const BaseTag*>(t->GetNext()))
+        sig.push_back(LReal(t->GetDirty(DIRTY_DATA)));
+      PushMatrix(sig, m.mg);
+    }
+    ObjectEval& ev = ObjectEvalAccess::Make(op);
+    if (ev.deformCache && ev.deformSignature == sig) return true;
+
+    BaseObject::Free(ev.deformCache);
+    ev.deformSignature.clear();
+    Replaced(op, changed);
+    // Every rebuild starts from the undeformed source, so deformations never compound.
+    ev.deformCache = static_cast<BaseObject*>(source->GetClone(COPYFLAGS_NO_HIERARCHY));
+    if (!ev.deformCache) {
+      GePrint("Evaluation: no memory for the deformed copy of " + op->GetName());
+      return true;
+    }
+    state_->stats.rebuilt++;
+    for (const Modifier& m : mods) {
+      if (Broken()) return false;  // the signature stays empty: the next pass rebuilds
+      state_->stats.modified++;
+      if (!ObjectDataOf(m.op)->ModifyObject(m.op, doc_, ev.deformCache, mg, m.mg, 1.0f, 0, bt_))
+        GePrint("Evaluation: deformer " + m.op->GetName() + " failed on " + op->GetName());
+    }
+    ev.deformSignature = sig;
+    return true;
+  }
+
+  BaseDocument* doc_;
+  BaseThread* bt_;
+  EvalState* state_;
+};
 
 }  // namespace
+
+void ObjectEvalAccess::Snapshot(BaseObject* op) {
+  ObjectEval& e = Make(op);
+  for (int i = 0; i < kDirtyCounterCount; ++i) e.counters[i] = op->GetDirty(DIRTY_MATRIX << i);
+  e.snapshot = true;
+}
 
 Bool BaseDocument::ExecutePasses(BaseThread* bt, Bool, Bool, Bool caches, LONG flags) {
   EvalState* state = StateOf(this, true);
   state->stats = hostctl::EvalStats();
-  // Caches of objects that were freed or moved to another document go first.
-  for (auto it = state->caches.begin(); it != state->caches.end();) {
-    BaseList2D* n = FindNodeBySerial(it->first);
-    if (!n || n->GetDocument() != this) {
-      BaseObject::Free(it->second.cache);
-      it = state->caches.erase(it);
-    } else {
+  // Caches of objects that were freed went with them; those of objects that left go now.
+  for (auto it = state->holders.begin(); it != state->holders.end();) {
+    BaseObject* op = dynamic_cast<BaseObject*>(FindNodeBySerial(*it));
+    if (op && op->GetDocument() == this) {
       ++it;
+      continue;
     }
+    if (op) ObjectEvalAccess::FreeCaches(op);
+    it = state->holders.erase(it);
   }
 
   PriorityList list;
   CollectExecution(GetFirstObject(), list);
+  Pass pass(this, bt, state);
   for (const PriorityList::Entry& e : list.Sorted()) {
-    if (Broken(bt, state)) return FALSE;
+    if (bt && bt->TestBreak()) {
+      state->stats.broken = TRUE;
+      return FALSE;
+    }
     state->stats.executed++;
     if (BaseObject* op = dynamic_cast<BaseObject*>(e.node)) {
       if (ObjectData* od = ObjectDataOf(op)) od->Execute(op, this, bt, e.priority, flags);
@@ -219,15 +341,10 @@ Bool BaseDocument::ExecutePasses(BaseThread* bt, Bool, Bool, Bool caches, LONG f
         td->Execute(tag, this, tag->GetObject(), bt, e.priority, flags);
     }
   }
-  if (caches && !DeformAll(this, GetFirstObject(), bt, state)) return FALSE;
-  return TRUE;
-}
-
-BaseObject* BaseObject::GetDeformCache() const {
-  EvalState* state = StateOf(GetDocument(), false);
-  if (!state) return nullptr;
-  auto it = state->caches.find(GetSerial());
-  return it == state->caches.end() ? nullptr : it->second.cache;
+  if (!caches) return TRUE;
+  ClearMarks(GetFirstObject());
+  bool changed = false;
+  return pass.Walk(GetFirstObject(), Matrix(), 0, {}, changed) ? TRUE : FALSE;
 }
 
 namespace hostctl {

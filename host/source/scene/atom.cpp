@@ -275,7 +275,8 @@ Bool BaseList2D::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
   BaseList2D* d = dynamic_cast<BaseList2D*>(dst);
   if (!d || d->type_ != type_) return FALSE;
   d->name_ = name_;
-  const LONG bits = (flags & COPYFLAGS_NO_BITS) ? 0 : bits_;
+  // The consumed mark belongs to the evaluation of the original; a copy is not consumed.
+  const LONG bits = (flags & COPYFLAGS_NO_BITS) ? 0 : bits_ & ~LONG(BIT_CONTROLOBJECT);
   // The active bit is the node's selection: changing it is a selection change.
   if ((bits ^ d->bits_) & BIT_ACTIVE) d->SetDirty(DIRTY_SELECT);
   d->bits_ = bits;

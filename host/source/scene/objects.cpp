@@ -52,10 +52,12 @@ void BaseObject::Free(BaseObject*& op) {
   op = nullptr;
 }
 
-// The plug-in data and the tags go first, while the object is still whole.
+// The plug-in data and the tags go first, while the object is still whole; the caches go with
+// the object.
 BaseObject::~BaseObject() {
   FreePluginData();
   tags_.FreeAll();
+  scene::FreeObjectEval(eval_);
 }
 
 Vector BaseObject::GetMp() const {
@@ -300,8 +302,12 @@ SplineObject* SplineObject::Alloc(LONG pcnt, LONG type) {
   if (pcnt < 0 || type < 0 || type > 4) return nullptr;
   SplineObject* op = gNew SplineObject(Ospline);
   if (!op) return nullptr;
-  op->GetDataInstance()->SetLong(SPLINEOBJECT_TYPE, type);
-  op->GetDataInstance()->SetBool(SPLINEOBJECT_CLOSED, FALSE);
+  BaseContainer* bc = op->GetDataInstance();
+  bc->SetLong(SPLINEOBJECT_TYPE, type);
+  bc->SetLong(SPLINEOBJECT_INTERPOLATION, 3);
+  bc->SetBool(SPLINEOBJECT_CLOSED, FALSE);
+  bc->SetLong(SPLINEOBJECT_SUB, 8);
+  bc->SetReal(SPLINEOBJECT_ANGLE, 0.08726646f);
   if ((type == 4 && !op->MakeVariableTag(Ttangent, pcnt)) || !op->MakeVariableTag(Tpoint, pcnt)) {
     delete op;
     return nullptr;
@@ -309,7 +315,10 @@ SplineObject* SplineObject::Alloc(LONG pcnt, LONG type) {
   return op;
 }
 
-LONG SplineObject::GetInterpolationType() const { return GetDataInstance()->GetLong(SPLINEOBJECT_TYPE); }
+// Fewer than three points make no curve of any type.
+LONG SplineObject::GetInterpolationType() const {
+  return GetPointCount() < 3 ? SPLINETYPE_LINEAR : GetDataInstance()->GetLong(SPLINEOBJECT_TYPE);
+}
 Bool SplineObject::IsClosed() const { return GetDataInstance()->GetBool(SPLINEOBJECT_CLOSED); }
 
 Bool SplineObject::ResizeObject(LONG pcnt, LONG scnt) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "hostctl_scene.h"
+#include "scene_internal.h"
 
 namespace {
 
@@ -22,19 +23,61 @@ struct Face {
   LONG line;
 };
 
+struct Line {
+  std::vector<LONG> points;
+  LONG line;
+  bool closed = false;
+};
+
 class ObjReader {
  public:
   ObjReader(const std::string& name, std::string* error) : name_(name), error_(error) {}
 
-  PolygonObject* Read(const std::string& text) {
+  bool Parse(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     LONG number = 0;
     while (std::getline(in, line)) {
       ++number;
-      if (!Statement(line, number)) return nullptr;
+      if (!Statement(line, number)) return false;
     }
-    return Build();
+    return true;
+  }
+
+  PolygonObject* Read(const std::string& text) { return Parse(text) ? Build() : nullptr; }
+
+  // A file whose only elements are lines is a linear spline: one segment per `l`, in order, of
+  // the points it names; a line that ends on its first point is a closed segment.
+  BaseObject* ReadAny(const std::string& text) {
+    if (!Parse(text)) return nullptr;
+    if (!faces_.empty() || lines_.empty()) return Build();
+    LONG total = 0;
+    for (Line& l : lines_) {
+      for (LONG pt : l.points)
+        if (pt >= LONG(points_.size()))
+          return Fail(l.line, "vertex " + std::to_string(pt + 1) + " does not exist (" + std::to_string(points_.size()) + " vertices)"), nullptr;
+      l.closed = l.points.size() > 2 && l.points.front() == l.points.back();
+      if (l.closed) l.points.pop_back();
+      total += LONG(l.points.size());
+    }
+    SplineObject* sp = SplineObject::Alloc(total, SPLINETYPE_LINEAR);
+    VariableTag* seg = sp ? sp->MakeVariableTag(Tsegment, LONG(lines_.size())) : nullptr;
+    if (!seg) {
+      BaseObject* o = sp;
+      BaseObject::Free(o);
+      Fail(0, "out of memory");
+      return nullptr;
+    }
+    sp->SetName(objectName_.empty() ? std::string("Spline") : objectName_);
+    Vector* pts = sp->GetPointW();
+    Segment* segs = static_cast<Segment*>(seg->GetDataAddressW());
+    LONG k = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      for (LONG pt : lines_[i].points) pts[k++] = points_[size_t(pt)];
+      segs[i].cnt = LONG(lines_[i].points.size());
+      segs[i].closed = lines_[i].closed ? TRUE : FALSE;
+    }
+    return sp;
   }
 
  private:
@@ -108,6 +151,18 @@ class ObjReader {
         f.corners.push_back(c);
       }
       faces_.push_back(std::move(f));
+    } else if (key == "l") {
+      if (args.size() < 2) return Fail(number, "a line needs at least two points");
+      Line l;
+      l.line = number;
+      for (const std::string& a : args) {
+        LONG pt;
+        // A line's references may carry a texture index ("i/t"); only the point counts.
+        if (!Index(a.substr(0, a.find('/')), LONG(points_.size()), pt)) return Fail(number, "bad vertex reference '" + a + "'");
+        if (pt < 0) return Fail(number, "vertex reference '" + a + "' lies before the first vertex");
+        l.points.push_back(pt);
+      }
+      lines_.push_back(std::move(l));
     } else if (key == "o" && !named_) {
       objectName_ = rest;
       named_ = true;
@@ -162,6 +217,7 @@ class ObjReader {
   std::vector<Vector> points_;
   std::vector<Vector> uvs_;
   std::vector<Face> faces_;
+  std::vector<Line> lines_;
   bool hasUV_ = false;
 };
 
@@ -173,21 +229,51 @@ std::string Num(Real v) {
 
 }  // namespace
 
+std::string scene::ObjNumber(Real v) { return Num(v); }
+
+Bool scene::WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) {
+    if (error) *error = path + ": cannot be written";
+    return FALSE;
+  }
+  return TRUE;
+}
+
 namespace hostctl {
 
 PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error) {
   return ObjReader(name, error).Read(text);
 }
 
-PolygonObject* ReadObjFile(const std::string& path, std::string* error) {
+namespace {
+bool ReadWhole(const std::string& path, std::string* text, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = path + ": cannot be opened";
-    return nullptr;
+    return false;
   }
   std::ostringstream ss;
   ss << in.rdbuf();
-  return ReadObjText(ss.str(), path, error);
+  *text = ss.str();
+  return true;
+}
+}  // namespace
+
+PolygonObject* ReadObjFile(const std::string& path, std::string* error) {
+  std::string text;
+  return ReadWhole(path, &text, error) ? ReadObjText(text, path, error) : nullptr;
+}
+
+BaseObject* ReadObjGeometryText(const std::string& text, const std::string& name, std::string* error) {
+  return ObjReader(name, error).ReadAny(text);
+}
+
+BaseObject* ReadObjGeometry(const std::string& path, std::string* error) {
+  std::string text;
+  return ReadWhole(path, &text, error) ? ReadObjGeometryText(text, path, error) : nullptr;
 }
 
 Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error) {
@@ -229,15 +315,7 @@ Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error
 
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error) {
   std::string text;
-  if (!WriteObjText(op, &text, error)) return FALSE;
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) {
-    if (error) *error = path + ": cannot be written";
-    return FALSE;
-  }
-  return TRUE;
+  return WriteObjText(op, &text, error) && scene::WriteTextFile(path, text, error);
 }
 
 }  // namespace hostctl

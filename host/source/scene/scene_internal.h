@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "c4d_scene_document.h"
@@ -28,6 +29,14 @@ struct TagCount {
   bool make;
 };
 Bool ResizeTags(BaseObject* op, std::initializer_list<TagCount> main, std::initializer_list<std::pair<LONG, LONG>> followers);
+
+// Frees what the evaluation keeps on an object, caches included (host/source/eval).
+void FreeObjectEval(ObjectEval* e);
+
+// OBJ files (objfile.cpp): a coordinate as written (9 significant digits, exact for floats), and
+// writing a whole text file (FALSE with "<path>: cannot be written").
+std::string ObjNumber(Real v);
+Bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);
 
 // Primitive objects (primitives.cpp).
 BaseObject* AllocPrimitive(LONG type);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../eval/eval_internal.h"
 #include "c4d_registry.h"
 #include "hostctl_view.h"
 #include "view_internal.h"
@@ -182,27 +183,33 @@ DrawLog& Log() {
   return l;
 }
 
-// The host's own wireframe: every edge of every visible polygon object.
-void DrawSceneWire(BaseDraw* bd, const BaseObject* op) {
-  for (; op; op = op->GetNext()) {
-    const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op);
-    if (poly && viewint::VisibleInEditor(op)) {
-      const Matrix mg = op->GetMg();
-      const Vector* pts = poly->GetPointR();
-      const CPolygon* polys = poly->GetPolygonR();
-      const LONG pcnt = poly->GetPointCount(), vcnt = poly->GetPolygonCount();
-      for (LONG i = 0; pts && polys && i < vcnt; ++i) {
-        const LONG idx[4] = {polys[i].a, polys[i].b, polys[i].c, polys[i].d};
-        const int n = idx[2] == idx[3] ? 3 : 4;
-        for (int k = 0; k < n; ++k) {
-          const LONG a = idx[k], b = idx[(k + 1) % n];
-          if (a < 0 || b < 0 || a >= pcnt || b >= pcnt) continue;
-          bd->AppendSegment(bd->SceneSegments(), mg * pts[a], mg * pts[b], true);
-        }
-      }
+// The host's own wireframe of what the views show (evalint::ForEachShown): every edge of each
+// polygon object, every segment of each line object.
+void DrawShape(BaseDraw* bd, const PointObject* op, const Matrix& mg) {
+  const Vector* pts = op->GetPointR();
+  const LONG pcnt = op->GetPointCount();
+  if (!pts) return;
+  auto edge = [&](LONG a, LONG b) {
+    if (a >= 0 && b >= 0 && a < pcnt && b < pcnt) bd->AppendSegment(bd->SceneSegments(), mg * pts[a], mg * pts[b], true);
+  };
+  if (const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op)) {
+    const CPolygon* polys = poly->GetPolygonR();
+    const LONG vcnt = poly->GetPolygonCount();
+    for (LONG i = 0; polys && i < vcnt; ++i) {
+      const LONG idx[4] = {polys[i].a, polys[i].b, polys[i].c, polys[i].d};
+      const int n = idx[2] == idx[3] ? 3 : 4;
+      for (int k = 0; k < n; ++k) edge(idx[k], idx[(k + 1) % n]);
     }
-    DrawSceneWire(bd, op->GetDown());
+  } else if (const LineObject* line = dynamic_cast<const LineObject*>(op)) {
+    evalint::ForEachRun(line, [&](LONG start, LONG cnt, bool closed) {
+      for (LONG k = 0; k + 1 < cnt; ++k) edge(start + k, start + k + 1);
+      if (closed && cnt > 2) edge(start + cnt - 1, start);
+    });
   }
+}
+
+void DrawSceneWire(BaseDraw* bd, const BaseObject* first) {
+  evalint::ForEachShown(first, Matrix(), [bd](const PointObject* op, const Matrix& mg) { DrawShape(bd, op, mg); });
 }
 
 void DrawObjectPasses(BaseDraw* bd, BaseDocument* doc, BaseObject* op) {
