@@ -10,7 +10,7 @@
 namespace plughost {
 
 // The rows, each defined in its command's file.
-extern const Command kViewCommand, kSmoothCommand, kDeformCommand, kKelvaneCommand, kRenderCommand;
+extern const Command kViewCommand, kSmoothCommand, kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand;
 
 namespace {
 
@@ -64,7 +64,7 @@ const Command kSamplesCommand = {"samples", "<outdir>", "render the built-in sam
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {kListCommand,   kSamplesCommand, kViewCommand,  kSmoothCommand,
-                                             kDeformCommand, kKelvaneCommand, kRenderCommand};
+                                             kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand};
   return table;
 }
 

@@ -51,6 +51,12 @@ class TestObject : public ObjectData {
  public:
   static NodeData* Alloc() { return gNew TestObject; }
   LONG GetHandleCount(BaseObject*) override { return 3; }
+  // A generator of copies of all its children, rebuilt only when they or its parameters change.
+  BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override {
+    if (!op->GetDown()) return nullptr;
+    Bool dirty = op->CheckCache(hh) || op->IsDirty(DIRTY_DATA);
+    return op->GetAndCheckHierarchyClone(hh, op->GetDown(), HIERARCHYCLONEFLAGS_ASIS, &dirty, nullptr, TRUE);
+  }
 };
 class TestTag : public TagData {
  public:

@@ -1,0 +1,222 @@
+// plughost generate: puts a generator plug-in over input objects (OBJ files or built-in shapes),
+// evaluates the document once and writes what the views show as OBJ.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "hostctl_scene.h"
+#include "hostctl.h"
+#include "session.h"
+
+namespace plughost {
+namespace {
+
+// A polygon object of the given points and polygons.
+PolygonObject* Mesh(const std::vector<Vector>& pts, const std::vector<CPolygon>& polys) {
+  PolygonObject* op = PolygonObject::Alloc(LONG(pts.size()), LONG(polys.size()));
+  if (!op) return nullptr;
+  std::copy(pts.begin(), pts.end(), op->GetPointW());
+  std::copy(polys.begin(), polys.end(), op->GetPolygonW());
+  return op;
+}
+
+// A cubic spline through the points.
+SplineObject* Curve(const std::vector<Vector>& pts, Bool closed) {
+  SplineObject* sp = SplineObject::Alloc(LONG(pts.size()), SPLINETYPE_CUBIC);
+  if (!sp) return nullptr;
+  std::copy(pts.begin(), pts.end(), sp->GetPointW());
+  sp->GetDataInstance()->SetBool(SPLINEOBJECT_CLOSED, closed);
+  return sp;
+}
+
+// The built-in shapes, centred on the origin: a cube of edge 200, a plane of 400 by 400 (4 by 4
+// quads in x-z), a sphere of radius 100 (16 by 8), a circle of radius 100 in x-y (8 points) and
+// a helix of radius 100 rising 200 along y in two turns (33 points).
+BaseObject* Shape(const std::string& name) {
+  const Real pi2 = 6.2831855f;
+  BaseObject* op = nullptr;
+  if (name == "cube") {
+    std::vector<Vector> p;
+    for (int i = 0; i < 8; ++i) p.push_back(Vector(i & 1 ? 100.0f : -100.0f, i & 2 ? 100.0f : -100.0f, i & 4 ? 100.0f : -100.0f));
+    op = Mesh(p, {CPolygon(0, 2, 3, 1), CPolygon(4, 5, 7, 6), CPolygon(0, 1, 5, 4), CPolygon(2, 6, 7, 3),
+                  CPolygon(0, 4, 6, 2), CPolygon(1, 3, 7, 5)});
+  } else if (name == "plane") {
+    std::vector<Vector> p;
+    std::vector<CPolygon> v;
+    for (LONG z = 0; z <= 4; ++z)
+      for (LONG x = 0; x <= 4; ++x) p.push_back(Vector(Real(x) * 100.0f - 200.0f, 0, Real(z) * 100.0f - 200.0f));
+    for (LONG z = 0; z < 4; ++z)
+      for (LONG x = 0; x < 4; ++x) v.push_back(CPolygon(z * 5 + x, z * 5 + x + 1, z * 5 + x + 6, z * 5 + x + 5));
+    op = Mesh(p, v);
+  } else if (name == "sphere") {
+    const LONG around = 16, rings = 7;  // rings of points between the poles
+    std::vector<Vector> p = {Vector(0, 100, 0)};
+    for (LONG r = 1; r <= rings; ++r)
+      for (LONG a = 0; a < around; ++a) {
+        const Real th = Real(r) * (pi2 / 2) / Real(rings + 1), ph = Real(a) * pi2 / Real(around);
+        p.push_back(Vector(100.0f * std::sin(th) * std::cos(ph), 100.0f * std::cos(th), 100.0f * std::sin(th) * std::sin(ph)));
+      }
+    p.push_back(Vector(0, -100, 0));
+    std::vector<CPolygon> v;
+    const LONG last = LONG(p.size()) - 1;
+    auto at = [around](LONG r, LONG a) { return 1 + (r - 1) * around + a % around; };
+    for (LONG a = 0; a < around; ++a) {
+      v.push_back(CPolygon(0, at(1, a + 1), at(1, a)));
+      for (LONG r = 1; r < rings; ++r) v.push_back(CPolygon(at(r, a), at(r, a + 1), at(r + 1, a + 1), at(r + 1, a)));
+      v.push_back(CPolygon(at(rings, a), at(rings, a + 1), last));
+    }
+    op = Mesh(p, v);
+  } else if (name == "circle") {
+    std::vector<Vector> p;
+    for (LONG a = 0; a < 8; ++a) p.push_back(Vector(100.0f * std::cos(Real(a) * pi2 / 8), 100.0f * std::sin(Real(a) * pi2 / 8), 0));
+    op = Curve(p, TRUE);
+  } else if (name == "helix") {
+    std::vector<Vector> p;
+    for (LONG k = 0; k <= 32; ++k) {
+      const Real t = Real(k) / 32.0f;
+      p.push_back(Vector(100.0f * std::cos(2 * pi2 * t), 200.0f * t, 100.0f * std::sin(2 * pi2 * t)));
+    }
+    op = Curve(p, FALSE);
+  }
+  if (op) op->SetName(name);
+  return op;
+}
+
+bool ParseReal(const std::string& text, Real* out) {
+  Bool error = FALSE;
+  const Real v = String(text).ToReal(&error);
+  if (error) return false;
+  *out = v;
+  return true;
+}
+
+// "x,y,z" into a vector.
+bool ParseVector(const std::string& text, Vector* out) {
+  const size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
+  if (b == std::string::npos) return false;
+  return ParseReal(text.substr(0, a), &out->x) && ParseReal(text.substr(a + 1, b - a - 1), &out->y) &&
+         ParseReal(text.substr(b + 1), &out->z);
+}
+
+struct Input {
+  std::string source;  // a shape name or an OBJ file
+  Vector at;
+};
+
+struct Parameter {
+  LONG id;
+  std::string text;
+};
+
+// A setting's value: a vector for "x,y,z", else a number of the type the parameter already has
+// (a parameter the generator does not have yet: a whole number is a LONG, anything else a Real).
+bool SettingValue(const BaseObject* gen, const Parameter& s, GeData* out) {
+  if (s.text.find(',') != std::string::npos) {
+    Vector v;
+    if (!ParseVector(s.text, &v)) return false;
+    *out = GeData(v);
+    return true;
+  }
+  const GeData* old = gen->GetDataInstance()->GetDataPointer(s.id);
+  LONG l;
+  if ((!old || old->GetType() == DA_LONG) && ParseLongArg(s.text, &l)) {
+    *out = GeData(l);
+    return true;
+  }
+  Real r;
+  if (!ParseReal(s.text, &r)) return false;
+  *out = GeData(r);
+  return true;
+}
+
+int Generate(const std::vector<std::string>& args, const Context& ctx) {
+  std::string folder = ctx.defaultPluginDir;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--plugins" && i + 1 < args.size()) folder = args[++i];
+    else rest.push_back(args[i]);
+  }
+  LONG id = 0;
+  if (rest.size() < 2 || !ParseLongArg(rest[0], &id)) {
+    std::fprintf(stderr, "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]...\n");
+    return 2;
+  }
+  std::vector<Input> inputs;
+  std::vector<Parameter> settings;
+  for (size_t i = 2; i < rest.size(); ++i) {
+    const std::string& a = rest[i];
+    const size_t eq = a.find('=');
+    LONG sid;
+    if (eq != std::string::npos && ParseLongArg(a.substr(0, eq), &sid)) {
+      settings.push_back(Parameter{sid, a.substr(eq + 1)});
+      continue;
+    }
+    Input in;
+    const size_t at = a.rfind('@');
+    in.source = a.substr(0, at);
+    if (in.source.empty() || (at != std::string::npos && !ParseVector(a.substr(at + 1), &in.at))) {
+      std::fprintf(stderr, "bad input %s (a file or cube|plane|sphere|circle|helix, then @x,y,z)\n", Quote(a).c_str());
+      return 2;
+    }
+    inputs.push_back(in);
+  }
+
+  hostctl::LoadPluginsIn(folder);
+  SessionDocument doc;
+  if (!doc.Get()) return 1;
+  BaseObject* gen = BaseObject::Alloc(id);
+  if (!gen || !(gen->GetInfo() & OBJECT_GENERATOR)) {
+    BaseObject::Free(gen);
+    std::fprintf(stderr, "no generator plug-in %d in %s\n", id, folder.c_str());
+    return 1;
+  }
+  doc->InsertObject(gen, nullptr, nullptr);
+  for (const Parameter& s : settings) {
+    GeData value;
+    if (!SettingValue(gen, s, &value)) {
+      std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
+      return 2;
+    }
+    gen->SetParameter(DescID(s.id), value, 0);
+  }
+  BaseObject* pred = nullptr;
+  for (const Input& in : inputs) {
+    std::string error;
+    BaseObject* op = Shape(in.source);
+    if (!op) op = hostctl::ReadObjGeometry(in.source, &error);
+    if (!op) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    op->SetMl(MatrixMove(in.at));
+    doc->InsertObject(op, gen, pred);
+    pred = op;
+  }
+  BaseThread thread;
+  if (!doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0) || !gen->GetCache()) {
+    std::fprintf(stderr, "the generator gave no result\n");
+    return 1;
+  }
+  std::string text, error;
+  if (!hostctl::WriteVisibleObjText(doc.Get(), &text, &error) || !hostctl::WriteVisibleObj(doc.Get(), rest[1], &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  LONG objects = 0;
+  for (size_t p = 0; (p = text.find("o ", p)) != std::string::npos; ++p)
+    if (p == 0 || text[p - 1] == '\n') ++objects;
+  std::printf("%d object(s) shown; wrote %s\n", objects, rest[1].c_str());
+  return 0;
+}
+
+}  // namespace
+
+extern const Command kGenerateCommand = {
+    "generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [--plugins folder]",
+    "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to "
+    "x,y,z), set its parameters, evaluate the document once and write what the views show as OBJ",
+    Generate, nullptr};
+
+}  // namespace plughost

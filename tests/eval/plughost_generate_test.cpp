@@ -1,0 +1,72 @@
+// plughost generate, run as a user runs it, with the test plug-in's object (a generator that
+// copies its children).
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin_paths.h"
+#include "run_program.h"
+
+namespace {
+
+// plughost with the test plug-ins loaded from their folder.
+RunResult Generate(std::vector<std::string> args) {
+  args.insert(args.begin(), "generate");
+  args.push_back("--plugins");
+  args.push_back(EnvironmentFolder("ORVEL_TEST_PLUGIN_DIR"));
+  return RunPlughost(args, {"ORVEL_TESTPLUGIN_MODE="});
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+size_t Count(const std::string& text, const std::string& start) {
+  size_t n = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) n += line.rfind(start, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST(PlughostGenerate, WritesTheGeneratorsResult) {
+  const std::string out = ::testing::TempDir() + "generate_out.obj";
+  const RunResult r = Generate({"1099001", out, "cube@0,300,0", "helix", "1000=2"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_NE(r.out.find("2 object(s) shown; wrote " + out), std::string::npos) << r.Output();
+  const std::string obj = Slurp(out);
+  EXPECT_EQ(Count(obj, "o "), 2u);
+  EXPECT_EQ(Count(obj, "f "), 6u);  // the cube's quads
+  EXPECT_EQ(Count(obj, "l "), 1u);  // the helix's line form
+  EXPECT_NE(obj.find("v -100 200 -100\n"), std::string::npos) << obj;  // moved up by 300
+}
+
+TEST(PlughostGenerate, UsageAndMissingResults) {
+  const std::string out = ::testing::TempDir() + "generate_bad.obj";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, 2, "generate takes"},
+      {{"x", out, "cube"}, 2, "generate takes"},
+      {{"1099001", out, "cube@1,2"}, 2, "bad input \"cube@1,2\""},
+      {{"1099001", out, "cube", "1000=a,b,c"}, 2, "bad value \"a,b,c\" for parameter 1000"},
+      {{"1099001", out}, 1, "the generator gave no result"},
+      {{"1099005", out, "cube"}, 1, "no generator plug-in 1099005"},
+      {{"1099001", out, "/nonexistent/in.obj"}, 1, "/nonexistent/in.obj: cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Generate(c.args);
+    EXPECT_EQ(r.status, c.status) << c.text << "\n" << r.Output();
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.Output();
+  }
+}
+
+}  // namespace
