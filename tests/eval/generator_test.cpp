@@ -8,6 +8,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "expect.h"
 #include "generator_fixtures.h"
 #include "hostctl.h"
 #include "hostctl_eval.h"
@@ -171,10 +172,7 @@ TEST_F(Generators, HierarchyHelpGivesDocumentThreadAndGlobalMatrix) {
   ASSERT_NE(innerClone, nullptr);
   ASSERT_EQ(innerClone->GetType(), kGenerator);
   const Matrix expected = gen->GetMg() * gen->GetCache()->GetMl() * innerClone->GetMl();
-  const Matrix got = Generator::Of(innerClone)->mg;
-  EXPECT_NEAR(got.off.x, expected.off.x, 1e-4f);
-  EXPECT_NEAR(got.off.y, expected.off.y, 1e-4f);
-  EXPECT_NEAR(got.v1.y, expected.v1.y, 1e-6f);
+  ExpectNear(Generator::Of(innerClone)->mg, expected, 1e-5);
   EXPECT_EQ(Generator::Of(innerClone)->doc, doc);
   EXPECT_NE(innerClone->GetCache(), nullptr);  // evaluated like the document's objects
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "expect.h"
 #include "generator_fixtures.h"
 #include "hostctl.h"
 #include "hostctl_eval.h"
@@ -24,11 +25,7 @@ SplineObject* Spline(LONG type, std::vector<Vector> pts, LONG interpolation, LON
 
 const std::vector<Vector> kCorner = {Vector(0, 0, 0), Vector(100, 0, 0), Vector(100, 100, 0)};
 
-void ExpectNear(const Vector& got, const Vector& want, const char* what) {
-  EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
-  EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
-  EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
-}
+constexpr double kTol = 1e-3;  // float arithmetic on coordinates of about 100
 
 class LineForms : public ::testing::Test {
  protected:
@@ -72,7 +69,7 @@ TEST_F(LineForms, BezierSpanFollowsItsTangents) {
   const LineObject* line = Line(sp);
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->GetPointCount(), 3);
-  ExpectNear(line->GetPointR()[1], Vector(50, 22.5f, 0), "midpoint");
+  ExpectNear(line->GetPointR()[1], Vector(50, 22.5f, 0), kTol);
   EXPECT_EQ(line->GetPointR()[2], Vector(100, 0, 0));
 }
 
@@ -89,10 +86,10 @@ TEST_F(LineForms, CubicSpansThroughThePointsOpenAndClosed) {
     EXPECT_EQ(p[4], kCorner[2]);
     if (closed) {
       // Closed, the tangents at the ends wrap around.
-      ExpectNear(p[5], Vector(43.75f, 56.25f, 0), "closing span");
+      ExpectNear(p[5], Vector(43.75f, 56.25f, 0), kTol);
     } else {
-      ExpectNear(p[1], Vector(50, -6.25f, 0), "first span");
-      ExpectNear(p[3], Vector(106.25f, 50, 0), "second span");
+      ExpectNear(p[1], Vector(50, -6.25f, 0), kTol);
+      ExpectNear(p[3], Vector(106.25f, 50, 0), kTol);
     }
     ASSERT_EQ(line->GetSegmentCount(), 1);
     EXPECT_EQ(line->GetSegmentR()[0].cnt, line->GetPointCount());
@@ -182,7 +179,7 @@ TEST_F(LineForms, DeformersWorkOnTheLineFormAndItFollowsTheSpline) {
   const LineObject* line = dynamic_cast<const LineObject*>(sp->GetDeformCache());
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->GetPointCount(), 5);
-  ExpectNear(line->GetPointR()[1], Vector(60, -6.25f, 0), "deformed midpoint");
+  ExpectNear(line->GetPointR()[1], Vector(60, -6.25f, 0), kTol);
   EXPECT_EQ(sp->GetPointR()[0], Vector(0, 0, 0));  // the spline itself is not written
 
   // An unchanged pass keeps both; a moved point rebuilds the line form and its deformed copy.
@@ -203,10 +200,10 @@ TEST(SoftTangents, BezierSplinesGetTheCubicTangents) {
   ASSERT_TRUE(SendModelingCommand(MCOMMAND_SPLINE_SOFT, md));
   const Tangent* t = sp->GetTangentR();
   const Real third = 100.0f / 6.0f;
-  ExpectNear(t[0].vr, Vector(third, 0, 0), "vr 0");
-  ExpectNear(t[1].vr, Vector(third, third, 0), "vr 1");
-  ExpectNear(t[2].vr, Vector(0, third, 0), "vr 2");
-  ExpectNear(t[1].vl, Vector(-third, -third, 0), "vl 1");
+  ExpectNear(t[0].vr, Vector(third, 0, 0), kTol);
+  ExpectNear(t[1].vr, Vector(third, third, 0), kTol);
+  ExpectNear(t[2].vr, Vector(0, third, 0), kTol);
+  ExpectNear(t[1].vl, Vector(-third, -third, 0), kTol);
 
   // Mode 1: only the selected points.
   sp->GetTangentW()[0] = Tangent();
@@ -215,7 +212,7 @@ TEST(SoftTangents, BezierSplinesGetTheCubicTangents) {
   md.mode = MODELINGCOMMANDMODE_POINTSELECTION;
   ASSERT_TRUE(SendModelingCommand(MCOMMAND_SPLINE_SOFT, md));
   EXPECT_EQ(sp->GetTangentR()[0].vr, Vector());
-  ExpectNear(sp->GetTangentR()[1].vr, Vector(third, third, 0), "selected");
+  ExpectNear(sp->GetTangentR()[1].vr, Vector(third, third, 0), kTol);
 
   // Other splines and objects are refused.
   SplineObject* cubic = Spline(SPLINETYPE_CUBIC, kCorner, 2);
