@@ -1,9 +1,11 @@
 // The entry protocol between the host and a plug-in module, driven through the test plug-in.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "c4d.h"
 #include "c4d_registry.h"
+#include "orvel_entry.h"
 #include "plugin_test_util.h"
 
 using namespace plugintest;
@@ -280,5 +282,59 @@ TEST_F(EntryTest, EachModuleKeepsItsOwnResources) {
   EXPECT_EQ(FindPluginRecord(kObject), nullptr);
   EXPECT_EQ(FindPluginRecord(1099101)->name, String("Second Object"));
 }
+
+// The pieces of a module's entry functions (orvel_entry.h), in this program's own entry state.
+
+// The registrations run in their order and stop at the first failure.
+std::vector<std::string> gCalls;
+Bool FakeOk() { gCalls.push_back("ok"); return TRUE; }
+Bool FakeFail() { gCalls.push_back("fail"); return FALSE; }
+Bool FakeLast() { gCalls.push_back("last"); return TRUE; }
+
+TEST(RegistrationTable, RunsInOrderAndStopsAtTheFirstFailure) {
+  const PluginRegistration good[] = {{"a", FakeOk}, {"b", FakeOk}, {"c", FakeLast}};
+  gCalls.clear();
+  EXPECT_TRUE(RunRegistrations(good, 3));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"ok", "ok", "last"}));
+  const PluginRegistration bad[] = {{"a", FakeOk}, {"b", FakeFail}, {"c", FakeLast}};
+  gCalls.clear();
+  EXPECT_FALSE(RunRegistrations(bad));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"ok", "fail"}));
+  EXPECT_TRUE(RunRegistrations(bad, 0));
+}
+
+// A named class registers with its name and passes the registration's answer on; a class whose
+// name string is missing is left out without failing the module.
+struct NamedCase {
+  const char* name;
+  LONG nameId;
+  Bool answer;          // what the registration returns
+  const char* called;   // the name it was called with; NULL: not called
+  Bool expected;
+};
+
+class RegisterIfNamedTest : public ::testing::TestWithParam<NamedCase> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(resource.Init(Filename(TEST_PLUGIN_DIR "/testplugin"))); }
+  void TearDown() override { resource.Free(); }
+};
+
+TEST_P(RegisterIfNamedTest, RegistersOnlyUnderAName) {
+  const NamedCase& c = GetParam();
+  std::vector<std::string> calls;
+  const Bool result = RegisterIfNamed(c.nameId, [&](const String& name) {
+    calls.push_back(name.std());
+    return c.answer;
+  });
+  EXPECT_EQ(result, c.expected);
+  EXPECT_EQ(calls, c.called ? std::vector<std::string>{c.called} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RegisterIfNamedTest,
+    ::testing::Values(NamedCase{"Registers", 1000, TRUE, "Test Object", TRUE},
+                      NamedCase{"HostRefuses", 1001, FALSE, "Test Tag", FALSE},
+                      NamedCase{"NoName", 9999, FALSE, nullptr, TRUE}),
+    [](const ::testing::TestParamInfo<NamedCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "c4d.h"
+#include "orvel_entry.h"
 
 namespace {
 
@@ -38,6 +39,21 @@ enum : LONG {
   ID_VIDEOPOST,
   ID_FALLOFF,
   ID_DESCRIPTION
+};
+
+// String table ids (res/strings.json); IDS_MISSING is in no table.
+enum : LONG {
+  IDS_OBJECT = 1000,
+  IDS_TAG = 1001,
+  IDS_TOOL = 1002,
+  IDS_COMMAND = 1003,
+  IDS_SHADER = 1004,
+  IDS_MATERIAL = 1005,
+  IDS_VIDEOPOST = 1006,
+  IDS_FALLOFF = 1007,
+  IDS_TOOL_HELP = 1010,
+  IDS_COMMAND_HELP = 1011,
+  IDS_MISSING = 9999
 };
 
 bool ModeIs(const char* mode) {
@@ -94,60 +110,61 @@ class TestFalloff : public FalloffData {
 };
 
 Bool RegisterTestObject() {
-  String name = GeLoadString(1000);
-  if (!name.Content()) return TRUE;
-  const bool noIcon = ModeIs("no-icon") || kSecond;
-  return RegisterObjectPlugin(ID_OBJECT, name, OBJECT_GENERATOR, TestObject::Alloc, "Otestobject",
-                              noIcon ? "" : "object.png", 1);
+  return RegisterIfNamed(IDS_OBJECT, [](const String& name) {
+    const bool noIcon = ModeIs("no-icon") || kSecond;
+    return RegisterObjectPlugin(ID_OBJECT, name, OBJECT_GENERATOR, TestObject::Alloc, "Otestobject",
+                                noIcon ? "" : "object.png", 1);
+  });
 }
 
 Bool RegisterTestTag() {
   if (ModeIs("host-empty-name"))
     return RegisterTagPlugin(ID_TAG, String(), 0, TestTag::Alloc, "Ttesttag", "tag.tif", 0);
-  String name = GeLoadString(ModeIs("empty-name") ? 9999 : 1001);
-  if (!name.Content()) return TRUE;
-  return RegisterTagPlugin(ID_TAG, name, 0, TestTag::Alloc, "Ttesttag",
-                           ModeIs("missing-icon") ? "missing.tif" : "tag.tif", 0);
+  return RegisterIfNamed(ModeIs("empty-name") ? IDS_MISSING : IDS_TAG, [](const String& name) {
+    return RegisterTagPlugin(ID_TAG, name, 0, TestTag::Alloc, "Ttesttag",
+                             ModeIs("missing-icon") ? "missing.tif" : "tag.tif", 0);
+  });
 }
 
 Bool RegisterTestTool() {
-  String name = GeLoadString(1002);
-  if (!name.Content()) return TRUE;
-  ToolData* tool = ModeIs("null-tool") ? nullptr : gNew TestTool;
-  return RegisterToolPlugin(ID_TOOL, name, 0, "tool.png", GeLoadString(1010), tool);
+  return RegisterIfNamed(IDS_TOOL, [](const String& name) {
+    ToolData* tool = ModeIs("null-tool") ? nullptr : gNew TestTool;
+    return RegisterToolPlugin(ID_TOOL, name, 0, "tool.png", GeLoadString(IDS_TOOL_HELP), tool);
+  });
 }
 
 Bool RegisterTestCommand() {
-  String name = GeLoadString(1003);
-  if (!name.Content()) return TRUE;
-  return RegisterCommandPlugin(ID_COMMAND, name, 0, String(), GeLoadString(1011), gNew TestCommand);
+  return RegisterIfNamed(IDS_COMMAND, [](const String& name) {
+    return RegisterCommandPlugin(ID_COMMAND, name, 0, String(), GeLoadString(IDS_COMMAND_HELP),
+                                 gNew TestCommand);
+  });
 }
 
 Bool RegisterTestShader() {
-  String name = GeLoadString(1004);
-  if (!name.Content()) return TRUE;
-  return RegisterShaderPlugin(ModeIs("duplicate") ? ID_TOOL : ID_SHADER,
-                              GeGetDefaultFilename(DEFAULTFILENAME_SHADER_SURFACES) + name, 0,
-                              TestShader::Alloc, "Xtestshader", 0);
+  return RegisterIfNamed(IDS_SHADER, [](const String& name) {
+    return RegisterShaderPlugin(ModeIs("duplicate") ? ID_TOOL : ID_SHADER,
+                                GeGetDefaultFilename(DEFAULTFILENAME_SHADER_SURFACES) + name, 0,
+                                TestShader::Alloc, "Xtestshader", 0);
+  });
 }
 
 Bool RegisterTestMaterial() {
-  String name = GeLoadString(1005);
-  if (!name.Content()) return TRUE;
-  return RegisterMaterialPlugin(ID_MATERIAL, GeGetDefaultFilename(DEFAULTFILENAME_MATERIAL) + name,
-                                0, TestMaterial::Alloc, "Mtestmaterial", 0);
+  return RegisterIfNamed(IDS_MATERIAL, [](const String& name) {
+    return RegisterMaterialPlugin(ID_MATERIAL, GeGetDefaultFilename(DEFAULTFILENAME_MATERIAL) + name,
+                                  0, TestMaterial::Alloc, "Mtestmaterial", 0);
+  });
 }
 
 Bool RegisterTestVideoPost() {
-  String name = GeLoadString(1006);
-  if (!name.Content()) return TRUE;
-  return RegisterVideoPostPlugin(ID_VIDEOPOST, name, 1, TestVideoPost::Alloc, "VPtest", 0, 500);
+  return RegisterIfNamed(IDS_VIDEOPOST, [](const String& name) {
+    return RegisterVideoPostPlugin(ID_VIDEOPOST, name, 1, TestVideoPost::Alloc, "VPtest", 0, 500);
+  });
 }
 
 Bool RegisterTestFalloff() {
-  String name = GeLoadString(1007);
-  if (!name.Content()) return TRUE;
-  return RegisterFalloffPlugin(ID_FALLOFF, name, 0, TestFalloff::Alloc, "Ftestfalloff");
+  return RegisterIfNamed(IDS_FALLOFF, [](const String& name) {
+    return RegisterFalloffPlugin(ID_FALLOFF, name, 0, TestFalloff::Alloc, "Ftestfalloff");
+  });
 }
 
 Bool RegisterTestDescription() { return RegisterDescription(ID_DESCRIPTION, "Otestshared"); }
@@ -155,26 +172,20 @@ Bool RegisterTestDescription() { return RegisterDescription(ID_DESCRIPTION, "Ote
 }  // namespace
 
 Bool PluginStart() {
-  Bool (*const steps[])() = {RegisterTestObject,    RegisterTestTag,      RegisterTestTool,
-                             RegisterTestCommand,   RegisterTestShader,   RegisterTestMaterial,
-                             RegisterTestVideoPost, RegisterTestFalloff,  RegisterTestDescription};
+  static const PluginRegistration kOrder[] = {
+      {"RegisterTestObject", RegisterTestObject},       {"RegisterTestTag", RegisterTestTag},
+      {"RegisterTestTool", RegisterTestTool},           {"RegisterTestCommand", RegisterTestCommand},
+      {"RegisterTestShader", RegisterTestShader},       {"RegisterTestMaterial", RegisterTestMaterial},
+      {"RegisterTestVideoPost", RegisterTestVideoPost}, {"RegisterTestFalloff", RegisterTestFalloff},
+      {"RegisterTestDescription", RegisterTestDescription}};
   // The second module registers only its object.
-  const size_t count = kSecond ? 1 : sizeof steps / sizeof steps[0];
-  for (size_t i = 0; i < count; ++i)
-    if (!steps[i]()) return FALSE;
-  return TRUE;
+  return kSecond ? RunRegistrations(kOrder, 1) : RunRegistrations(kOrder);
 }
 
 void PluginEnd() { GePrint(String("Test plug-in " + std::to_string(kBase) + " ended")); }
 
-Bool PluginMessage(LONG id, void*) {
-  switch (id) {
-    case C4DPL_MSG_NONE:
-      return TRUE;
-    case C4DPL_MSG_RESOURCES:
-      return ModeIs("no-resources") ? resource.Init(GeGetPluginPath() + Filename("missing"))
-                                    : resource.Init();
-    default:
-      return FALSE;
-  }
+Bool PluginMessage(LONG id, void* data) {
+  if (id == C4DPL_MSG_RESOURCES && ModeIs("no-resources"))
+    return resource.Init(GeGetPluginPath() + Filename("missing"));
+  return DefaultPluginMessage(id, data);
 }

@@ -1,5 +1,7 @@
 #include "kelvane.h"
 
+#include "orvel_entry.h"
+
 Global* global = nullptr;
 
 namespace {
@@ -49,13 +51,13 @@ Bool Global::Init() {
 }
 
 Bool RegisterKelvane() {
-  const String name = GeLoadString(IDS_KELVANE);
-  if (!name.Content()) return TRUE;
-  global = gNew Global;
-  if (!global) return FALSE;
-  if (!global->Init()) return FALSE;
-  KelvaneData* tool = gNew KelvaneData;
-  return RegisterToolPlugin(ID_KELVANE, name, kToolInfo, String("icon.png"), name, tool);
+  return RegisterIfNamed(IDS_KELVANE, [](const String& name) -> Bool {
+    global = gNew Global;
+    if (!global) return FALSE;
+    if (!global->Init()) return FALSE;
+    KelvaneData* tool = gNew KelvaneData;
+    return RegisterToolPlugin(ID_KELVANE, name, kToolInfo, String("icon.png"), name, tool);
+  });
 }
 
 void FreeKelvane() {

@@ -1,14 +1,12 @@
 // Entry functions of the kelvane plug-in.
 #include "kelvane.h"
+#include "orvel_entry.h"
 
-Bool PluginStart() { return RegisterKelvane() ? TRUE : FALSE; }
+Bool PluginStart() {
+  static const PluginRegistration kOrder[] = {{"RegisterKelvane", RegisterKelvane}};
+  return RunRegistrations(kOrder);
+}
 
 void PluginEnd() { FreeKelvane(); }
 
-Bool PluginMessage(LONG id, void*) {
-  switch (id) {
-    case C4DPL_MSG_NONE: return TRUE;
-    case C4DPL_MSG_RESOURCES: return resource.Init();
-    default: return FALSE;
-  }
-}
+Bool PluginMessage(LONG id, void* data) { return DefaultPluginMessage(id, data); }

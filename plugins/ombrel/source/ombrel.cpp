@@ -1,6 +1,7 @@
 #include "ombrel.h"
 
 #include "ombrelids.h"
+#include "orvel_entry.h"
 
 namespace {
 
@@ -106,10 +107,10 @@ namespace {
 
 // An empty name in the string table registers nothing and is not an error.
 Bool RegisterCellShader(LONG id, LONG nameId, DataAllocator* alloc, const char* description) {
-  const String name = GeLoadString(nameId);
-  if (!name.Content()) return TRUE;
-  return RegisterShaderPlugin(id, GeGetDefaultFilename(DEFAULTFILENAME_SHADER_SURFACES) + name, 0,
-                              alloc, String(description), 0, nullptr);
+  return RegisterIfNamed(nameId, [&](const String& name) {
+    return RegisterShaderPlugin(id, GeGetDefaultFilename(DEFAULTFILENAME_SHADER_SURFACES) + name, 0,
+                                alloc, String(description), 0, nullptr);
+  });
 }
 
 }  // namespace

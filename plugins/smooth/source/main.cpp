@@ -3,16 +3,10 @@
 
 Bool PluginStart() {
   LONG count = 0;
-  const SmoothRegistration* list = SmoothRegistrations(&count);
+  const PluginRegistration* list = SmoothRegistrations(&count);
   return RunRegistrations(list, count);
 }
 
 void PluginEnd() {}
 
-Bool PluginMessage(LONG id, void*) {
-  switch (id) {
-    case C4DPL_MSG_NONE: return TRUE;
-    case C4DPL_MSG_RESOURCES: return resource.Init();
-    default: return FALSE;
-  }
-}
+Bool PluginMessage(LONG id, void* data) { return DefaultPluginMessage(id, data); }

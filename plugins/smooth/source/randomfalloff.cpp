@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvel_entry.h"
+
 NodeData* RandomFalloff::Alloc() { return gNew RandomFalloff; }
 
 Bool RegisterRandomFalloff() {
-  const String name = GeLoadString(IDS_CONE_FALLOFF);
-  if (!name.Content()) return TRUE;
-  return RegisterFalloffPlugin(ID_CONE_FALLOFF, name, 0, RandomFalloff::Alloc, "ofalloff_cone");
+  return RegisterIfNamed(IDS_CONE_FALLOFF, [](const String& name) {
+    return RegisterFalloffPlugin(ID_CONE_FALLOFF, name, 0, RandomFalloff::Alloc, "ofalloff_cone");
+  });
 }
 
 Bool RandomFalloff::Init(FalloffDataData& data, BaseContainer* bc) {

@@ -3,6 +3,7 @@
 #include "smoothcmd.h"
 
 #include "mycontainersarray.h"
+#include "orvel_entry.h"
 #include "smoothgeometry.h"
 #include "smoothselection.h"
 #include "smoothsolve.h"
@@ -167,9 +168,9 @@ Bool SmoothCmdData::RestoreLayout(void* secret) {
 }
 
 Bool RegisterTestTool() {
-  const String name = GeLoadString(SMOOTH_NAME_STRING);
-  if (!name.Content()) return TRUE;
-  SmoothCmdData* cmd = gNew SmoothCmdData;
-  if (!cmd) return FALSE;
-  return RegisterCommandPlugin(ID_SMOOTHCMD, name, 0, static_cast<const BaseBitmap*>(nullptr), name, cmd);
+  return RegisterIfNamed(SMOOTH_NAME_STRING, [](const String& name) -> Bool {
+    SmoothCmdData* cmd = gNew SmoothCmdData;
+    if (!cmd) return FALSE;
+    return RegisterCommandPlugin(ID_SMOOTHCMD, name, 0, static_cast<const BaseBitmap*>(nullptr), name, cmd);
+  });
 }

@@ -1,6 +1,7 @@
 #include "smoothdeformer.h"
 
 #include "c4d_description.h"
+#include "orvel_entry.h"
 
 #include "smoothgeometry.h"
 #include "smoothoperator.h"
@@ -15,10 +16,10 @@ NodeData* SmoothDeformer::Alloc() {
 SmoothDeformer::~SmoothDeformer() { C4D_Falloff::Free(falloff); }
 
 Bool RegisterSmoothDeform() {
-  const String name = GeLoadString(IDS_SMOOTH_DEFORMER);
-  if (!name.Content()) return TRUE;
-  return RegisterObjectPlugin(ID_SMOOTH_DEFORMER, name, OBJECT_MODIFIER, SmoothDeformer::Alloc,
-                              "Osmoothdeformer", "icon.tif", 0);
+  return RegisterIfNamed(IDS_SMOOTH_DEFORMER, [](const String& name) {
+    return RegisterObjectPlugin(ID_SMOOTH_DEFORMER, name, OBJECT_MODIFIER, SmoothDeformer::Alloc,
+                                "Osmoothdeformer", "icon.tif", 0);
+  });
 }
 
 namespace {

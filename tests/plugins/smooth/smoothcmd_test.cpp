@@ -398,27 +398,14 @@ TEST(SmoothRegistration, TheCommandsInstanceMustBeMade) {
   hostctl::ShutdownHost();
 }
 
-// The registrations run in their order and stop at the first failure.
-std::vector<std::string> gCalls;
-Bool FakeOk() { gCalls.push_back("ok"); return TRUE; }
-Bool FakeFail() { gCalls.push_back("fail"); return FALSE; }
-Bool FakeLast() { gCalls.push_back("last"); return TRUE; }
-
-TEST(SmoothRegistrationOrder, RunsInOrderAndStopsAtTheFirstFailure) {
+// The command, then the deformer, then the falloff; the entry layer runs the table in order and
+// stops at the first failure (tests/host/entry_test.cpp).
+TEST(SmoothRegistrationOrder, CommandThenDeformerThenFalloff) {
   LONG count = 0;
-  const SmoothRegistration* list = SmoothRegistrations(&count);
+  const PluginRegistration* list = SmoothRegistrations(&count);
   std::vector<std::string> names;
   for (LONG i = 0; i < count; ++i) names.push_back(list[i].name);
   EXPECT_EQ(names, (std::vector<std::string>{"RegisterTestTool", "RegisterSmoothDeform", "RegisterRandomFalloff"}));
-
-  const SmoothRegistration good[] = {{"a", FakeOk}, {"b", FakeOk}, {"c", FakeLast}};
-  gCalls.clear();
-  EXPECT_TRUE(RunRegistrations(good, 3));
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"ok", "ok", "last"}));
-  const SmoothRegistration bad[] = {{"a", FakeOk}, {"b", FakeFail}, {"c", FakeLast}};
-  gCalls.clear();
-  EXPECT_FALSE(RunRegistrations(bad, 3));
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"ok", "fail"}));
 }
 
 }  // namespace
