@@ -18,8 +18,12 @@
 
 #include "c4d_scene.h"
 
-// The thread an evaluation runs on. Plug-ins only ask TestBreak; the host (and tests) request a
-// break with End, or script one to come at a given question.
+namespace hostctl {
+struct Access;
+}
+
+// The thread an evaluation runs on. Plug-ins only ask TestBreak; the host (and tests, through
+// hostctl_eval.h) request a break, or script one to come at a given question.
 class BaseThread {
  public:
   BaseThread() = default;
@@ -29,17 +33,10 @@ class BaseThread {
   // TRUE once a break was requested. Every call counts as one question.
   Bool TestBreak();
 
-  // --- Host side ---
-  // Requests a break: every later TestBreak answers TRUE.
-  void End() { ended_ = true; }
-  // Scripts a break: question n (1 based) and every later one answer TRUE; 0 never breaks.
-  void BreakAt(LONG n) { breakAt_ = n; }
-  // Questions asked so far.
-  LONG GetQuestionCount() const { return questions_; }
-
  private:
+  friend struct hostctl::Access;
   bool ended_ = false;
-  LONG breakAt_ = 0;
+  LONG breakAt_ = 0;  // question from which on every answer is TRUE; 0 never
   LONG questions_ = 0;
 };
 
@@ -82,7 +79,8 @@ class PriorityList {
   // Adds node (an object or a tag) at type + priority; a NULL node is ignored. FALSE for NULL.
   Bool Add(GeListNode* node, LONG type, LONG priority);
 
-  // --- Host side ---
+ private:
+  friend struct hostctl::Access;
   struct Entry {
     GeListNode* node;
     LONG priority;  // type + priority, held to the LONG range
@@ -90,9 +88,7 @@ class PriorityList {
   };
   // Entries sorted by priority, ties in insertion order.
   std::vector<Entry> Sorted() const;
-  LONG GetCount() const { return LONG(entries_.size()); }
 
- private:
   std::vector<Entry> entries_;
 };
 

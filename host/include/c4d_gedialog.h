@@ -9,6 +9,10 @@
 
 class GeResource;
 
+namespace hostctl {
+struct Access;
+}
+
 // Dialog types for GeDialog::Open.
 enum {
   DLG_TYPE_MODAL = 0,
@@ -113,12 +117,11 @@ class GeDialog : public HostAllocated {
   // Enables or disables a gadget; a disabled gadget takes no user input.
   Bool Enable(LONG id, Bool enabled);
 
-  // The host's model of this dialog (NULL before the first layout or open call).
-  DialogModel* GetModel() const { return model_; }
-
  private:
+  // The host's dialog controls (hostctl_dialog.h) read and act on the model.
+  friend struct hostctl::Access;
   DialogModel* Model();
-  DialogModel* model_ = nullptr;
+  DialogModel* model_ = nullptr;  // NULL before the first layout or open call
 };
 
 // A dialog embedded in another (tool settings).

@@ -18,6 +18,10 @@ class DescID;
 class HyperFile;
 class AliasTrans;
 
+namespace hostctl {
+struct Access;
+}
+
 // GetDDescription / GetDParameter / SetDParameter flag bits.
 enum {
   DESCFLAGS_DESC_LOADED = 2,  // GetDDescription: the description was filled
@@ -36,7 +40,6 @@ class NodeData : public BaseData {
  public:
   // The node this instance belongs to (set by the host when it makes the node), or NULL.
   GeListNode* Get() const { return node_; }
-  void SetNode(GeListNode* node) { node_ = node; }
 
   // Called once when the node is made; writes the defaults. Default: TRUE.
   virtual Bool Init(GeListNode* node);
@@ -62,6 +65,7 @@ class NodeData : public BaseData {
                             const BaseContainer* itemdesc);
 
  private:
+  friend struct hostctl::Access;
   GeListNode* node_ = nullptr;
 };
 

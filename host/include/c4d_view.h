@@ -1,5 +1,6 @@
 // Views of the stand-in host: BaseView (camera, frame, projection), BaseDraw (the drawing calls,
-// recorded with their arguments so tests can assert what was drawn) and BaseDrawHelp.
+// recorded with their arguments so tests can assert what was drawn: hostctl::Recording) and
+// BaseDrawHelp.
 //
 // A view never draws pixels itself. Every drawing call appends one DrawCall holding the call's
 // arguments, the drawing state at that moment (matrix, space, pen, draw options) and its
@@ -21,6 +22,10 @@ class CameraObject;
 class BaseDocument;
 class BaseBitmap;
 class EditorWindow;
+
+namespace hostctl {
+struct Access;
+}
 
 // --- View colours ---------------------------------------------------------------------------
 // A distinct, fixed colour per id (components in [0, 1]); the named ids are those the plug-ins
@@ -139,18 +144,9 @@ class BaseView {
   // Two identity words, unique per view for the whole run.
   LONG GetIdentityWord(LONG i) const { return i == 0 ? identity_[0] : identity_[1]; }
 
-  // --- Host side (hostctl and the view area) ---
-  void SetFrame(const ViewFrame& frame);
-  void SetEditorCamera(const ViewCamera& cam);
-  void SetDocument(BaseDocument* doc) { doc_ = doc; }
-  // Scene camera: the view looks through this camera object (type Ocamera) while it exists; a
-  // freed camera or another type falls back to the editor camera. NULL clears it.
-  void SetSceneCamera(BaseObject* cam);
-  // The scene camera, or NULL; with doc given, only a camera that lies in doc.
-  BaseObject* GetSceneCamera(const BaseDocument* doc = nullptr) const;
+ protected:
   void Touch() { ++dirty_; }
 
- protected:
   ViewFrame frame_;
   CameraObject* editorCamera_ = nullptr;
   ViewCamera editorFallback_;  // used only when the camera object could not be allocated
@@ -158,6 +154,16 @@ class BaseView {
   LULONG sceneCamera_ = 0;  // serial of the camera node, 0 for none
   LONG dirty_ = 1;
   LONG identity_[2];
+
+ private:
+  // The host's view area sets these (hostctl_view.h).
+  friend struct hostctl::Access;
+  void SetFrame(const ViewFrame& frame);
+  void SetEditorCamera(const ViewCamera& cam);
+  void SetDocument(BaseDocument* doc) { doc_ = doc; }
+  void SetSceneCamera(BaseObject* cam);
+  // The scene camera, or NULL; with doc given, only a camera that lies in doc.
+  BaseObject* GetSceneCamera(const BaseDocument* doc = nullptr) const;
 };
 
 class BaseDrawHelp {
@@ -223,23 +229,17 @@ class BaseDraw : public BaseView {
   LONG GetHighlight(LULONG objectSerial) const;
   void SetHighlight(LULONG objectSerial, LONG handle);
 
-  // --- Host side ---
-  void SetEditState(LONG s) { editState_ = s; Touch(); }
-  void SetDisplayFilter(LONG f) { displayFilter_ = f; Touch(); }
-  // The recording of the current pass; ClearRecording also resets the drawing state.
-  const std::vector<DrawCall>& GetRecording() const { return recording_; }
+ private:
+  // The host's view area sets the edit state and display filter, reads the recording and draws
+  // its scene wireframe (hostctl_view.h).
+  friend struct hostctl::Access;
+  // Empties the recording and the scene wireframe and resets the drawing state.
   void ClearRecording();
-  // Footprint of the scene's own wireframe drawn by the host (not part of the recording).
-  std::vector<Vector>& SceneSegments() { return sceneSegments_; }
-  const std::vector<Vector>& SceneSegments() const { return sceneSegments_; }
-
   // Projects a point given in the current space (or world space) to screen pixels.
   Vector ToScreen(const Vector& p, bool world) const;
   // Appends the screen segments of the line a-b (current or world space), clipped against the
   // near plane of a perspective camera.
   void AppendSegment(std::vector<Vector>& out, const Vector& a, const Vector& b, bool world) const;
-
- private:
   DrawCall& Record(DrawCallKind kind);
   void AppendEllipse(std::vector<Vector>& out, const Matrix& m, bool world) const;
 

@@ -2,7 +2,6 @@
 // hostctl_view.h) gives a drag script or a key table, and the calls below replay it exactly.
 #pragma once
 
-#include <initializer_list>
 #include <vector>
 
 #include "c4d_container.h"
@@ -50,7 +49,12 @@ enum {
   MOUSEDRAG_CONTINUE = 3   // MouseDrag: one more step
 };
 
-// The modal mouse drag of a view. One script step is one MouseDrag answer.
+namespace hostctl {
+struct Access;
+}
+
+// The modal mouse drag of a view. One script step (hostctl::SetDragScript) is one MouseDrag
+// answer.
 class EditorWindow {
  public:
   // Starts a drag at (mx, my). Replaces any previous drag's result.
@@ -64,31 +68,21 @@ class EditorWindow {
   // asked (a drag ended early by the plug-in counts as finished); 0 before any drag.
   LONG MouseDragEnd();
 
-  // --- Host side ---
+ private:
+  friend struct hostctl::Access;
   struct Step {
-    Real dx = 0, dy = 0;
-    LONG qualifier = 0;
+    Real dx, dy;
+    LONG qualifier;
   };
-  struct Script {
-    Script() = default;
-    Script(std::initializer_list<Step> s, bool esc) : steps(s), escape(esc) {}
-    std::vector<Step> steps;
-    bool escape = false;  // the drag ends with Escape instead of the button's release
-  };
-  // The script the next drag replays (kept until replaced).
-  void SetScript(const Script& s) { script_ = s; }
-  struct StartRecord {
+  struct Start {
     LONG button;
     Real x, y;
     LONG flags;
   };
-  const std::vector<StartRecord>& Starts() const { return starts_; }
-  LONG StepsTaken() const { return LONG(next_); }
-  void ClearLog() { starts_.clear(); }
-
- private:
-  Script script_;
-  std::vector<StartRecord> starts_;
+  // The script the next drag replays (kept until replaced).
+  std::vector<Step> steps_;
+  bool escape_ = false;  // the drag ends with Escape instead of the button's release
+  std::vector<Start> starts_;
   size_t next_ = 0;
   bool active_ = false;
   LONG result_ = 0;
@@ -100,6 +94,3 @@ class EditorWindow {
 // with 'ipdv' device, 'ipca' channel, 'ipqa' the current qualifier, 'ipva' 1 when held else 0.
 // Returns FALSE for an unknown device.
 Bool GetInputState(LONG askdevice, LONG askchannel, BaseContainer& res);
-// Input message containers as the host sends them to MouseInput and KeyboardInput.
-BaseContainer MakeMouseInput(Real x, Real y, LONG button, LONG qualifier);
-BaseContainer MakeKeyboardInput(LONG key, LONG qualifier);

@@ -78,7 +78,7 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     rc = 1;
   }
   if (rc == 0) {
-    EditorWindow::Script script;
+    hostctl::DragScript script;
     for (LONG i = 0; i < steps; ++i) script.steps.push_back({dx / Real(steps), dy / Real(steps), 0});
     // The box corner (+1, +1, -1) at world (150, 100), screen (319.5 + 150, 239.5 - 100).
     hostctl::SendMouse(bd, 469.5f, 139.5f, 1, 0, script);

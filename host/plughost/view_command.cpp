@@ -106,7 +106,7 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
   hostctl::ViewImage img;
   RasterizeDrawing(*bd, img);
   const LONG res = SaveViewImage(img, Filename(out.c_str()));
-  const size_t calls = bd->GetRecording().size();
+  const size_t calls = hostctl::Recording(bd).size();
   hostctl::DeactivateTool();
   if (res != IMAGE_OK) {
     std::fprintf(stderr, "view: cannot write %s (error %d)\n", out.c_str(), res);

@@ -213,7 +213,7 @@ TEST(ExecutionList, PlacesAtTheEndsOfTheLongRangeKeepTheirOrder) {
   list.Add(high, EXECUTION_GENERATOR, MAXLONGl);
   list.Add(mid, EXECUTION_INITIAL, 0);
   list.Add(low, EXECUTION_INITIAL, -MAXLONGl - 1);
-  const std::vector<PriorityList::Entry> sorted = list.Sorted();
+  const std::vector<hostctl::ExecutionEntry> sorted = hostctl::ExecutionOrder(list);
   ASSERT_EQ(sorted.size(), 3u);
   EXPECT_EQ(sorted[0].node, low);
   EXPECT_EQ(sorted[0].priority, -MAXLONGl + 999);
@@ -226,7 +226,7 @@ TEST(ExecutionList, PlacesAtTheEndsOfTheLongRangeKeepTheirOrder) {
 TEST_F(Evaluation, ABreakEndsThePassAndTheNextPassRebuilds) {
   AddDeformer(kShiftDeformer, "d");
   BaseThread thread;
-  thread.BreakAt(1);
+  hostctl::BreakThreadAt(&thread, 1);
   EXPECT_FALSE(doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0));
   EXPECT_TRUE(hostctl::LastEvalStats(doc).broken);
   EXPECT_TRUE(gLog.empty());
@@ -235,11 +235,11 @@ TEST_F(Evaluation, ABreakEndsThePassAndTheNextPassRebuilds) {
   EXPECT_EQ(Deformed()[1], Vector(2, 0, 0));
 
   BaseThread ended;
-  ended.End();
+  hostctl::EndThread(&ended);
   EXPECT_TRUE(ended.TestBreak());
   BaseThread never;
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(never.TestBreak());
-  EXPECT_EQ(never.GetQuestionCount(), 5);
+  EXPECT_EQ(hostctl::ThreadQuestionCount(&never), 5);
 }
 
 TEST_F(Evaluation, FreedObjectsLoseTheirCache) {

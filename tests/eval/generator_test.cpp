@@ -381,7 +381,7 @@ TEST_F(Generators, NestedGeneratorsSeeTheirInnerResults) {
 TEST_F(Generators, ABreakBeforeAGeneratorLeavesItForTheNextPass) {
   BaseObject* gen = GeneratorOverTriangle();
   BaseThread thread;
-  thread.BreakAt(2);  // the execution entry asks first, the generator second
+  hostctl::BreakThreadAt(&thread, 2);  // the execution entry asks first, the generator second
   EXPECT_FALSE(doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0));
   EXPECT_TRUE(hostctl::LastEvalStats(doc).broken);
   EXPECT_EQ(Generator::Of(gen)->calls, 0);

@@ -38,7 +38,7 @@ class Shown : public ::testing::Test {
   // The wireframe's segments as sorted screen point pairs.
   std::vector<std::vector<Real>> Wire() {
     EXPECT_TRUE(DrawViews(0));
-    const std::vector<Vector>& s = bd->SceneSegments();
+    const std::vector<Vector>& s = hostctl::SceneSegments(bd);
     std::vector<std::vector<Real>> out;
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       std::vector<Real> e = {s[i].x, s[i].y, s[i + 1].x, s[i + 1].y};

@@ -5,8 +5,9 @@
 #include <limits>
 
 #include "c4d.h"
-#include "hostctl_raster.h"
 #include "hostctl.h"
+#include "hostctl_raster.h"
+#include "hostctl_view.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(ClipMap, TextureCallKeepsPixelsForTheRaster) {
   const Vector uv[4] = {Vector(0, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0), Vector(1, 0, 0)};
   bd.DrawTexture(cm->GetBitmap(), pos, col, nullptr, uv, 4, 1, 12);
   GeClipMap::Free(cm);  // the recording no longer needs the bitmap
-  const DrawCall& c = bd.GetRecording().back();
+  const DrawCall& c = hostctl::Recording(&bd).back();
   EXPECT_EQ(c.ints, (std::vector<LONG>{4, 1, 12}));
   ASSERT_EQ(c.image.width, 4);
   hostctl::ViewImage img;

@@ -6,6 +6,7 @@
 
 #include "c4d.h"
 #include "hostctl_raster.h"
+#include "hostctl_view.h"
 
 namespace {
 
@@ -17,11 +18,11 @@ class ParallelView : public ::testing::Test {
     ViewFrame f;
     f.right = 640;
     f.bottom = 480;
-    bd.SetFrame(f);
+    hostctl::SetViewFrame(&bd, f);
     ViewCamera c;
     c.projection = PROJECTION_PARALLEL;
     c.mg = FrontCameraMatrix(LVector(), 100);
-    bd.SetEditorCamera(c);
+    hostctl::SetEditorCamera(&bd, c);
   }
   BaseDraw bd;
 };
@@ -33,7 +34,7 @@ TEST_F(ParallelView, CallsKeepArgumentsMatrixAndPen) {
   bd.SetDrawOption2(128);
   bd.DrawLine(Vector(0, 0, 0), Vector(5, 0, 0), 7);
   bd.DrawHandle(Vector(1, 2, 3), 3, 2);
-  const std::vector<DrawCall>& r = bd.GetRecording();
+  const std::vector<DrawCall>& r = hostctl::Recording(&bd);
   ASSERT_EQ(r.size(), 5u);
   EXPECT_EQ(r[0].kind, DRAWCALL_SETMATRIX_MATRIX);
   EXPECT_EQ(r[0].arg, m);
@@ -57,7 +58,7 @@ TEST_F(ParallelView, WorldCallsIgnoreTheDrawingMatrix) {
   bd.SetMatrix_Matrix(nullptr, MatrixMove(Vector(50, 0, 0)));
   bd.Line3D(Vector(0, 0, 0), Vector(0, 10, 0));
   bd.Handle3D(Vector(0, 0, 0), 2);
-  const std::vector<DrawCall>& r = bd.GetRecording();
+  const std::vector<DrawCall>& r = hostctl::Recording(&bd);
   EXPECT_EQ(r[1].segments[0], Vector(320, 240, 100));
   EXPECT_EQ(r[1].segments[1], Vector(320, 230, 100));
   EXPECT_EQ(r[2].markers[0], Vector(320, 240, 100));
@@ -67,16 +68,16 @@ TEST_F(ParallelView, ScreenSpaceCallsUsePixels) {
   bd.SetMatrix_Matrix(nullptr, MatrixMove(Vector(50, 0, 0)));
   bd.SetMatrix_Screen();
   bd.DrawLine(Vector(1, 2, 0), Vector(3, 4, 0), 0);
-  const DrawCall& c = bd.GetRecording().back();
+  const DrawCall& c = hostctl::Recording(&bd).back();
   EXPECT_EQ(c.space, DRAWSPACE_SCREEN);
   EXPECT_EQ(c.segments, (std::vector<Vector>{Vector(1, 2, 0), Vector(3, 4, 0)}));
 }
 
 TEST_F(ParallelView, BoxHasTwelveEdgesAndCircleIsClosed) {
   bd.DrawBox(MatrixScale(Vector(10, 20, 30)), 1.0f, Vector(0, 1, 0), TRUE);
-  EXPECT_EQ(bd.GetRecording().back().segments.size(), 24u);
+  EXPECT_EQ(hostctl::Recording(&bd).back().segments.size(), 24u);
   bd.DrawCircle(MatrixScale(Vector(10, 10, 1)));
-  const std::vector<Vector>& s = bd.GetRecording().back().segments;
+  const std::vector<Vector>& s = hostctl::Recording(&bd).back().segments;
   ASSERT_FALSE(s.empty());
   EXPECT_NEAR(s.front().x, s.back().x, 1e-3f);
   EXPECT_NEAR(s.front().y, s.back().y, 1e-3f);
@@ -90,19 +91,19 @@ TEST_F(ParallelView, LineStripJoinsOnlyPointsInsideBeginEnd) {
   bd.LineStrip(Vector(10, 10, 0), Vector(1, 1, 1), 0);
   bd.LineStripEnd();
   size_t segs = 0;
-  for (const DrawCall& c : bd.GetRecording()) segs += c.segments.size() / 2;
+  for (const DrawCall& c : hostctl::Recording(&bd)) segs += c.segments.size() / 2;
   EXPECT_EQ(segs, 2u);
 }
 
 TEST(PerspectiveClipping, LineThroughTheEyePlaneIsCut) {
   BaseDraw bd;  // eye at z = -500
   bd.Line3D(Vector(0, 0, 0), Vector(0, 0, -1000));
-  const DrawCall& c = bd.GetRecording().back();
+  const DrawCall& c = hostctl::Recording(&bd).back();
   ASSERT_EQ(c.segments.size(), 2u);
   for (const Vector& p : c.segments) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
   EXPECT_GT(c.segments[1].z, 0.0f);
   bd.Line3D(Vector(0, 0, -600), Vector(10, 0, -900));  // wholly behind the eye
-  EXPECT_TRUE(bd.GetRecording().back().segments.empty());
+  EXPECT_TRUE(hostctl::Recording(&bd).back().segments.empty());
 }
 
 TEST_F(ParallelView, RasterPaintsPenOverBackground) {
@@ -140,8 +141,8 @@ TEST_F(ParallelView, DrawParamsAreRecordedButDoNotDirtyTheView) {
   bd.SetDrawParam(2, GeData(LONG(1)));
   EXPECT_EQ(bd.GetDrawParam(2).GetLong(), 1);
   EXPECT_EQ(bd.GetDirty(), dirty);
-  EXPECT_EQ(bd.GetRecording().back().kind, DRAWCALL_SETDRAWPARAM);
-  bd.SetEditState(1);
+  EXPECT_EQ(hostctl::Recording(&bd).back().kind, DRAWCALL_SETDRAWPARAM);
+  hostctl::SetEditState(&bd, 1);
   EXPECT_GT(bd.GetDirty(), dirty);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(DragScript, ReplaysStepsRestStepsAndQualifiers) {
   EditorWindow win;
-  win.SetScript(EditorWindow::Script({{5, 0, 0}, {0, 0, 0}, {-2, 3, QUALIFIER_SHIFT}}, false));
+  hostctl::SetDragScript(&win, hostctl::DragScript({{5, 0, 0}, {0, 0, 0}, {-2, 3, QUALIFIER_SHIFT}}, false));
   win.MouseDragStart(0xF000, 100, 50, 3);
   struct Expect { Real dx, dy; LONG q; Real x, y; };
   const Expect expected[] = {{5, 0, 0, 105, 50}, {0, 0, 0, 105, 50}, {-2, 3, 1, 103, 53}};
@@ -30,21 +30,21 @@ TEST(DragScript, ReplaysStepsRestStepsAndQualifiers) {
   EXPECT_EQ(win.MouseDrag(&dx, &dy, nullptr), MOUSEDRAG_FINISHED);
   EXPECT_EQ(dx, 0);
   EXPECT_EQ(win.MouseDragEnd(), MOUSEDRAG_FINISHED);
-  ASSERT_EQ(win.Starts().size(), 1u);
-  EXPECT_EQ(win.Starts()[0].flags, 3);
+  ASSERT_EQ(hostctl::DragStarts(&win).size(), 1u);
+  EXPECT_EQ(hostctl::DragStarts(&win)[0].flags, 3);
 }
 
 TEST(DragScript, EscapeIsReportedTheSameEveryTime) {
   EditorWindow win;
   EXPECT_EQ(win.MouseDragEnd(), 0);  // no drag yet
-  win.SetScript(EditorWindow::Script({{1, 1, 0}}, true));
+  hostctl::SetDragScript(&win, hostctl::DragScript({{1, 1, 0}}, true));
   win.MouseDragStart(1, 0, 0, 1);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_CONTINUE);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_ESCAPE);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_ESCAPE);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(win.MouseDragEnd(), MOUSEDRAG_ESCAPE);
   // A new drag starts clean.
-  win.SetScript(EditorWindow::Script({}, false));
+  hostctl::SetDragScript(&win, hostctl::DragScript({}, false));
   win.MouseDragStart(1, 0, 0, 1);
   EXPECT_EQ(win.MouseDrag(nullptr, nullptr, nullptr), MOUSEDRAG_FINISHED);
   EXPECT_EQ(win.MouseDragEnd(), MOUSEDRAG_FINISHED);
@@ -52,11 +52,11 @@ TEST(DragScript, EscapeIsReportedTheSameEveryTime) {
 
 TEST(DragScript, EndingEarlyCountsAsReleased) {
   EditorWindow win;
-  win.SetScript(EditorWindow::Script({{1, 0, 0}, {1, 0, 0}}, true));
+  hostctl::SetDragScript(&win, hostctl::DragScript({{1, 0, 0}, {1, 0, 0}}, true));
   win.MouseDragStart(1, 0, 0, 1);
   win.MouseDrag(nullptr, nullptr, nullptr);
   EXPECT_EQ(win.MouseDragEnd(), MOUSEDRAG_FINISHED);
-  EXPECT_EQ(win.StepsTaken(), 1);
+  EXPECT_EQ(hostctl::DragStepsTaken(&win), 1);
 }
 
 TEST(InputState, ReadsTheScriptedKeyTable) {
@@ -74,13 +74,13 @@ TEST(InputState, ReadsTheScriptedKeyTable) {
 }
 
 TEST(InputMessages, CarryTheHostIds) {
-  BaseContainer m = MakeMouseInput(12.5f, 7, BFM_INPUT_MOUSELEFT, QUALIFIER_CTRL);
+  BaseContainer m = hostctl::MakeMouseInput(12.5f, 7, BFM_INPUT_MOUSELEFT, QUALIFIER_CTRL);
   EXPECT_EQ(BFM_INPUT_X, 0x69707678);
   EXPECT_EQ(BFM_INPUT_DEVICE, 0x69706476);
   EXPECT_EQ(m.GetReal(0x69707678), 12.5f);
   EXPECT_EQ(m.GetLong(0x69706361), 1);
   EXPECT_EQ(m.GetLong(0x69707161), QUALIFIER_CTRL);
-  BaseContainer k = MakeKeyboardInput('3', QUALIFIER_ALT);
+  BaseContainer k = hostctl::MakeKeyboardInput('3', QUALIFIER_ALT);
   EXPECT_EQ(k.GetLong(BFM_INPUT_DEVICE), 0x6b657962);
   EXPECT_EQ(k.GetLong(BFM_INPUT_CHANNEL), 51);
 }

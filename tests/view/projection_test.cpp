@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "c4d.h"
+#include "hostctl_view.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ class Projection : public ::testing::TestWithParam<CameraCase> {
   void SetUp() override {
     ViewFrame f;
     f.left = 0; f.top = 0; f.right = 799; f.bottom = 599;
-    bd.SetFrame(f);
-    bd.SetEditorCamera(GetParam().cam);
+    hostctl::SetViewFrame(&bd, f);
+    hostctl::SetEditorCamera(&bd, GetParam().cam);
   }
   BaseDraw bd;
 };
@@ -131,9 +132,9 @@ TEST(ProjectionConventions, StandardViewsAreRotations) {
   ViewCamera c;
   c.projection = PROJECTION_PARALLEL;
   c.mg = TopCameraMatrix(LVector(), 100);
-  top.SetEditorCamera(c);
+  hostctl::SetEditorCamera(&top, c);
   c.mg = RightCameraMatrix(LVector(), 100);
-  right.SetEditorCamera(c);
+  hostctl::SetEditorCamera(&right, c);
   EXPECT_LT(top.WS(Vector(0, 0, 10)).y, top.WS(Vector(0, 0, 0)).y);
   EXPECT_GT(right.WS(Vector(0, 0, 10)).x, right.WS(Vector(0, 0, 0)).x);
 }
@@ -149,7 +150,7 @@ TEST(PointInRange, RadiusIsTenPixelsInFrontOfTheCamera) {
   ViewCamera c;
   c.projection = PROJECTION_PARALLEL;  // one unit = one pixel
   c.mg = FrontCameraMatrix(LVector(), 100);
-  bd.SetEditorCamera(c);
+  hostctl::SetEditorCamera(&bd, c);
   const Vector s = bd.WS(Vector(0, 0, 0));
   const LONG x = LONG(s.x + 0.5f), y = LONG(s.y + 0.5f);  // pixel (320, 240) is 0.5 px off the centre
   const Vector base = bd.SW(Vector(Real(x), Real(y), 100));

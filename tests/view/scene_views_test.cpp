@@ -105,7 +105,7 @@ TEST(EditorCamera, IsANodeWhoseCountersFollowTheView) {
   const ULONG dirty = cam->GetDirty(DIRTY_MATRIX | DIRTY_DATA);
   ViewCamera c = bd.GetEditorViewCamera();
   c.mg.off = LVector(0, 0, -300);
-  bd.SetEditorCamera(c);
+  hostctl::SetEditorCamera(&bd, c);
   EXPECT_GT(cam->GetDirty(DIRTY_MATRIX | DIRTY_DATA), dirty);
   EXPECT_EQ(bd.GetMg().off, Vector(0, 0, -300));
   ULONG a2, b2;
@@ -122,7 +122,7 @@ TEST_F(DocumentViews, SceneCameraReplacesTheEditorCamera) {
   doc->InsertObject(op, nullptr, nullptr);
   EXPECT_FALSE(bd->TestView());
   const LONG dirty = bd->GetDirty();
-  bd->SetSceneCamera(op);
+  hostctl::SetSceneCamera(bd, op);
   EXPECT_GT(bd->GetDirty(), dirty);
   EXPECT_TRUE(bd->TestView());
   EXPECT_EQ(bd->GetMg().off, Vector(50, 50, -50));
@@ -173,8 +173,8 @@ TEST_F(DocumentViews, DrawViewsDrawsTheSceneWireAndRecordsFlags) {
   doc->InsertObject(hidden, nullptr, nullptr);
   bd->SetPen(Vector(1, 1, 1));  // left over from an earlier pass: cleared by the redraw
   ASSERT_TRUE(DrawViews(0x502));
-  EXPECT_TRUE(bd->GetRecording().empty());
-  EXPECT_EQ(bd->SceneSegments().size(), 6u * 4u * 2u);  // the visible cube's edges only
+  EXPECT_TRUE(hostctl::Recording(bd).empty());
+  EXPECT_EQ(hostctl::SceneSegments(bd).size(), 6u * 4u * 2u);  // the visible cube's edges only
   ASSERT_TRUE(DrawViews(0x2502, bd));
   EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x502, 0x2502}));
 }
@@ -210,7 +210,7 @@ TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
       {"selected", DRAWPASS_OBJECT}, {"selected", DRAWPASS_HANDLES}, {"plain", DRAWPASS_OBJECT},
       {"tag on plain", kPassTagId}};
   EXPECT_EQ(g_passes.calls, expected);
-  EXPECT_EQ(bd->GetRecording().size(), 6u);  // a matrix and a handle per pass
+  EXPECT_EQ(hostctl::Recording(bd).size(), 6u);  // a matrix and a handle per pass
   // Redraws asked for from inside a pass are ignored: no recursion, no cleared recording.
   EXPECT_EQ(g_passes.nested, std::vector<Bool>(3, FALSE));  // the object passes asked
   EXPECT_EQ(hostctl::DrawViewsLog(), std::vector<LONG>{0x502});
@@ -336,17 +336,17 @@ TEST_F(DocumentViews, HandleDragFollowsTheMouseOnTheHandlesLine) {
   BaseObject* op = MakeHandleObject(doc);
   ASSERT_NE(op, nullptr);
   // Handle 0 sits on pixel (370, 240); the press is 1.4 px off it.
-  const EditorWindow::Script drag({{10, 5, 0}, {0, 0, 0}, {5, 0, 0}}, false);
+  const hostctl::DragScript drag({{10, 5, 0}, {0, 0, 0}, {5, 0, 0}}, false);
   EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 371, 241, drag), 0);
   EXPECT_FLOAT_EQ(op->GetDataInstance()->GetReal(1000), 65);  // the y movement is dropped
   // Handle 1 at pixel (320, 210) moves freely.
-  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 320, 210, EditorWindow::Script({{-10, -10, 0}}, false)), 1);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 320, 210, hostctl::DragScript({{-10, -10, 0}}, false)), 1);
   EXPECT_EQ(op->GetDataInstance()->GetVector(1001), Vector(-10, 40, 0));
   // Escape undoes the drag; a press away from every handle does nothing.
-  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 385, 240, EditorWindow::Script({{30, 0, 0}}, true)), 0);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 385, 240, hostctl::DragScript({{30, 0, 0}}, true)), 0);
   EXPECT_FLOAT_EQ(op->GetDataInstance()->GetReal(1000), 65);
-  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 100, 100, EditorWindow::Script({{30, 0, 0}}, false)), -1);
-  EXPECT_EQ(hostctl::DragObjectHandle(bd, nullptr, 370, 240, EditorWindow::Script()), -1);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 100, 100, hostctl::DragScript({{30, 0, 0}}, false)), -1);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, nullptr, 370, 240, hostctl::DragScript()), -1);
 }
 
 // An object that finds its one handle itself (at its origin, not with Ctrl held) and moves an
@@ -382,14 +382,14 @@ TEST_F(DocumentViews, ObjectsThatDetectTheirHandlesGetTheWholeDrag) {
   op->SetMg(MatrixMove(Vector(20, 0, 0)) * MatrixScale(Vector(2, 2, 2)));  // origin on pixel (340, 240)
   op->GetDataInstance()->SetVector(1000, Vector(1, 1, 1));
   DetectingObject::moves = 0;
-  const EditorWindow::Script drag({{10, 0, 0}, {0, 0, 0}, {4, 6, QUALIFIER_SHIFT}}, false);
+  const hostctl::DragScript drag({{10, 0, 0}, {0, 0, 0}, {4, 6, QUALIFIER_SHIFT}}, false);
   EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 342, 241, drag), 0);
   EXPECT_EQ(DetectingObject::moves, 2);  // moving steps only
   EXPECT_EQ(DetectingObject::lastQualifier, QUALIFIER_SHIFT);
   // The drag (14, 6) pixels is (14, -6) world units, (7, -3) in the object's doubled frame,
   // added to the value at the start of the drag each time.
   EXPECT_EQ(op->GetDataInstance()->GetVector(1000), Vector(8, -2, 1));
-  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 340, 240, EditorWindow::Script({{10, 0, 0}}, true)), 0);
+  EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 340, 240, hostctl::DragScript({{10, 0, 0}}, true)), 0);
   EXPECT_EQ(op->GetDataInstance()->GetVector(1000), Vector(8, -2, 1));  // Escape undid it
   EXPECT_EQ(hostctl::DragObjectHandle(bd, op, 340, 240, drag, QUALIFIER_CTRL), -1);  // no GetHandle handles
 }
@@ -399,12 +399,12 @@ TEST_F(DocumentViews, DefaultHandlePassDrawsTheHandles) {
   ASSERT_NE(op, nullptr);
   op->SetMg(MatrixMove(Vector(0, 0, 100)));
   DrawViews(0x502);
-  EXPECT_TRUE(bd->GetRecording().empty());  // not selected: no handle pass
+  EXPECT_TRUE(hostctl::Recording(bd).empty());  // not selected: no handle pass
   doc->SetSelection(op, SELECTION_NEW);
   hostctl::SetHighlightHandle(bd, op, 1);
   DrawViews(0x502);
   std::vector<DrawCall> handles;
-  for (const DrawCall& c : bd->GetRecording())
+  for (const DrawCall& c : hostctl::Recording(bd))
     if (c.kind == DRAWCALL_HANDLE3D) handles.push_back(c);
   ASSERT_EQ(handles.size(), 2u);
   EXPECT_EQ(handles[0].points[0], Vector(50, 0, 100));

@@ -136,7 +136,7 @@ class ToolHost : public ::testing::Test {
 };
 
 TEST_F(ToolHost, ScriptedDragDrivesTheToolExactly) {
-  const auto script = EditorWindow::Script({{5, 0, 0}, {0, 0, 0}, {3, -2, QUALIFIER_SHIFT}, {0, 0, QUALIFIER_SHIFT}}, false);
+  const auto script = hostctl::DragScript({{5, 0, 0}, {0, 0, 0}, {3, -2, QUALIFIER_SHIFT}, {0, 0, QUALIFIER_SHIFT}}, false);
   ASSERT_TRUE(hostctl::SendMouse(bd, 100, 50, BFM_INPUT_MOUSELEFT, 0, script));
   const std::vector<Step> expected = {{5, 0, 0}, {0, 0, 0}, {3, -2, 1}, {0, 0, 1}};
   EXPECT_EQ(tool->steps, expected);
@@ -148,14 +148,14 @@ TEST_F(ToolHost, ScriptedDragDrivesTheToolExactly) {
   // active view.
   EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x2502, 0x2502, 0x502}));
   EXPECT_EQ(tool->drawFlags, (std::vector<LONG>{0x2502, 0x2502, 0x502}));
-  ASSERT_EQ(bd->GetEditorWindow()->Starts().size(), 1u);
-  EXPECT_EQ(bd->GetEditorWindow()->Starts()[0].flags, 3);
-  EXPECT_TRUE(other->GetRecording().empty());
+  ASSERT_EQ(hostctl::DragStarts(bd->GetEditorWindow()).size(), 1u);
+  EXPECT_EQ(hostctl::DragStarts(bd->GetEditorWindow())[0].flags, 3);
+  EXPECT_TRUE(hostctl::Recording(other).empty());
 }
 
 TEST_F(ToolHost, RecordingOfTheToolsDrawingIsExact) {
-  ASSERT_TRUE(hostctl::SendMouse(bd, 100, 50, BFM_INPUT_MOUSELEFT, 0, EditorWindow::Script({{8, -2, 0}}, false)));
-  const std::vector<DrawCall>& r = bd->GetRecording();
+  ASSERT_TRUE(hostctl::SendMouse(bd, 100, 50, BFM_INPUT_MOUSELEFT, 0, hostctl::DragScript({{8, -2, 0}}, false)));
+  const std::vector<DrawCall>& r = hostctl::Recording(bd);
   const DrawCallKind kinds[] = {DRAWCALL_SETMATRIX_SCREEN, DRAWCALL_SETPEN, DRAWCALL_LINE, DRAWCALL_HANDLE,
                                 DRAWCALL_SETMATRIX_MATRIX, DRAWCALL_SETPEN, DRAWCALL_LINE3D};
   ASSERT_EQ(r.size(), 7u);
@@ -171,7 +171,7 @@ TEST_F(ToolHost, RecordingOfTheToolsDrawingIsExact) {
 }
 
 TEST_F(ToolHost, EscapeRestoresAndIsReportedEveryTime) {
-  ASSERT_TRUE(hostctl::SendMouse(bd, 10, 10, BFM_INPUT_MOUSELEFT, 0, EditorWindow::Script({{4, 4, 0}, {0, 0, 0}}, true)));
+  ASSERT_TRUE(hostctl::SendMouse(bd, 10, 10, BFM_INPUT_MOUSELEFT, 0, hostctl::DragScript({{4, 4, 0}, {0, 0, 0}}, true)));
   EXPECT_EQ(tool->endResult, MOUSEDRAG_ESCAPE);
   EXPECT_EQ(tool->marker, Vector(10, 10, 0));
   EXPECT_EQ(bd->GetEditorWindow()->MouseDragEnd(), MOUSEDRAG_ESCAPE);
@@ -179,7 +179,7 @@ TEST_F(ToolHost, EscapeRestoresAndIsReportedEveryTime) {
 }
 
 TEST_F(ToolHost, OtherButtonsStartNoDrag) {
-  ASSERT_TRUE(hostctl::SendMouse(bd, 10, 10, BFM_INPUT_MOUSERIGHT, 0, EditorWindow::Script({{4, 4, 0}}, false)));
+  ASSERT_TRUE(hostctl::SendMouse(bd, 10, 10, BFM_INPUT_MOUSERIGHT, 0, hostctl::DragScript({{4, 4, 0}}, false)));
   EXPECT_TRUE(tool->steps.empty());
   EXPECT_TRUE(hostctl::DrawViewsLog().empty());
 }

@@ -1,10 +1,31 @@
-// Evaluation controls that only tests and the host program use: what the last document pass did.
+// Evaluation controls that only tests and the host program use: breaking an evaluation thread,
+// the order of an execution list, and what the last document pass did.
 #pragma once
+
+#include <vector>
 
 #include "c4d_eval.h"
 
 namespace hostctl {
 
+// --- Threads -----------------------------------------------------------------------------------
+// Requests a break: every later TestBreak answers TRUE.
+void EndThread(BaseThread* bt);
+// Scripts a break: question n (1 based) and every later one answer TRUE; 0 never breaks.
+void BreakThreadAt(BaseThread* bt, LONG n);
+// TestBreak questions asked so far.
+LONG ThreadQuestionCount(const BaseThread* bt);
+
+// --- Execution list ------------------------------------------------------------------------------
+struct ExecutionEntry {
+  GeListNode* node;
+  LONG priority;  // type + priority, held to the LONG range
+  LONG order;     // insertion order, breaks ties
+};
+// The entries in the order a pass runs them: ascending by priority, ties in insertion order.
+std::vector<ExecutionEntry> ExecutionOrder(const PriorityList& list);
+
+// --- Passes --------------------------------------------------------------------------------------
 // Statistics of the last pass (BaseDocument::ExecutePasses) of a document.
 struct EvalStats {
   LONG executed = 0;   // execution entries run

@@ -1,21 +1,73 @@
-// Test controls of the stand-in host's views, input and threads. Plug-ins never call these.
+// Controls of the stand-in host's views, input and threads: what the host's view area and the user
+// do. Only tests and the host program use them.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "c4d_container.h"
 #include "c4d_types.h"
 #include "c4d_vector.h"
+#include "c4d_view.h"
 #include "c4d_view_input.h"
 #include "c4d_view_projection.h"
 
 class BaseDocument;
-class BaseDraw;
 class BaseObject;
 
 namespace hostctl {
+
+// --- A view's state, as the host's view area sets it ---------------------------------------------
+// Frame, editor camera and scene camera bump the view's dirty counter, as do edit state and
+// display filter.
+void SetViewFrame(BaseView* bv, const ViewFrame& frame);
+void SetEditorCamera(BaseView* bv, const ViewCamera& cam);
+// Scene camera: the view looks through this camera object (type Ocamera) while it exists; a
+// freed camera or another type falls back to the editor camera. NULL clears it.
+void SetSceneCamera(BaseView* bv, BaseObject* cam);
+// Edit state: bit 0 shows the subdivision cage, bit 1 deformed points.
+void SetEditState(BaseDraw* bd, LONG state);
+void SetDisplayFilter(BaseDraw* bd, LONG filter);
+
+// --- Recorded drawing ----------------------------------------------------------------------------
+// The recording of the view's current pass, in call order.
+const std::vector<DrawCall>& Recording(const BaseDraw* bd);
+// Empties the recording and the scene wireframe and resets the drawing state (matrix, space,
+// pen, draw options, line strip), as the start of a pass does.
+void ClearRecording(BaseDraw* bd);
+// Footprint of the scene's own wireframe drawn by the host (not part of the recording): pairs of
+// screen points.
+const std::vector<Vector>& SceneSegments(const BaseDraw* bd);
+
+// --- Mouse drags ---------------------------------------------------------------------------------
+// One step of a scripted drag: the mouse moves by (dx, dy) pixels with the qualifier held; (0, 0)
+// is a rest step.
+struct DragStep {
+  Real dx = 0, dy = 0;
+  LONG qualifier = 0;
+};
+struct DragScript {
+  DragScript() = default;
+  DragScript(std::initializer_list<DragStep> s, bool esc) : steps(s), escape(esc) {}
+  std::vector<DragStep> steps;
+  bool escape = false;  // the drag ends with Escape instead of the button's release
+};
+// The script the window's next drags replay (kept until replaced).
+void SetDragScript(EditorWindow* win, const DragScript& script);
+// Every MouseDragStart on the window, in order.
+struct DragStart {
+  LONG button;
+  Real x, y;
+  LONG flags;
+};
+std::vector<DragStart> DragStarts(const EditorWindow* win);
+// Steps of the current script the last drag has answered.
+LONG DragStepsTaken(const EditorWindow* win);
+// Input message containers as the host sends them to MouseInput and KeyboardInput.
+BaseContainer MakeMouseInput(Real x, Real y, LONG button, LONG qualifier);
+BaseContainer MakeKeyboardInput(LONG key, LONG qualifier);
 
 // --- Keyboard and mouse state for GetInputState ---------------------------------------------
 void SetKeyState(LONG device, LONG channel, bool held);
@@ -62,7 +114,7 @@ void SetHighlightHandle(BaseDraw* bd, BaseObject* op, LONG handle);
 // direction when that is not zero. Either way the drag is one undo group (AddUndo(UNDO_CHANGE,
 // op)), each step sends MSG_UPDATE, and Escape undoes the group. Returns the handle index, or -1
 // when no handle was hit (nothing changes).
-LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag,
+LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const DragScript& drag,
                       LONG qualifier = 0);
 // DrawViews run on a drawing thread of its own (started and joined here), as the host draws
 // while its interface thread is free: a tool's Draw then runs on another thread than its input.
@@ -86,7 +138,7 @@ LONG ToolState(BaseDocument* doc, LONG toolId);  // the tool's GetState, 0 for a
 // document): a mouse press at (x, y) whose modal drag replays `drag`; a key press; the cursor
 // moving over the view (cursor-info container 'cinf') or leaving it ('cirm', at (-1, -1)).
 Bool SendMouse(BaseDraw* bd, Real x, Real y, LONG button, LONG qualifier,
-               const EditorWindow::Script& drag = EditorWindow::Script());
+               const DragScript& drag = DragScript());
 Bool SendKey(BaseDraw* bd, LONG key, LONG qualifier);
 Bool MoveCursor(BaseDraw* bd, Real x, Real y);
 Bool LeaveView(BaseDraw* bd);

@@ -9,6 +9,7 @@
 #include "c4d_plugin.h"
 #include "c4d_registry.h"
 #include "c4d_resource.h"
+#include "hostctl_access.h"
 #include "hostctl_dialog.h"
 
 using hostctl::GadgetState;
@@ -303,15 +304,15 @@ namespace hostctl {
 std::vector<GeDialog*> OpenDialogs() { return OpenList(); }
 
 DialogOpenState OpenState(const GeDialog& dlg) {
-  return dlg.GetModel() ? dlg.GetModel()->open : DialogOpenState();
+  return Access::ModelOf(dlg) ? Access::ModelOf(dlg)->open : DialogOpenState();
 }
 
 std::vector<GadgetState> Gadgets(const GeDialog& dlg) {
-  return dlg.GetModel() ? dlg.GetModel()->gadgets : std::vector<GadgetState>();
+  return Access::ModelOf(dlg) ? Access::ModelOf(dlg)->gadgets : std::vector<GadgetState>();
 }
 
 bool FindGadget(const GeDialog& dlg, LONG id, GadgetState* out) {
-  GadgetState* g = dlg.GetModel() ? dlg.GetModel()->Find(id) : nullptr;
+  GadgetState* g = Access::ModelOf(dlg) ? Access::ModelOf(dlg)->Find(id) : nullptr;
   if (g && out) *out = *g;
   return g != nullptr;
 }
@@ -322,7 +323,7 @@ bool IsGadgetEnabled(const GeDialog& dlg, LONG id) {
 }
 
 std::vector<std::string> LayoutCalls(const GeDialog& dlg) {
-  return dlg.GetModel() ? dlg.GetModel()->calls : std::vector<std::string>();
+  return Access::ModelOf(dlg) ? Access::ModelOf(dlg)->calls : std::vector<std::string>();
 }
 
 namespace {
@@ -335,7 +336,7 @@ BaseContainer ActionMessage(LONG id) {
 
 GadgetState* UsableGadget(GeDialog& dlg, LONG id) {
   if (!dlg.IsOpen()) return nullptr;
-  GadgetState* g = dlg.GetModel()->Find(id);
+  GadgetState* g = Access::ModelOf(dlg)->Find(id);
   return g && g->enabled ? g : nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "c4d_registry.h"
+#include "hostctl_access.h"
 #include "hostctl_eval.h"
 #include "eval_internal.h"
 #include "lineform.h"
@@ -328,7 +329,7 @@ Bool BaseDocument::ExecutePasses(BaseThread* bt, Bool, Bool, Bool caches, LONG f
   PriorityList list;
   CollectExecution(GetFirstObject(), list);
   Pass pass(this, bt, state);
-  for (const PriorityList::Entry& e : list.Sorted()) {
+  for (const hostctl::ExecutionEntry& e : hostctl::ExecutionOrder(list)) {
     if (bt && bt->TestBreak()) {
       state->stats.broken = TRUE;
       return FALSE;
@@ -348,6 +349,15 @@ Bool BaseDocument::ExecutePasses(BaseThread* bt, Bool, Bool, Bool caches, LONG f
 }
 
 namespace hostctl {
+
+void EndThread(BaseThread* bt) { Access::EndThread(bt); }
+void BreakThreadAt(BaseThread* bt, LONG n) { Access::BreakThreadAt(bt, n); }
+LONG ThreadQuestionCount(const BaseThread* bt) { return Access::QuestionCount(bt); }
+
+std::vector<ExecutionEntry> ExecutionOrder(const PriorityList& list) {
+  return Access::ExecutionOrder(list);
+}
+
 EvalStats LastEvalStats(const BaseDocument* doc) {
   EvalState* state = StateOf(doc, false);
   return state ? state->stats : EvalStats();

@@ -2,6 +2,7 @@
 // the forwarding of parameters, messages and copies to it. Built-in nodes have none; every hook
 // is then neutral.
 #include "c4d_registry.h"
+#include "hostctl_access.h"
 #include "scene_internal.h"
 
 Bool BaseList2D::AttachPluginData(LONG kind) {
@@ -9,7 +10,7 @@ Bool BaseList2D::AttachPluginData(LONG kind) {
   if (!rec || LONG(rec->kind) != kind || nodeData_) return FALSE;
   NodeData* data = AllocPluginData(type_);
   if (!data) return FALSE;
-  data->SetNode(this);
+  hostctl::Access::SetNode(data, this);
   nodeData_ = data;
   info_ = rec->info;
   if (!data->Init(this)) {

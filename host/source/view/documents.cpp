@@ -7,6 +7,7 @@
 
 #include "../eval/eval_internal.h"
 #include "c4d_registry.h"
+#include "hostctl_access.h"
 #include "hostctl_view.h"
 #include "view_internal.h"
 
@@ -190,7 +191,8 @@ void DrawShape(BaseDraw* bd, const PointObject* op, const Matrix& mg) {
   const LONG pcnt = op->GetPointCount();
   if (!pts) return;
   auto edge = [&](LONG a, LONG b) {
-    if (a >= 0 && b >= 0 && a < pcnt && b < pcnt) bd->AppendSegment(bd->SceneSegments(), mg * pts[a], mg * pts[b], true);
+    if (a >= 0 && b >= 0 && a < pcnt && b < pcnt)
+      hostctl::Access::AddSceneLine(bd, mg * pts[a], mg * pts[b]);
   };
   if (const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op)) {
     const CPolygon* polys = poly->GetPolygonR();
@@ -233,7 +235,7 @@ void DrawObjectPasses(BaseDraw* bd, BaseDocument* doc, BaseObject* op) {
 }
 
 void DrawOneView(BaseDraw* bd, BaseDocument* doc, LONG flags) {
-  bd->ClearRecording();
+  hostctl::Access::ClearRecording(bd);
   DrawSceneWire(bd, doc->GetFirstObject());
   DrawObjectPasses(bd, doc, doc->GetFirstObject());
   viewint::DrawActiveTool(doc, bd, flags);
@@ -298,9 +300,9 @@ BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame, const ViewCamera* c
     doc->SetExtension(kViewExtensionKey, set);
   }
   BaseDraw* bd = new BaseDraw;
-  bd->SetFrame(frame);
-  if (camera) bd->SetEditorCamera(*camera);
-  bd->SetDocument(doc);
+  hostctl::Access::SetViewFrame(bd, frame);
+  if (camera) hostctl::Access::SetEditorCamera(bd, *camera);
+  hostctl::Access::SetViewDocument(bd, doc);
   set->views.push_back(bd);
   if (!doc->GetActiveBaseDraw()) doc->SetActiveBaseDraw(bd);
   return bd;
@@ -360,7 +362,7 @@ LONG FindHandle(ObjectData* data, BaseObject* op, BaseDraw* bd, Real x, Real y, 
 
 }  // namespace
 
-LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const EditorWindow::Script& drag,
+LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const DragScript& drag,
                       LONG qualifier) {
   BaseDocument* doc = bd ? bd->GetDocument() : nullptr;
   ObjectData* data = viewint::ObjectDataOf(op);
@@ -380,7 +382,7 @@ LONG DragObjectHandle(BaseDraw* bd, BaseObject* op, Real x, Real y, const Editor
   doc->StartUndo();
   doc->AddUndo(UNDO_CHANGE, op);
   EditorWindow* win = bd->GetEditorWindow();
-  win->SetScript(drag);
+  hostctl::Access::SetDragScript(win, drag);
   win->MouseDragStart(BFM_INPUT_MOUSELEFT, x, y, 0);
   const LVector world0 = mg * LVector(start);
   const LVector s0 = bd->LWS(world0);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "c4d_view_input.h"
+#include "hostctl_access.h"
 #include "hostctl_view.h"
 
 void EditorWindow::MouseDragStart(LONG button, Real mx, Real my, LONG flags) {
@@ -20,12 +21,12 @@ LONG EditorWindow::MouseDrag(Real* dx, Real* dy, BaseContainer* channels) {
   if (dx) *dx = 0;
   if (dy) *dy = 0;
   if (!active_) return result_ ? result_ : MOUSEDRAG_FINISHED;
-  if (next_ >= script_.steps.size()) {
+  if (next_ >= steps_.size()) {
     active_ = false;
-    result_ = script_.escape ? MOUSEDRAG_ESCAPE : MOUSEDRAG_FINISHED;
+    result_ = escape_ ? MOUSEDRAG_ESCAPE : MOUSEDRAG_FINISHED;
     return result_;
   }
-  const Step& s = script_.steps[next_++];
+  const Step& s = steps_[next_++];
   x_ += s.dx;
   y_ += s.dy;
   if (dx) *dx = s.dx;
@@ -77,6 +78,8 @@ Bool GetInputState(LONG askdevice, LONG askchannel, BaseContainer& res) {
   return TRUE;
 }
 
+namespace hostctl {
+
 BaseContainer MakeMouseInput(Real x, Real y, LONG button, LONG qualifier) {
   BaseContainer bc(BFM_INPUT_MOUSE);
   bc.SetLong(BFM_INPUT_DEVICE, BFM_INPUT_MOUSE);
@@ -97,7 +100,11 @@ BaseContainer MakeKeyboardInput(LONG key, LONG qualifier) {
   return bc;
 }
 
-namespace hostctl {
+void SetDragScript(EditorWindow* win, const DragScript& script) {
+  Access::SetDragScript(win, script);
+}
+std::vector<DragStart> DragStarts(const EditorWindow* win) { return Access::DragStarts(win); }
+LONG DragStepsTaken(const EditorWindow* win) { return Access::DragStepsTaken(win); }
 
 void SetKeyState(LONG device, LONG channel, bool held) {
   std::lock_guard<std::mutex> g(Input().m);

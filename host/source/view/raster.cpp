@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "c4d_bitmap.h"
+#include "hostctl_view.h"
 
 namespace hostctl {
 namespace {
@@ -138,10 +139,10 @@ void RasterizeDrawing(const BaseDraw& bd, ViewImage& out) {
   for (LONG y = 0; y < out.height; ++y)
     for (LONG x = 0; x < out.width; ++x) cv.Put(x + f.left, y + f.top, bg);
 
-  const std::vector<Vector>& scene = bd.SceneSegments();
+  const std::vector<Vector>& scene = SceneSegments(&bd);
   for (size_t i = 0; i + 1 < scene.size(); i += 2) cv.Line(scene[i], scene[i + 1], bd.GetObjectColor(nullptr, nullptr));
 
-  for (const DrawCall& c : bd.GetRecording()) {
+  for (const DrawCall& c : Recording(&bd)) {
     Vector col = c.pen;
     if (c.kind == DRAWCALL_LINESTRIP && c.points.size() > 1) col = c.points[1];
     if (c.kind == DRAWCALL_BOX && !c.points.empty()) col = c.points[0];

@@ -112,12 +112,12 @@ ToolData* ToolForView(BaseDraw* bd, BaseDocument** doc, BaseContainer** data) {
 
 }  // namespace
 
-Bool SendMouse(BaseDraw* bd, Real x, Real y, LONG button, LONG qualifier, const EditorWindow::Script& drag) {
+Bool SendMouse(BaseDraw* bd, Real x, Real y, LONG button, LONG qualifier, const DragScript& drag) {
   BaseDocument* doc;
   BaseContainer* data = nullptr;
   ToolData* tool = ToolForView(bd, &doc, &data);
   if (!tool) return FALSE;
-  bd->GetEditorWindow()->SetScript(drag);
+  SetDragScript(bd->GetEditorWindow(), drag);
   const BaseContainer msg = MakeMouseInput(x, y, button, qualifier);
   return tool->MouseInput(doc, *data, bd, bd->GetEditorWindow(), msg);
 }

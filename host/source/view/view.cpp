@@ -3,6 +3,8 @@
 
 #include "c4d_view.h"
 #include "c4d_view_input.h"
+#include "hostctl_access.h"
+#include "hostctl_view.h"
 
 namespace {
 
@@ -301,3 +303,18 @@ void BaseDraw::SetHighlight(LULONG objectSerial, LONG handle) {
   if (handle < 0) highlight_.erase(objectSerial);
   else highlight_[objectSerial] = handle;
 }
+
+// --- Controls -----------------------------------------------------------------------------------
+
+namespace hostctl {
+
+void SetViewFrame(BaseView* bv, const ViewFrame& frame) { Access::SetViewFrame(bv, frame); }
+void SetEditorCamera(BaseView* bv, const ViewCamera& cam) { Access::SetEditorCamera(bv, cam); }
+void SetSceneCamera(BaseView* bv, BaseObject* cam) { Access::SetSceneCamera(bv, cam); }
+void SetEditState(BaseDraw* bd, LONG state) { Access::SetEditState(bd, state); }
+void SetDisplayFilter(BaseDraw* bd, LONG filter) { Access::SetDisplayFilter(bd, filter); }
+const std::vector<DrawCall>& Recording(const BaseDraw* bd) { return Access::Recording(bd); }
+void ClearRecording(BaseDraw* bd) { Access::ClearRecording(bd); }
+const std::vector<Vector>& SceneSegments(const BaseDraw* bd) { return Access::SceneSegments(bd); }
+
+}  // namespace hostctl

@@ -4,6 +4,7 @@
 // then per mouse step put the box back, move the handle and apply the steps.
 #include <gtest/gtest.h>
 
+#include "hostctl_view.h"
 #include "kelvane.h"
 #include "kelvane_scene.h"
 #include "opoperation.h"
@@ -24,7 +25,7 @@ struct DragScene {
     cam.mg = FrontCameraMatrix(LVector(), 500);
     cam.projection = PROJECTION_PARALLEL;
     cam.zoom = 50;
-    bd.SetEditorCamera(cam);
+    hostctl::SetEditorCamera(&bd, cam);
     d.doc->SetActiveBaseDraw(&bd);
     d.Select(cube);
     data.SetLong(KELVANE_ACTIVE_TOOL, subTool);
@@ -33,7 +34,7 @@ struct DragScene {
   }
 
   // Drags the handle with the given code; returns how the drag ended.
-  LONG Drag(const LONG code[3], const EditorWindow::Script& script) {
+  LONG Drag(const LONG code[3], const hostctl::DragScript& script) {
     DynArray<MHandle> handles;
     tool.operation->GetHandles(*tool.manipulator, handles);
     const MHandle* grabbed = nullptr;
@@ -67,7 +68,7 @@ struct DragScene {
       undo = true;
     }
     const Manipulator kept = *tool.manipulator;
-    win.SetScript(script);
+    hostctl::SetDragScript(&win, script);
     win.MouseDragStart(0xF000, start.x, start.y, 3);
     Real dx = 0, dy = 0;
     BaseContainer channels;
@@ -101,7 +102,7 @@ const LONG kTopRightFront[3] = {1, 1, -1};
 // points take the rest, so every world point is the scaled one.
 TEST(Drag, ScaleCornerOfACubeFromTheFront) {
   DragScene s(SUBTOOL_SCALE);
-  EditorWindow::Script script;
+  hostctl::DragScript script;
   script.steps = {{20, -20, 0}, {0, 0, 0}, {30, -30, 0}};
   ASSERT_EQ(s.Drag(kTopRightFront, script), MOUSEDRAG_FINISHED);
   const Matrix mg = s.cube->GetMg();
@@ -115,7 +116,7 @@ TEST(Drag, ScaleCornerOfACubeFromTheFront) {
 // Move with Shift held in the first step only: quantising follows each step's qualifier.
 TEST(Drag, MoveQuantisesPerStep) {
   DragScene s(SUBTOOL_MOVE);
-  EditorWindow::Script script;
+  hostctl::DragScript script;
   script.steps = {{635, 100, QUALIFIER_SHIFT}};
   s.Drag(kTopRightFront, script);
   EXPECT_EQ(s.cube->GetMg().off, Vector(10, -5, 0));
@@ -133,7 +134,7 @@ TEST(Drag, EscapeRestoresEverything) {
   DragScene s(SUBTOOL_SHEAR);
   const Manipulator before = *s.tool.manipulator;
   const LONG plusX[3] = {1, 0, 0};
-  EditorWindow::Script script;
+  hostctl::DragScript script;
   script.steps = {{0, -40, 0}, {10, -60, 0}};
   script.escape = true;
   ASSERT_EQ(s.Drag(plusX, script), MOUSEDRAG_ESCAPE);

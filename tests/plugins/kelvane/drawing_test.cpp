@@ -28,7 +28,7 @@ class RecordingTool : public KelvaneData {
   LONG Draw(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, BaseDrawHelp* bh, BaseThread* bt,
             LONG flags) override {
     const LONG r = KelvaneData::Draw(doc, data, bd, bh, bt, flags);
-    if (flags == KELVANE_REDRAW_DRAG_STEP) dragSteps.push_back({bd, bd->GetRecording()});
+    if (flags == KELVANE_REDRAW_DRAG_STEP) dragSteps.push_back({bd, hostctl::Recording(bd)});
     return r;
   }
 };
@@ -65,7 +65,7 @@ struct DragScene {
     hostctl::DeactivateTool();
     KillDocument(doc);
   }
-  void Drag(const Vector& world, const EditorWindow::Script& script) {
+  void Drag(const Vector& world, const hostctl::DragScript& script) {
     hostctl::SendMouse(bd, 319.5f + world.x, 239.5f - world.y, 1, 0, script);
   }
 };
@@ -82,13 +82,13 @@ int Alpha(const DrawCall& c, LONG x, LONG y) { return c.image.rgba[size_t((y * c
 // Scale corner (+1, -1, -1) by (+100, +100) pixels in one step: factors 1.5 about (-100, 100, 100).
 TEST(ToolDrawing, ScaleDragStepRecordedExactly) {
   DragScene s(SUBTOOL_SCALE);
-  s.Drag(Vector(100, -100, -100), EditorWindow::Script({{100, 100, 0}}, false));
+  s.Drag(Vector(100, -100, -100), hostctl::DragScript({{100, 100, 0}}, false));
 
   // The non-active view gets nothing, in the drag step as outside it.
   ASSERT_EQ(s.tool->dragSteps.size(), 2u);
   EXPECT_EQ(s.tool->dragSteps[1].bd, s.other);
   EXPECT_TRUE(s.tool->dragSteps[1].calls.empty());
-  EXPECT_TRUE(s.other->GetRecording().empty());
+  EXPECT_TRUE(hostctl::Recording(s.other).empty());
 
   ASSERT_EQ(s.tool->dragSteps[0].bd, s.bd);
   const std::vector<DrawCall>& calls = s.tool->dragSteps[0].calls;
@@ -127,7 +127,7 @@ TEST(ToolDrawing, ScaleDragStepRecordedExactly) {
 
   // Outside a drag step (the plain redraw after the drag) there is no drag drawing.
   std::vector<DrawCallKind> plain(expected.begin(), expected.begin() + 24);
-  EXPECT_EQ(Kinds(s.bd->GetRecording()), plain);
+  EXPECT_EQ(Kinds(hostctl::Recording(s.bd)), plain);
 }
 
 // Each sub-tool's drag step shows its value; Rotate also draws its circle.
@@ -135,7 +135,7 @@ TEST(ToolDrawing, InfoBoxPerSubTool) {
   const struct {
     LONG subTool;
     Vector handle;
-    EditorWindow::Step step;
+    hostctl::DragStep step;
     LONG infoLength;  // characters of the value's text
     bool circle;
   } cases[] = {
@@ -145,7 +145,7 @@ TEST(ToolDrawing, InfoBoxPerSubTool) {
   };
   for (const auto& c : cases) {
     DragScene s(c.subTool);
-    s.Drag(c.handle, EditorWindow::Script({c.step}, false));
+    s.Drag(c.handle, hostctl::DragScript({c.step}, false));
     ASSERT_EQ(s.tool->dragSteps.size(), 2u) << c.subTool;
     const std::vector<DrawCall>& calls = s.tool->dragSteps[0].calls;
     ASSERT_FALSE(calls.empty());
@@ -163,7 +163,7 @@ TEST(ToolDrawing, PivotDragMovesThePivotOnly) {
   DragScene s(SUBTOOL_MOVE);
   s.tool->SetActiveToolId(SUBTOOL_PIVOT, *hostctl::ToolSettings(s.id));
   BaseObject* cube = s.doc->GetFirstObject();
-  s.Drag(Vector(30, 20, 0), EditorWindow::Script({{20, -10, 0}}, false));
+  s.Drag(Vector(30, 20, 0), hostctl::DragScript({{20, -10, 0}}, false));
   EXPECT_EQ(s.tool->activeId, SUBTOOL_MOVE);
   EXPECT_EQ(cube->GetMg(), Matrix());
   const Manipulator& m = *s.tool->manipulator;
@@ -172,7 +172,7 @@ TEST(ToolDrawing, PivotDragMovesThePivotOnly) {
 
   s.tool->SetActiveToolId(SUBTOOL_PIVOT, *hostctl::ToolSettings(s.id));
   const LVector before = m.pivot;
-  s.Drag(Vector(0, 0, 0), EditorWindow::Script({{50, 50, 0}}, true));
+  s.Drag(Vector(0, 0, 0), hostctl::DragScript({{50, 50, 0}}, true));
   EXPECT_EQ(s.tool->activeId, SUBTOOL_PIVOT);
   EXPECT_EQ(s.tool->manipulator->pivot, before);
 }
@@ -186,7 +186,7 @@ TEST(ToolDrawing, DragSurvivesEveryFailedAllocation) {
     const LLONG blocks = hostctl::OutstandingBlocks();
     hostctl::ResetAllocator();
     hostctl::FailAllocation(k);
-    s.Drag(Vector(100, -100, -100), EditorWindow::Script({{100, 100, 0}}, false));
+    s.Drag(Vector(100, -100, -100), hostctl::DragScript({{100, 100, 0}}, false));
     const bool hit = hostctl::FailedCount() > 0;
     hostctl::StopFailing();
     const Vector corner = cube->GetMg() * static_cast<PolygonObject*>(cube)->GetPointR()[1];

@@ -26,7 +26,7 @@ struct FrontDrag {
     cam.mg = FrontCameraMatrix(LVector(), 500);
     cam.projection = PROJECTION_PARALLEL;
     cam.zoom = 50;
-    bd.SetEditorCamera(cam);
+    hostctl::SetEditorCamera(&bd, cam);
     settings.doc = d.doc;
     settings.bd = &bd;
     settings.snap = DetectSnapping::Alloc();
@@ -168,9 +168,9 @@ TEST(RotateDrag, FaceHandleFrame) {
   EXPECT_EQ(op.GetInfoString().std(), "Angle: 45.00");
 
   // The drag drawing: a red circle through the handle around the rotation axis, in the frame.
-  drag.bd.ClearRecording();
+  hostctl::ClearRecording(&drag.bd);
   op.GeneralDraw(&drag.bd, m);
-  const std::vector<DrawCall>& calls = drag.bd.GetRecording();
+  const std::vector<DrawCall>& calls = hostctl::Recording(&drag.bd);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].kind, DRAWCALL_SETMATRIX_MATRIX);
   EXPECT_EQ(calls[0].arg, SM(op.frame));

@@ -80,14 +80,14 @@ class ToolInput : public ::testing::Test {
   void Click(Real x, Real y, LONG qualifier = 0) { hostctl::SendMouse(bd, x, y, 1, qualifier); }
   // The last recorded box of the tool (its scaled matrix).
   Matrix RecordedBox() {
-    for (const DrawCall& c : bd->GetRecording())
+    for (const DrawCall& c : hostctl::Recording(bd))
       if (c.kind == DRAWCALL_BOX) return c.arg;
     ADD_FAILURE() << "no box drawn";
     return Matrix();
   }
   std::vector<const DrawCall*> Textures() {
     std::vector<const DrawCall*> out;
-    for (const DrawCall& c : bd->GetRecording())
+    for (const DrawCall& c : hostctl::Recording(bd))
       if (c.kind == DRAWCALL_TEXTURE) out.push_back(&c);
     return out;
   }
@@ -156,7 +156,7 @@ TEST_F(ToolInput, ScaleCornerDragGivesExactFactors) {
   const Vector h = Screen(Vector(100, -100, -100));
   hostctl::ClearDrawViewsLog();
   hostctl::ClearThreadLog();
-  hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{50, 50, 0}, {0, 0, 0}, {50, 50, 0}}, false));
+  hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{50, 50, 0}, {0, 0, 0}, {50, 50, 0}}, false));
   // The host's other threads are stopped before the drag changes the document.
   EXPECT_EQ(hostctl::StopAllThreadsCount(), 1);
   ExpectWorldPoints(cube, Vector(-100, -200, -100), Vector(200, 100, 100));
@@ -176,9 +176,9 @@ TEST_F(ToolInput, ScaleCornerDragGivesExactFactors) {
 TEST_F(ToolInput, HandleHitRadius) {
   PolygonObject* cube = StartWithCube();
   const Vector h = Screen(Vector(100, 0, 0));   // the +x face's handle
-  hostctl::SendMouse(bd, h.x, h.y + 15, 1, 0, EditorWindow::Script({{50, 0, 0}}, false));
+  hostctl::SendMouse(bd, h.x, h.y + 15, 1, 0, hostctl::DragScript({{50, 0, 0}}, false));
   ExpectWorldPoints(cube, Vector(-100, -100, -100), Vector(100, 100, 100));
-  hostctl::SendMouse(bd, h.x, h.y + 14.5f, 1, 0, EditorWindow::Script({{50, 0, 0}}, false));
+  hostctl::SendMouse(bd, h.x, h.y + 14.5f, 1, 0, hostctl::DragScript({{50, 0, 0}}, false));
   ExpectWorldPoints(cube, Vector(-100, -100, -100), Vector(150, 100, 100));
 }
 
@@ -187,13 +187,13 @@ TEST_F(ToolInput, HandleHitRadius) {
 TEST_F(ToolInput, ShiftQuantisesPerStep) {
   PolygonObject* cube = StartWithCube();
   const Vector h = Screen(Vector(100, -100, -100));
-  hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{57, 57, QUALIFIER_SHIFT}}, false));
+  hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{57, 57, QUALIFIER_SHIFT}}, false));
   const Matrix mg = cube->GetMg();
   EXPECT_NEAR((mg * cube->GetPointR()[7]).x, -100 + 200 * 1.2f, 1e-3f);
   EXPECT_NEAR((mg * cube->GetPointR()[0]).y, 100 - 200 * 1.2f, 1e-3f);
   ASSERT_TRUE(doc->DoUndo(FALSE));
 
-  hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{57, 57, QUALIFIER_SHIFT}, {1, 1, 0}}, false));
+  hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{57, 57, QUALIFIER_SHIFT}, {1, 1, 0}}, false));
   ExpectWorldPoints(cube, Vector(-100, -158, -100), Vector(158, 100, 100));
 }
 
@@ -207,7 +207,7 @@ TEST_F(ToolInput, ScalingAPrimitiveChangesItsSize) {
   DrawViews(0x502, bd);
   hostctl::ClearConsole();
   const Vector h = Screen(Vector(100, 0, 0));
-  hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{100, 0, 0}, {100, 0, 0}}, false));
+  hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{100, 0, 0}, {100, 0, 0}}, false));
   GeData size;
   cube->GetParameter(DescID(1100), size, 0);
   EXPECT_EQ(size.GetVector(), Vector(400, 200, 200));
@@ -236,7 +236,7 @@ TEST_F(ToolInput, EscapeRestoresPointsMatricesAndBox) {
     // The handle of the +x face, which every sub-tool offers.
     const Vector h = Screen(Vector(100, 0, 0));
     hostctl::ClearDrawViewsLog();
-    hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{30, -10, 0}, {20, 40, 0}}, true));
+    hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{30, -10, 0}, {20, 40, 0}}, true));
     // The drag took its steps before Escape.
     EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x502, 0x2502, 0x2502, 0x502})) << subTool;
     EXPECT_EQ(cube->GetMg(), Matrix()) << subTool;
@@ -256,7 +256,7 @@ TEST_F(ToolInput, RefitAfterDragFollowsSetting2001) {
     hostctl::ToolSettings(kToolId)->SetBool(2001, refit);
     ClickButton(2);
     const Vector h = Screen(Vector(100, 0, 0));
-    hostctl::SendMouse(bd, h.x, h.y, 1, 0, EditorWindow::Script({{0, -100, 0}}, false));
+    hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{0, -100, 0}}, false));
     EXPECT_NE(cube->GetPointR()[1], CubeCorner(1, Vector(100, 100, 100)));
     DrawViews(0x502, bd);
     EXPECT_EQ(RecordedBox().v1.y == 0, refit) << refit;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "expect.h"
+#include "hostctl_view.h"
 #include "kelvane_icons.h"
 #include "kelvane_scene.h"
 
@@ -149,7 +150,7 @@ struct FrontView {
     cam.mg = FrontCameraMatrix(LVector(), 500);
     cam.projection = PROJECTION_PARALLEL;
     cam.zoom = 50;
-    bd.SetEditorCamera(cam);
+    hostctl::SetEditorCamera(&bd, cam);
   }
 };
 
@@ -185,7 +186,7 @@ TEST(ManipulatorDraw, BoxAndPivotCrossRecorded) {
   m.halfSize = LVector(2, 1, 1);
   m.box.off = LVector(0, 0, 5);
   m.Draw(&view.bd);
-  const std::vector<DrawCall>& calls = view.bd.GetRecording();
+  const std::vector<DrawCall>& calls = hostctl::Recording(&view.bd);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, DRAWCALL_BOX);
   EXPECT_EQ(calls[0].arg, Matrix(Vector(0, 0, 5), Vector(2, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
@@ -193,11 +194,11 @@ TEST(ManipulatorDraw, BoxAndPivotCrossRecorded) {
   EXPECT_EQ(calls[0].points[0], Vector(0.9f, 0.9f, 0.9f));
   EXPECT_EQ(calls[0].ints[0], TRUE);
 
-  view.bd.ClearRecording();
+  hostctl::ClearRecording(&view.bd);
   m.pivotMode = PIVOT_PLACED;
   m.pivot = LVector(0.5, 0, 0);
   m.Draw(&view.bd);
-  const std::vector<DrawCall>& cross = view.bd.GetRecording();
+  const std::vector<DrawCall>& cross = hostctl::Recording(&view.bd);
   ASSERT_EQ(cross.size(), 6u);
   EXPECT_EQ(cross[1].kind, DRAWCALL_SETPEN);
   EXPECT_EQ(cross[1].points[0], Vector(0.9f, 0.1f, 0.1f));
@@ -222,7 +223,7 @@ TEST(ToolDraw, CubeInTheActiveView) {
   BaseContainer data;
   tool.InitTool(d.doc, data, nullptr);
   EXPECT_EQ(tool.Draw(d.doc, data, &view.bd, nullptr, nullptr, 0), 0);
-  const std::vector<DrawCall>& calls = view.bd.GetRecording();
+  const std::vector<DrawCall>& calls = hostctl::Recording(&view.bd);
   ASSERT_EQ(calls.size(), 1u + 1u + 1u + 14u + 1u + 6u);
   EXPECT_EQ(calls[0].kind, DRAWCALL_SETMATRIX_MATRIX);
   EXPECT_EQ(calls[0].arg, Matrix());
@@ -243,7 +244,7 @@ TEST(ToolDraw, CubeInTheActiveView) {
   // Another view of the same document draws nothing.
   FrontView other;
   tool.Draw(d.doc, data, &other.bd, nullptr, nullptr, 0);
-  EXPECT_TRUE(other.bd.GetRecording().empty());
+  EXPECT_TRUE(hostctl::Recording(&other.bd).empty());
 }
 
 }  // namespace
@@ -274,7 +275,7 @@ TEST(ToolDraw, DragStepAddsOperationDrawingAndInfoBox) {
   tool.inOwnRedraw = TRUE;  // as inside the tool's own redraw of a drag step
   tool.dragRedraw = TRUE;
   tool.Draw(d.doc, data, &view.bd, nullptr, nullptr, 0);
-  const std::vector<DrawCall>& calls = view.bd.GetRecording();
+  const std::vector<DrawCall>& calls = hostctl::Recording(&view.bd);
   ASSERT_GE(calls.size(), 5u);
   const size_t n = calls.size();
   EXPECT_EQ(calls[n - 5].kind, DRAWCALL_SETMATRIX_MATRIX);  // the drag frame
@@ -289,11 +290,11 @@ TEST(ToolDraw, DragStepAddsOperationDrawingAndInfoBox) {
   EXPECT_EQ(box.points[2], Vector(274 + 384, 208 + 32, 500));
 
   // Outside a drag step there is neither operation drawing nor info box.
-  view.bd.ClearRecording();
+  hostctl::ClearRecording(&view.bd);
   tool.dragRedraw = FALSE;
   tool.Draw(d.doc, data, &view.bd, nullptr, nullptr, 0);
-  EXPECT_EQ(view.bd.GetRecording().back().kind, DRAWCALL_TEXTURE);
-  EXPECT_EQ(view.bd.GetRecording().size(), n - 5);
+  EXPECT_EQ(hostctl::Recording(&view.bd).back().kind, DRAWCALL_TEXTURE);
+  EXPECT_EQ(hostctl::Recording(&view.bd).size(), n - 5);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "hostctl_view.h"
 #include "randomfalloff.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(ConeFalloff, DrawsBothConesInTheirColours) {
     cone.insert(cone.end(), {DrawCallName(DRAWCALL_SETMATRIX_MATRIX), "strip", "strip", DrawCallName(DRAWCALL_LINE)});
   std::vector<std::string> both = cone;
   both.insert(both.end(), cone.begin(), cone.end());
-  const std::vector<DrawCall>& rec = bd.GetRecording();
+  const std::vector<DrawCall>& rec = hostctl::Recording(&bd);
   EXPECT_EQ(Shape(rec), both);
   const size_t half = rec.size() / 2;
   EXPECT_EQ(rec[1].points[0], Vector(1, 1, 0));
@@ -166,9 +167,9 @@ TEST(ConeFalloff, DrawsBothConesInTheirColours) {
 
   c.Set(CONEFALLOFF_OUTER_DISTA, 0);
   c.Set(CONEFALLOFF_OUTER_HEIGHTB, 0);
-  bd.ClearRecording();
+  hostctl::ClearRecording(&bd);
   c.f.Draw(c.data, 0, &bd, &bh);
-  const std::vector<std::string> shape = Shape(bd.GetRecording());
+  const std::vector<std::string> shape = Shape(hostctl::Recording(&bd));
   const std::vector<std::string> sphere = {DrawCallName(DRAWCALL_SETMATRIX_MATRIX), DrawCallName(DRAWCALL_SETPEN),
                                            DrawCallName(DRAWCALL_CIRCLE), DrawCallName(DRAWCALL_CIRCLE),
                                            DrawCallName(DRAWCALL_CIRCLE)};

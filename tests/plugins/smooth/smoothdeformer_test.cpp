@@ -8,6 +8,7 @@
 #include "c4d.h"
 #include "hostctl.h"
 #include "hostctl_eval.h"
+#include "hostctl_view.h"
 #include "randomfalloff.h"
 #include "smoothdeformer.h"
 #include "smoothoperator.h"
@@ -98,8 +99,9 @@ TEST_F(Deformer, DefaultsAndRegistration) {
   EXPECT_EQ(mod->GetInfo(), OBJECT_MODIFIER);
   PriorityList list;
   EXPECT_TRUE(Data()->AddToExecution(mod, &list));
-  ASSERT_EQ(list.GetCount(), 1);
-  EXPECT_EQ(list.Sorted()[0].priority, EXECUTION_GENERATOR - 1000);
+  const std::vector<hostctl::ExecutionEntry> order = hostctl::ExecutionOrder(list);
+  ASSERT_EQ(order.size(), 1u);
+  EXPECT_EQ(order[0].priority, EXECUTION_GENERATOR - 1000);
 }
 
 TEST_F(Deformer, EvaluatingTwiceGivesTheSamePoints) {
@@ -206,9 +208,9 @@ TEST_F(Deformer, CancellationStopsBetweenIterations) {
   bc->SetReal(SMOOTHDEFORMER_STRENGTH, 3.0f);
   PolygonObject* broken = LiftedGrid();
   BaseThread thread;
-  thread.BreakAt(1);
+  hostctl::BreakThreadAt(&thread, 1);
   ASSERT_TRUE(Data()->ModifyObject(mod, doc, broken, Matrix(), Matrix(), 1, 0, &thread));
-  EXPECT_EQ(thread.GetQuestionCount(), 1);
+  EXPECT_EQ(hostctl::ThreadQuestionCount(&thread), 1);
 
   bc->SetLong(SMOOTHDEFORMER_ITERATIONS, 1);
   bc->SetReal(SMOOTHDEFORMER_STRENGTH, 1.0f);
@@ -255,7 +257,7 @@ TEST_F(Deformer, DrawingAndHandlesFollowTheSwitch) {
   BaseDraw bd;
   BaseDrawHelp bh(doc, mod->GetMg());
   Data()->Draw(mod, DRAWPASS_OBJECT, &bd, &bh);
-  EXPECT_FALSE(bd.GetRecording().empty());
+  EXPECT_FALSE(hostctl::Recording(&bd).empty());
   Vector p, dir;
   Data()->GetHandle(mod, 1, p, dir);
   EXPECT_EQ(p, Vector(25, 0, 100));  // radius 0.25 and height 1 at the default size 100
@@ -264,9 +266,9 @@ TEST_F(Deformer, DrawingAndHandlesFollowTheSwitch) {
   EXPECT_EQ(bc->GetReal(CONEFALLOFF_OUTER_HEIGHTB), 0.5f);
 
   mod->SetDeformMode(FALSE);
-  bd.ClearRecording();
+  hostctl::ClearRecording(&bd);
   EXPECT_EQ(Data()->Draw(mod, DRAWPASS_HANDLES, &bd, &bh), TRUE);
-  EXPECT_TRUE(bd.GetRecording().empty());
+  EXPECT_TRUE(hostctl::Recording(&bd).empty());
 
   // A copy carries the falloff's state.
   BaseObject* copy = static_cast<BaseObject*>(mod->GetClone(0));
