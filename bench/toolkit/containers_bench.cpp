@@ -4,6 +4,7 @@
 
 #include "dynamicArray.h"
 #include "mycontainershashtable.h"
+#include "testmeshes.h"
 
 namespace {
 
@@ -35,25 +36,22 @@ struct EdgeTraits {
 // The four sides of every quad of an n x n grid of quads, as the mesh preparation feeds them.
 void BM_HashTableGridEdges(benchmark::State& state) {
   const LONG n = LONG(state.range(0));
+  const testmeshes::TestMesh grid = testmeshes::Grid(n, n);
   for (auto _ : state) {
     SimpleHashTable<EdgeTraits> table;
     table.Init(n * n);
     LONG edges = 0;
-    for (LONG y = 0; y < n; ++y) {
-      for (LONG x = 0; x < n; ++x) {
-        const LONG c[4] = {y * (n + 1) + x, y * (n + 1) + x + 1, (y + 1) * (n + 1) + x + 1,
-                           (y + 1) * (n + 1) + x};
-        for (int s = 0; s < 4; ++s) {
-          const LONG p = c[s], q = c[(s + 1) % 4];
-          LONG found = 0;
-          auto* e = table.Get(Edge{p < q ? p : q, p < q ? q : p}, found);
-          if (!e) {
-            state.SkipWithError("out of memory");
-            return;
-          }
-          if (e->value.edge < 0) e->value.edge = edges++;
-          ++e->value.uses;
+    for (const CPolygon& quad : grid.polys) {
+      for (LONG s = 0; s < 4; ++s) {
+        const LONG p = quad[s], q = quad[(s + 1) % 4];
+        LONG found = 0;
+        auto* e = table.Get(Edge{p < q ? p : q, p < q ? q : p}, found);
+        if (!e) {
+          state.SkipWithError("out of memory");
+          return;
         }
+        if (e->value.edge < 0) e->value.edge = edges++;
+        ++e->value.uses;
       }
     }
     benchmark::DoNotOptimize(edges);

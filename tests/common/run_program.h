@@ -18,13 +18,14 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::vector<std::string>& env = {});
 
-// The blank-separated words of line: a short way to write arguments that hold no blanks.
-inline std::vector<std::string> Words(const std::string& line) {
+// `first`, then the blank-separated words of line: a short way to write arguments that hold no
+// blanks after those that may.
+inline std::vector<std::string> Words(std::vector<std::string> first, const std::string& line) {
   std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+  for (std::string w; in >> w;) first.push_back(w);
+  return first;
 }
+inline std::vector<std::string> Words(const std::string& line) { return Words({}, line); }
 
 #ifdef PLUGHOST_PATH
 // The built plughost (declare the test with orvel_add_test(... PLUGHOST)).

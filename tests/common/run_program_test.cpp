@@ -22,6 +22,8 @@ TEST(RunProgram, ArgumentsNeedNoQuoting) {
   const RunResult r = RunProgram("/bin/echo", {"it's", "a b", "$HOME"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "it's a b $HOME\n");
+  EXPECT_EQ(Words({"a b"}, "  c d\te "), (std::vector<std::string>{"a b", "c", "d", "e"}));
+  EXPECT_TRUE(Words("").empty());
 }
 
 // Much more than a pipe holds on both streams at once must not block either side.

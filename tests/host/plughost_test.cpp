@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -78,9 +77,7 @@ TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
       {"edges 4", 2, "bad indices"},          {"polygons 1", 2, "bad indices"},
       {"points 2147483648", 2, "bad indices"}};
   for (const auto& c : cases) {
-    std::vector<std::string> args{"smooth", in, out};
-    for (const std::string& w : Words(c.args)) args.push_back(w);
-    RunResult r = RunPlughost(args);
+    RunResult r = RunPlughost(Words({"smooth", in, out}, c.args));
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.Output();
     EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.Output();
   }

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "c4d.h"
 #include "plugin_paths.h"
@@ -45,9 +44,7 @@ TEST(PlughostKelvane, DragMovesTheBoxEdge) {
 
 TEST(PlughostKelvane, BadOptionsAreRefused) {
   for (const char* args : {"", "out --drag 5", "out --steps 0", "out --frobnicate"}) {
-    std::vector<std::string> words{"kelvane"};
-    for (const std::string& w : Words(args)) words.push_back(w);
-    EXPECT_EQ(RunPlughost(words).status, 2) << args;
+    EXPECT_EQ(RunPlughost(Words({"kelvane"}, args)).status, 2) << args;
   }
 }
 

@@ -1,8 +1,6 @@
 // Mesh preparation: point codes, collected faces, edge numbering, quad splitting and bad input.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "hostctl.h"
 #include "smoothmeshes.h"
 
@@ -182,10 +180,8 @@ TEST(GeometryInfo, AllocationFailuresAreReportedAndLeakNothing) {
 TEST(GeometryInfo, PolygonObjectIsPreparedInPlace) {
   TestMesh m = Grid(2, 2);
   m.points[4].z = 1.0f;
-  PolygonObject* op = PolygonObject::Alloc(LONG(m.points.size()), LONG(m.polys.size()));
+  PolygonObject* op = testmeshes::MakePolygonObject(m);
   ASSERT_NE(op, nullptr);
-  std::copy(m.points.begin(), m.points.end(), op->GetPointW());
-  std::copy(m.polys.begin(), m.polys.end(), op->GetPolygonW());
   {
     GeometryInfo geo;
     ASSERT_TRUE(geo.Init(op, nullptr, FALSE, TRUE, 1));

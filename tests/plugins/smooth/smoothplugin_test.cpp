@@ -143,9 +143,7 @@ template <size_t N>
 void RunCases(const std::string& command, const std::string& in, const std::string& out, const PlughostCase (&cases)[N]) {
   for (const PlughostCase& c : cases) {
     fs::remove(out);
-    std::vector<std::string> args{command, in, out};
-    for (const std::string& w : Words(c.args)) args.push_back(w);
-    const RunResult r = RunPlughost(args);
+    const RunResult r = RunPlughost(Words({command, in, out}, c.args));
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.Output();
     EXPECT_NE(r.Output().find(c.text), std::string::npos) << c.name << "\n" << r.Output();
     EXPECT_EQ(fs::exists(out), c.status == 0) << c.name;
