@@ -28,7 +28,10 @@ class BaseBitmap : public HostAllocated {
 
   // Loads a PNG or TIFF file (chosen by content, not by suffix). frame and ismovie are accepted
   // for compatibility: only single images exist here, *ismovie becomes FALSE. Returns IMAGE_OK or
-  // an error code; on error the bitmap is left empty.
+  // an error code; on error the bitmap is left empty. Only regular files are read (anything else
+  // prints "<name> is not a regular file", IMAGE_DISKERROR); an image declaring more than 16384
+  // pixels a side or more than 256 MiB of pixels (4 bytes each) is refused before any pixel memory
+  // is taken, printing "image <name>: <w>x<h> is larger than <limit>" (IMAGE_WRONGTYPE).
   LONG Init(const Filename& name, LONG frame = -1, Bool* ismovie = nullptr);
   // Makes a black w x h bitmap; depth 24 (RGB) or 32 (RGB and alpha, alpha 255). Returns IMAGE_OK,
   // IMAGE_WRONGTYPE for a size below 1 or above 65535 or another depth, IMAGE_NOMEM. On error the
@@ -57,13 +60,17 @@ class BaseBitmap : public HostAllocated {
   BaseBitmap* GetClone() const;
 
   // Saves as PNG (with alpha when the bitmap has it). Returns IMAGE_OK, IMAGE_WRONGTYPE for an
-  // empty bitmap, IMAGE_DISKERROR when the file cannot be written.
+  // empty bitmap, IMAGE_DISKERROR when the file cannot be written (the reason is printed). The
+  // image is written beside the target and renamed over it once complete: a failed save leaves
+  // an existing file as it was; a target that is not a regular file is refused.
   LONG Save(const Filename& name) const;
 
  private:
   BaseBitmap() = default;
   Bool Allocate(LONG w, LONG h, Bool alpha);
-  LONG LoadTiff(void* tif);  // a TIFF*; keeps libtiff out of this header
+  // file is a FILE* and tif a TIFF*: stdio and libtiff stay out of this header.
+  LONG LoadFile(void* file, const std::string& path);
+  LONG LoadTiff(void* tif, const std::string& path);
 
   LONG w_ = 0, h_ = 0;
   Bool alpha_ = FALSE;

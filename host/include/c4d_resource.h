@@ -78,6 +78,11 @@ struct DialogItem {
   std::vector<DialogItem> items;
 };
 
+// Groups of a dialog resource nest at most this deep (a group at the top is at depth 1): far
+// beyond any real layout, and it keeps the parser and the layout walk from running out of stack.
+// Deeper files are refused as malformed.
+constexpr LONG DIALOG_MAX_GROUP_DEPTH = 64;
+
 struct DialogResource {
   LONG id = 0;
   String title;

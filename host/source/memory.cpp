@@ -22,6 +22,7 @@ std::atomic<LLONG> gFailFrom{0};
 std::atomic<LLONG> gFailed{0};
 std::atomic<LLONG> gOutstandingBlocks{0};
 std::atomic<LLONG> gOutstandingBytes{0};
+std::atomic<LLONG> gPeakBytes{0};
 
 bool ShouldFail() {
   LLONG n = ++gAllocNumber;
@@ -42,7 +43,9 @@ void* Take(VLONG size, bool clear) {
   h->size = n;
   h->magic = kMagic;
   ++gOutstandingBlocks;
-  gOutstandingBytes += LLONG(n);
+  const LLONG now = gOutstandingBytes += LLONG(n);
+  for (LLONG peak = gPeakBytes.load(); now > peak && !gPeakBytes.compare_exchange_weak(peak, now);) {
+  }
   return h + 1;
 }
 
@@ -133,6 +136,7 @@ void ResetAllocator() {
   gFailAt = 0;
   gFailFrom = 0;
   gFailed = 0;
+  gPeakBytes = gOutstandingBytes.load();
 }
 void FailAllocation(LLONG n) { gFailAt = n; }
 void FailAllocationsFrom(LLONG n) { gFailFrom = n; }
@@ -144,4 +148,5 @@ LLONG AllocationCount() { return gAllocNumber.load(); }
 LLONG FailedCount() { return gFailed.load(); }
 LLONG OutstandingBlocks() { return gOutstandingBlocks.load(); }
 LLONG OutstandingBytes() { return gOutstandingBytes.load(); }
+LLONG PeakBytes() { return gPeakBytes.load(); }
 }  // namespace hostctl

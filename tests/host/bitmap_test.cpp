@@ -1,9 +1,12 @@
 // BaseBitmap: PNG and TIFF loading, PNG saving, pixel access and partial copies.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "c4d.h"
@@ -69,11 +72,21 @@ class BitmapFiles : public ::testing::Test {
     ASSERT_NE(bm_, nullptr);
   }
   void TearDown() override {
+    hostctl::FailFileWritesAfter(-1);
     BaseBitmap::Free(bm_);
     EXPECT_EQ(bm_, nullptr);
     std::filesystem::remove_all(dir_);
   }
   std::string Path(const char* name) const { return dir_ + "/" + name; }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
   std::string dir_;
   BaseBitmap* bm_ = nullptr;
 };
@@ -174,6 +187,139 @@ TEST_F(BitmapFiles, SaveFailuresAreReported) {
   ASSERT_EQ(bm_->Init(2, 2), IMAGE_OK);
   EXPECT_EQ(bm_->Save(Filename(Path("no/such/dir.png").c_str())), IMAGE_DISKERROR);
 }
+
+// A save that fails part of the way (the disk fills up) leaves the file that was there byte for
+// byte and no unfinished file beside it; an output that is not a regular file is left alone.
+TEST_F(BitmapFiles, AFailedSaveLeavesTheTargetAsItWas) {
+  // Noise, so the file takes some 16 KB and the later limits fail part of the way through.
+  ASSERT_EQ(bm_->Init(64, 64, 32), IMAGE_OK);
+  Random noise;
+  for (LONG y = 0; y < 64; ++y)
+    for (LONG x = 0; x < 64; ++x)
+      bm_->SetPixel(x, y, LONG(noise.Get01() * 255), LONG(noise.Get01() * 255), LONG(noise.Get01() * 255));
+  const Rgb probe = PixelAt(bm_, 63, 5);
+  std::ofstream(Path("out.png"), std::ios::binary) << "the old picture";
+  for (LLONG limit : {0LL, 50LL, 2000LL}) {
+    hostctl::ClearConsole();
+    hostctl::FailFileWritesAfter(limit);
+    EXPECT_EQ(bm_->Save(Filename(Path("out.png").c_str())), IMAGE_DISKERROR) << limit;
+    EXPECT_EQ(hostctl::ConsoleLines(),
+              std::vector<std::string>{Path("out.png") + ": cannot be written (No space left on device)"});
+    EXPECT_EQ(Bytes("out.png"), "the old picture") << limit;
+    EXPECT_EQ(Entries(), std::set<std::string>{"out.png"}) << limit;
+  }
+  hostctl::FailFileWritesAfter(-1);
+  ASSERT_EQ(bm_->Save(Filename(Path("out.png").c_str())), IMAGE_OK);
+  EXPECT_EQ(Entries(), std::set<std::string>{"out.png"});
+  BaseBitmap* back = BaseBitmap::Alloc();
+  ASSERT_EQ(back->Init(Filename(Path("out.png").c_str())), IMAGE_OK);
+  EXPECT_EQ(PixelAt(back, 63, 5), probe);
+  BaseBitmap::Free(back);
+
+  ASSERT_TRUE(std::filesystem::create_directory(Path("folder.png")));
+  for (const std::string& target : {Path("folder.png"), std::string("/dev/null")}) {
+    hostctl::ClearConsole();
+    EXPECT_EQ(bm_->Save(Filename(target.c_str())), IMAGE_DISKERROR);
+    EXPECT_EQ(hostctl::ConsoleLines(), std::vector<std::string>{target + " is not a regular file"});
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(Path("folder.png")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// Only regular files are read: a pipe would block the host, a device never end.
+TEST_F(BitmapFiles, LoadingRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(Path("pipe.png").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("folder.png")));
+  for (const std::string& source : {Path("pipe.png"), Path("folder.png"), std::string("/dev/zero")}) {
+    hostctl::ClearConsole();
+    EXPECT_EQ(bm_->Init(Filename(source.c_str())), IMAGE_DISKERROR) << source;
+    EXPECT_EQ(hostctl::ConsoleLines(), std::vector<std::string>{source + " is not a regular file"});
+  }
+}
+
+// The CRC-32 of PNG chunks (ISO 3309), bit by bit: a few bytes only.
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t c = 0xffffffffu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+  }
+  return c ^ 0xffffffffu;
+}
+
+std::string BigEndian(uint32_t v) {
+  return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return BigEndian(uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+// A PNG that declares a w x h RGB image and holds no pixels.
+std::string PngHeader(uint32_t w, uint32_t h) {
+  const std::string ihdr = BigEndian(w) + BigEndian(h) + std::string{8, 2, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", "") +
+         PngChunk("IEND", "");
+}
+
+// A little-endian TIFF that declares a w x h 8-bit grey image in one strip that is not there.
+std::string TiffHeader(uint32_t w, uint32_t h) {
+  auto u16 = [](uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+  auto u32 = [&](uint32_t v) { return u16(v & 0xffff) + u16(v >> 16); };
+  auto entry = [&](uint32_t tag, uint32_t type, uint32_t value) {
+    return u16(tag) + u16(type) + u32(1) + (type == 3 ? u16(value) + u16(0) : u32(value));
+  };
+  const uint32_t dataAt = 8 + 2 + 9 * 12 + 4;
+  return std::string("II*\0", 4) + u32(8) + u16(9) + entry(256, 4, w) + entry(257, 4, h) +
+         entry(258, 3, 8) + entry(259, 3, 1) + entry(262, 3, 1) + entry(273, 4, dataAt) +
+         entry(277, 3, 1) + entry(278, 4, h) + entry(279, 4, w * h) + u32(0) + std::string(16, '\0');
+}
+
+struct SizeLimitCase {
+  const char* name;
+  std::string bytes;
+  LONG result;
+  const char* message;  // after "image <path>: "; empty when the size is accepted
+};
+
+class ImageSizeLimit : public BitmapFiles, public ::testing::WithParamInterface<SizeLimitCase> {};
+
+// The declared size is checked before any pixel memory is taken: no allocation is even tried for
+// a refused image, while one at the limit gets as far as its (missing) pixels.
+TEST_P(ImageSizeLimit, IsCheckedBeforeAllocating) {
+  const SizeLimitCase& c = GetParam();
+  std::ofstream(Path("f"), std::ios::binary) << c.bytes;
+  hostctl::ClearConsole();
+  hostctl::ResetAllocator();
+  EXPECT_EQ(bm_->Init(Filename(Path("f").c_str())), c.result);
+  EXPECT_EQ(hostctl::AllocationCount() == 0, c.message[0] != 0);
+  hostctl::ResetAllocator();
+  EXPECT_EQ(bm_->GetWidth(), 0);
+  if (c.message[0]) {
+    EXPECT_EQ(hostctl::ConsoleLines(), std::vector<std::string>{"image " + Path("f") + ": " + c.message});
+  } else {
+    EXPECT_TRUE(hostctl::ConsoleLines().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageSizeLimit,
+    ::testing::Values(
+        SizeLimitCase{"PngLargestDeclarable", PngHeader(65535, 65535), IMAGE_WRONGTYPE,
+                      "65535x65535 is larger than 16384 pixels per side"},
+        SizeLimitCase{"PngWideIconStrip", PngHeader(32768, 8192), IMAGE_WRONGTYPE,
+                      "32768x8192 is larger than 16384 pixels per side"},
+        SizeLimitCase{"PngOneRowTooWide", PngHeader(16385, 1), IMAGE_WRONGTYPE,
+                      "16385x1 is larger than 16384 pixels per side"},
+        SizeLimitCase{"PngTooManyPixels", PngHeader(8192, 8193), IMAGE_WRONGTYPE,
+                      "8192x8193 is larger than 256 MiB of pixels"},
+        SizeLimitCase{"PngAtTheSideLimit", PngHeader(16384, 1), IMAGE_DISKERROR, ""},
+        SizeLimitCase{"TiffTooWide", TiffHeader(20000, 10), IMAGE_WRONGTYPE,
+                      "20000x10 is larger than 16384 pixels per side"},
+        SizeLimitCase{"TiffTooManyPixels", TiffHeader(10000, 10000), IMAGE_WRONGTYPE,
+                      "10000x10000 is larger than 256 MiB of pixels"},
+        SizeLimitCase{"TiffAtTheSideLimit", TiffHeader(16384, 2), IMAGE_DISKERROR, ""}),
+    [](const ::testing::TestParamInfo<SizeLimitCase>& i) { return std::string(i.param.name); });
 
 TEST(BaseBitmap, InitRejectsBadSizesAndDepths) {
   BaseBitmap* bm = BaseBitmap::Alloc();

@@ -1,8 +1,11 @@
 // The plughost program, run as a user runs it.
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,58 @@ TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
   remove(in.c_str());
   remove(out.c_str());
   rmdir(dir);
+}
+
+// Files a user hands over that are not what they claim: exit 1 with the reader's message, no
+// output made, and an output path naming a folder or a device is left as it is.
+TEST(Plughost, RefusesFilesThatAreNotRegular) {
+  char dir[] = "/tmp/orvel-plughost-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir, quad = d + "/quad.obj", out = d + "/out.obj", folder = d + "/folder";
+  FILE* f = fopen(quad.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", f);
+  fclose(f);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  struct { std::vector<std::string> args; std::string text; } cases[] = {
+      {{"smooth", "/dev/zero", out, "points", "all"}, "/dev/zero is not a regular file"},
+      {{"smooth", folder, out, "points", "all"}, folder + " is not a regular file"},
+      {{"deform", "/dev/zero", out}, "/dev/zero is not a regular file"},
+      {{"smooth", quad, folder, "points", "all"}, folder + " is not a regular file"},
+      {{"smooth", quad, "/dev/null", "points", "all"}, "/dev/null is not a regular file"},
+      {{"render", "1011220", folder, "plane", "8", "8"}, folder + " is not a regular file"}};
+  for (const auto& c : cases) {
+    RunResult r = RunPlughost(c.args);
+    EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1] << "\n" << r.Output();
+    EXPECT_TRUE(Has(r, c.text)) << c.text << "\n" << r.Output();
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << c.args[0] << " " << c.args[1];
+  }
+  struct stat st;
+  EXPECT_TRUE(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  EXPECT_TRUE(stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
+  remove(quad.c_str());
+  rmdir(folder.c_str());
+  rmdir(dir);
+}
+
+// A module whose dialog nests thirty thousand groups deep (which overflowed the stack while the
+// resource was parsed) is refused like any module with a malformed resource.
+TEST(Plughost, ListRefusesAModuleWithTooDeepADialog) {
+  namespace fs = std::filesystem;
+  char dir[] = "/tmp/orvel-plughost-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const fs::path module = fs::path(dir) / "testplugin";
+  fs::copy(fs::path(TEST_PLUGIN_DIR) / "testplugin", module, fs::copy_options::recursive);
+  std::string text = R"({"items": [)";
+  for (int i = 0; i < 30000; ++i) text += R"({"type": "group", "items": [)";
+  for (int i = 0; i < 30000; ++i) text += "]}";
+  std::ofstream(module / "res" / "dialogs" / "100.json") << text << "]}";
+  RunResult r = RunPlughost({"list", dir}, {"ORVEL_TESTPLUGIN_MODE="});
+  EXPECT_EQ(r.status, 1) << r.Output();
+  EXPECT_TRUE(Has(r, "Resource file " + (module / "res" / "dialogs" / "100.json").string() +
+                         ": groups nested deeper than 64\n")) << r.Output();
+  EXPECT_TRUE(Has(r, "0 module(s) loaded, 1 failed")) << r.Output();
+  fs::remove_all(dir);
 }
 
 }  // namespace

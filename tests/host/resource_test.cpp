@@ -1,10 +1,13 @@
 // Resource folders: the string table, descriptions and dialogs, and the handling of bad files.
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "c4d.h"
+#include "hostctl_dialog.h"
 #include "plugin_test_util.h"
 
 using namespace plugintest;
@@ -151,6 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"StringsBadKey", "strings.json", R"({"1x": "a"})", "\"1x\" is not a 32-bit integer"},
         BadFile{"StringsKeyTooLarge", "strings.json", R"({"2147483648": "a"})", "not a 32-bit integer"},
         BadFile{"StringsValue", "strings.json", R"({"1": 5})", "string 1 is not a string"},
+        BadFile{"StringsKeyTwice", "strings.json", R"({"1": "a", "2": "b", "1": "c"})",
+                "key \"1\" appears twice"},
+        BadFile{"StringsIdTwice", "strings.json", R"({"7": "a", "07": "b"})", "string 7 appears twice"},
+        BadFile{"StringsNul", "strings.json", R"({"1000": "Kel\u0000vane"})",
+                "text \"Kel\\u0000vane\" holds a NUL character"},
+        BadFile{"StringsNulInKey", "strings.json", R"({"1\u0000": "a"})",
+                "text \"1\\u0000\" holds a NUL character"},
         BadFile{"DescSyntax", "description/Oa.json", "{", "parse error"},
         BadFile{"DescNoParams", "description/Oa.json", "{}", "\"parameters\" must be a list"},
         BadFile{"DescUnknownType", "description/Oa.json",
@@ -184,10 +194,69 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"parameters": [{"id": 1, "type": "custom"}]})", "needs \"customtype\""},
         BadFile{"DescNameMismatch", "description/Oa.json", R"({"name": "Ob", "parameters": []})",
                 "must match the file name"},
+        BadFile{"DescKeyTwice", "description/Oa.json",
+                R"({"parameters": [{"id": 1, "type": "real", "min": 0, "min": 5}]})",
+                "key \"min\" appears twice"},
+        BadFile{"DescNulInName", "description/Oa.json",
+                R"({"parameters": [{"id": 1, "type": "real", "name": "Size\u0000 hidden"}]})",
+                "text \"Size\\u0000 hidden\" holds a NUL character"},
         BadFile{"DialogName", "dialogs/main.json", "{}", "the file name must be the dialog id"},
+        BadFile{"DialogKeyTwice", "dialogs/5.json", R"({"title": "A", "title": "B"})",
+                "key \"title\" appears twice"},
         BadFile{"DialogItemType", "dialogs/5.json", R"({"items": [{"id": 1}]})",
                 "needs a \"type\""},
         BadFile{"DialogIdMismatch", "dialogs/5.json", R"({"id": 6})", "must match the file name"}),
     [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
+
+// Groups nested `depth` deep, a static text in the innermost.
+std::string NestedDialog(int depth) {
+  std::string text = R"({"items": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"type": "group", "items": [)";
+  text += R"({"type": "static", "text": "in"})";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
+class LayoutProbe : public GeDialog {
+ public:
+  Bool CreateLayout() override { return TRUE; }
+};
+
+// Nesting depth is a checked limit: a dialog nested as deep as the limit loads and lays out every
+// level; one level more, or the thirty thousand levels that overflowed the stack, is refused as
+// any malformed file.
+TEST_F(ResourceFolder, DialogGroupsNestAtMostSixtyFourDeep) {
+  for (int depth : {64, 65, 30000}) {
+    Write("dialogs/5.json", NestedDialog(depth));
+    hostctl::ClearConsole();
+    GeResource res;
+    const bool loads = depth <= DIALOG_MAX_GROUP_DEPTH;
+    EXPECT_EQ(res.Init(Folder()), loads ? TRUE : FALSE) << depth;
+    if (!loads) {
+      EXPECT_EQ(hostctl::ConsoleLines(), std::vector<std::string>{"Resource file " + dir_ +
+                                                                  "/res/dialogs/5.json: groups nested deeper than 64"});
+      continue;
+    }
+    LayoutProbe dlg;
+    ASSERT_TRUE(dlg.LoadDialogResource(5, &res, 0)) << hostctl::ConsoleText();
+    const std::vector<std::string> calls = hostctl::LayoutCalls(dlg);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GroupBegin(0, 0 columns)"), depth);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GroupEnd()"), depth);
+  }
+}
+
+// A resource file must be a regular file: a pipe would block the loading host.
+TEST_F(ResourceFolder, FilesThatAreNotRegularAreMalformed) {
+  ASSERT_EQ(mkfifo((dir_ + "/res/strings.json").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir_ + "/res/description/Oa.json");
+  for (const char* file : {"strings.json", "description/Oa.json"}) {
+    hostctl::ClearConsole();
+    GeResource res;
+    EXPECT_FALSE(res.Init(Folder()));
+    EXPECT_EQ(hostctl::ConsoleLines(),
+              std::vector<std::string>{"Resource file " + dir_ + "/res/" + file + ": not a regular file"});
+    std::filesystem::remove(dir_ + "/res/" + file);
+  }
+}
 
 }  // namespace

@@ -1,9 +1,17 @@
 // Reading and writing polygon objects as Wavefront OBJ.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "c4d.h"
+#include "hostctl.h"
 #include "hostctl_scene.h"
 #include "scene_fixtures.h"
 
@@ -118,11 +126,115 @@ TEST(ObjWrite, FilesAndBadInput) {
   EXPECT_EQ(hostctl::ReadObjFile(path, &error), nullptr);
   EXPECT_EQ(error, path + ": cannot be opened");
   EXPECT_FALSE(hostctl::WriteObjFile(op, "/nonexistent-dir/x.obj", &error));
-  EXPECT_EQ(error, "/nonexistent-dir/x.obj: cannot be written");
+  EXPECT_EQ(error, "/nonexistent-dir/x.obj: cannot be written (No such file or directory)");
   op->GetPolygonW()[3].c = 50;
   std::string text;
   EXPECT_FALSE(hostctl::WriteObjText(op, &text, &error));
   EXPECT_EQ(error, "polygon 3 refers to point 50 of 9");
+  PolygonObject::Free(op);
+}
+
+// A fresh folder per test, removed afterwards.
+class ObjFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orvel-obj-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    hostctl::FailFileWritesAfter(-1);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string dir_;
+};
+
+// What a user may hand over in place of a mesh file: a device that never ends, a folder, a pipe
+// that would block. Each is refused before anything is read.
+TEST_F(ObjFiles, ReadingRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(Path("pipe.obj").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("folder.obj")));
+  std::filesystem::create_symlink("/dev/zero", Path("zero.obj"));
+  const std::string cases[][2] = {
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {Path("zero.obj"), Path("zero.obj") + " is not a regular file"},
+      {Path("folder.obj"), Path("folder.obj") + " is not a regular file"},
+      {Path("pipe.obj"), Path("pipe.obj") + " is not a regular file"},
+      {Path("missing.obj"), Path("missing.obj") + ": cannot be opened"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(hostctl::ReadObjFile(c[0], &error), nullptr) << c[0];
+    EXPECT_EQ(error, c[1]);
+  }
+}
+
+// A disk that fills up part of the way through: the existing file keeps every byte and the
+// unfinished new one is gone, whether the first or a later block fails.
+TEST_F(ObjFiles, AFailedWriteLeavesTheTargetAsItWas) {
+  PolygonObject* op = fixtures::Grid(40, 40);
+  const std::string target = Path("mesh.obj");
+  std::ofstream(target, std::ios::binary) << "o Before\nv 0 0 0\n";
+  const std::string before = Bytes(target);
+  for (LLONG limit : {0LL, 100LL, 40000LL}) {
+    hostctl::FailFileWritesAfter(limit);
+    std::string error;
+    EXPECT_FALSE(hostctl::WriteObjFile(op, target, &error)) << limit;
+    EXPECT_EQ(error, target + ": cannot be written (No space left on device)");
+    EXPECT_EQ(Bytes(target), before) << limit;
+    EXPECT_EQ(Entries(), std::set<std::string>{"mesh.obj"}) << limit;
+  }
+  hostctl::FailFileWritesAfter(-1);
+  std::string error, text;
+  ASSERT_TRUE(hostctl::WriteObjFile(op, target, &error)) << error;
+  ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error));
+  EXPECT_EQ(Bytes(target), text);
+  EXPECT_EQ(Entries(), std::set<std::string>{"mesh.obj"});
+
+  // A polygon with a bad corner stops the write half way: the file stays as it was too.
+  op->GetPolygonW()[1500].a = 99999;
+  EXPECT_FALSE(hostctl::WriteObjFile(op, target, &error));
+  EXPECT_EQ(error, "polygon 1500 refers to point 99999 of 1681");
+  EXPECT_EQ(Bytes(target), text);
+  EXPECT_EQ(Entries(), std::set<std::string>{"mesh.obj"});
+  PolygonObject::Free(op);
+}
+
+// Outputs that are not regular files are refused and left alone; a replaced file keeps its
+// permissions, and a link keeps pointing at the file, which gets the new text.
+TEST_F(ObjFiles, WritingKeepsWhatTheTargetIs) {
+  PolygonObject* op = fixtures::Grid(2, 2);
+  std::string error, text;
+  ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error));
+  ASSERT_TRUE(std::filesystem::create_directory(Path("folder.obj")));
+  ASSERT_EQ(mkfifo(Path("pipe.obj").c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/null"), Path("folder.obj"), Path("pipe.obj")}) {
+    EXPECT_FALSE(hostctl::WriteObjFile(op, target, &error)) << target;
+    EXPECT_EQ(error, target + " is not a regular file");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(Path("folder.obj")));
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.obj")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+  std::ofstream(Path("kept.obj")) << "old";
+  ASSERT_EQ(chmod(Path("kept.obj").c_str(), 0640), 0);
+  std::filesystem::create_symlink(Path("kept.obj"), Path("link.obj"));
+  ASSERT_TRUE(hostctl::WriteObjFile(op, Path("link.obj"), &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.obj")));
+  EXPECT_EQ(Bytes(Path("kept.obj")), text);
+  struct stat st;
+  ASSERT_EQ(stat(Path("kept.obj").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"folder.obj", "kept.obj", "link.obj", "pipe.obj"}));
   PolygonObject::Free(op);
 }
 

@@ -13,7 +13,7 @@ namespace hostctl {
 // --- Allocator -------------------------------------------------------------------------------
 // Allocation number n counts every host allocation (GeAlloc, GeAllocNoClear, gNew, memory pool
 // chunks) from the last ResetAllocator, starting at 1.
-void ResetAllocator();             // clears failure settings and the allocation number
+void ResetAllocator();             // clears failure settings, the allocation number and the peak
 void FailAllocation(LLONG n);      // only allocation n fails
 void FailAllocationsFrom(LLONG n); // allocation n and every later one fail
 void StopFailing();
@@ -21,6 +21,7 @@ LLONG AllocationCount();           // allocations attempted since ResetAllocator
 LLONG FailedCount();               // allocations refused since ResetAllocator
 LLONG OutstandingBlocks();         // blocks taken and not yet freed, over the whole run
 LLONG OutstandingBytes();
+LLONG PeakBytes();                 // the most OutstandingBytes reached since ResetAllocator
 
 // Runs body with allocation k failing, for k = 1, 2, ... until a run makes no failing attempt
 // (the body then needed fewer than k allocations). Returns the number of runs.
@@ -37,6 +38,12 @@ template <class F> LLONG SweepAllocationFailures(F body, LLONG limit = 1000000) 
   ResetAllocator();
   return k;
 }
+
+// --- Files ------------------------------------------------------------------------------------
+// Every file the host writes (OBJ meshes, PNG images) goes through one writer. From this call on,
+// each file being written fails with "no space left on device" once it holds `bytes` bytes, as on
+// a disk that fills up; a negative count ends it.
+void FailFileWritesAfter(LLONG bytes);
 
 // --- Console and status bar -----------------------------------------------------------------
 std::vector<std::string> ConsoleLines();

@@ -65,13 +65,16 @@ Bool AddGadget(DialogModel* m, LONG id, const char* type, const String& text) {
   return TRUE;
 }
 
-void AddItems(DialogModel* m, const std::vector<DialogItem>& items) {
+// depth: the groups around items. The file parser refuses deeper dialogs; the walk checks again
+// because it recurses too and must not trust where a resource came from.
+Bool AddItems(DialogModel* m, const std::vector<DialogItem>& items, LONG depth) {
   for (const DialogItem& it : items) {
     const std::string& t = it.type.std();
     if (t == "group") {
+      if (depth >= DIALOG_MAX_GROUP_DEPTH) return FALSE;
       m->calls.push_back("GroupBegin(" + std::to_string(it.id) + ", " + std::to_string(it.columns) +
                          " columns)");
-      AddItems(m, it.items);
+      if (!AddItems(m, it.items, depth + 1)) return FALSE;
       m->calls.push_back("GroupEnd()");
       continue;
     }
@@ -81,6 +84,7 @@ void AddItems(DialogModel* m, const std::vector<DialogItem>& items) {
       for (const auto& c : it.choices) g->choices.emplace_back(c.first, c.second.std());
     }
   }
+  return TRUE;
 }
 
 bool IsNumberField(const GadgetState& g) {
@@ -152,7 +156,11 @@ Bool GeDialog::LoadDialogResource(LONG id, GeResource* lr, LONG) {
     return FALSE;
   }
   if (res->title.Content()) m->title = res->title;
-  AddItems(m, res->items);
+  if (!AddItems(m, res->items, 0)) {
+    GePrint(String("Dialog resource ") + String(std::to_string(id)) + ": groups nested deeper than " +
+            String(std::to_string(DIALOG_MAX_GROUP_DEPTH)));
+    return FALSE;
+  }
   return TRUE;
 }
 

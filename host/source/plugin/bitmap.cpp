@@ -1,28 +1,46 @@
 // BaseBitmap: pixels are kept as RGBA bytes in one block from the host allocator, so allocation
 // failures can be injected; PNG through libpng's simplified API, TIFF through libtiff's RGBA
-// reader, both of which report errors by return value.
+// reader, both of which report errors by return value. Files are checked to be regular files and
+// their declared size against the limits below before any pixel memory is taken.
 #include "c4d_bitmap.h"
 
 #include <png.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "../files_internal.h"
+#include "c4d_console.h"
+
 namespace {
 
 const LONG kMaxSide = 65535;
 
-enum class FileKind { Missing, Unreadable, Png, Tiff, Other };
+// Limits of images read from files (host/README.md, "Limits"): a damaged or hostile header must
+// not make the host take gigabytes before the pixels turn out to be missing.
+const uint32_t kMaxFileSide = 16384;
+const unsigned long long kMaxFilePixelBytes = 256ull << 20;  // at 4 bytes a pixel
 
-FileKind Sniff(const char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return errno == ENOENT ? FileKind::Missing : FileKind::Unreadable;
+// Prints why a file image is refused; FALSE when its declared size is beyond the limits.
+bool SizeAllowed(const std::string& path, uint32_t w, uint32_t h) {
+  const char* limit = nullptr;
+  if (w > kMaxFileSide || h > kMaxFileSide) limit = "16384 pixels per side";
+  else if (4ull * w * h > kMaxFilePixelBytes) limit = "256 MiB of pixels";
+  if (!limit) return true;
+  GePrint(String("image " + path + ": " + std::to_string(w) + "x" + std::to_string(h) + " is larger than " + limit));
+  return false;
+}
+
+enum class FileKind { Png, Tiff, Other };
+
+FileKind Sniff(std::FILE* f) {
   unsigned char head[8] = {0};
-  size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::rewind(f);
   static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (n == 8 && std::memcmp(head, png, 8) == 0) return FileKind::Png;
   if (n >= 4 && ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
@@ -34,6 +52,11 @@ FileKind Sniff(const char* path) {
 // libtiff prints warnings and errors to stderr by default; a damaged file is reported through
 // the result code instead.
 void QuietTiff(const char*, const char*, va_list) {}
+
+// libpng's stdio writer handed to a file being replaced: its bytes go to the sink.
+ssize_t WriteToSink(void* sink, const char* data, size_t size) {
+  return static_cast<hostfiles::Sink*>(sink)->Write(data, size) ? ssize_t(size) : -1;
+}
 
 }  // namespace
 
@@ -79,18 +102,33 @@ LONG BaseBitmap::Init(const Filename& name, LONG, Bool* ismovie) {
   FlushAll();
   if (ismovie) *ismovie = FALSE;
   const std::string path = name.GetString().std();
-  switch (Sniff(path.c_str())) {
-    case FileKind::Missing: return IMAGE_NOTEXISTING;
-    case FileKind::Unreadable: return IMAGE_DISKERROR;
+  bool notRegular = false;
+  std::FILE* f = hostfiles::OpenRegularFile(path, &notRegular);
+  if (!f) {
+    if (notRegular) GePrint(String(path + " is not a regular file"));
+    return !notRegular && errno == ENOENT ? IMAGE_NOTEXISTING : IMAGE_DISKERROR;
+  }
+  const LONG result = LoadFile(f, path);
+  std::fclose(f);
+  return result;
+}
+
+LONG BaseBitmap::LoadFile(void* file, const std::string& path) {
+  std::FILE* f = static_cast<std::FILE*>(file);
+  switch (Sniff(f)) {
     case FileKind::Other: return IMAGE_WRONGTYPE;
     case FileKind::Png: {
       png_image img;
       std::memset(&img, 0, sizeof img);
       img.version = PNG_IMAGE_VERSION;
-      if (!png_image_begin_read_from_file(&img, path.c_str())) return IMAGE_DISKERROR;
-      if (img.width < 1 || img.height < 1 || img.width > kMaxSide || img.height > kMaxSide) {
+      if (!png_image_begin_read_from_stdio(&img, f)) return IMAGE_DISKERROR;
+      if (img.width < 1 || img.height < 1) {
         png_image_free(&img);
         return IMAGE_DISKERROR;
+      }
+      if (!SizeAllowed(path, img.width, img.height)) {
+        png_image_free(&img);
+        return IMAGE_WRONGTYPE;
       }
       const Bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) ? TRUE : FALSE;
       img.format = PNG_FORMAT_RGBA;
@@ -107,9 +145,14 @@ LONG BaseBitmap::Init(const Filename& name, LONG, Bool* ismovie) {
     case FileKind::Tiff: {
       TIFFSetWarningHandler(QuietTiff);
       TIFFSetErrorHandler(QuietTiff);
-      TIFF* tif = TIFFOpen(path.c_str(), "r");
-      if (!tif) return IMAGE_DISKERROR;
-      const LONG result = LoadTiff(tif);
+      // libtiff closes the descriptor it is given; the stream keeps its own.
+      const int fd = ::dup(::fileno(f));
+      TIFF* tif = fd < 0 ? nullptr : TIFFFdOpen(fd, path.c_str(), "r");
+      if (!tif) {
+        if (fd >= 0) ::close(fd);
+        return IMAGE_DISKERROR;
+      }
+      const LONG result = LoadTiff(tif, path);
       TIFFClose(tif);
       return result;
     }
@@ -117,7 +160,7 @@ LONG BaseBitmap::Init(const Filename& name, LONG, Bool* ismovie) {
   return IMAGE_WRONGTYPE;
 }
 
-LONG BaseBitmap::LoadTiff(void* handle) {
+LONG BaseBitmap::LoadTiff(void* handle, const std::string& path) {
   TIFF* tif = static_cast<TIFF*>(handle);
   uint32_t w = 0, h = 0;
   uint16_t spp = 0, bps = 0, photometric = 0, planar = 0, orientation = 0, extra = 0;
@@ -130,7 +173,8 @@ LONG BaseBitmap::LoadTiff(void* handle) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
   if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = 0xffff;
-  if (w < 1 || h < 1 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide)) return IMAGE_DISKERROR;
+  if (w < 1 || h < 1) return IMAGE_DISKERROR;
+  if (!SizeAllowed(path, w, h)) return IMAGE_WRONGTYPE;
   if (!Allocate(LONG(w), LONG(h), extra > 0)) return IMAGE_NOMEM;
 
   // Plain 8-bit RGB(A) strips are read as they are, so unassociated alpha keeps its exact colour
@@ -251,8 +295,23 @@ LONG BaseBitmap::Save(const Filename& name) const {
       std::memcpy(&rgb[3 * i], px_ + 4 * i, 3);
     buffer = rgb.data();
   }
-  if (!png_image_write_to_file(&img, name.GetString().c_str(), 0, buffer, 0, nullptr)) {
-    png_image_free(&img);
+  // The encoder writes through a stdio stream whose bytes go to the file being replaced, so a
+  // failing write leaves whatever was at the path untouched.
+  const std::string path = name.GetString().std();
+  std::string error;
+  const bool ok = hostfiles::ReplaceFile(
+      path,
+      [&](hostfiles::Sink& sink) {
+        cookie_io_functions_t io = {nullptr, WriteToSink, nullptr, nullptr};
+        std::FILE* stream = ::fopencookie(&sink, "wb", io);
+        if (!stream) return false;
+        const bool written = png_image_write_to_stdio(&img, stream, 0, buffer, 0, nullptr) != 0;
+        png_image_free(&img);
+        return (std::fclose(stream) == 0) && written;
+      },
+      &error);
+  if (!ok) {
+    if (!error.empty()) GePrint(String(error));
     return IMAGE_DISKERROR;
   }
   return IMAGE_OK;

@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "../files_internal.h"
 #include "c4d_console.h"
 
 using nlohmann::json;
@@ -48,12 +49,46 @@ bool ParseLong(const std::string& text, LONG* out) {
   return true;
 }
 
+// A text as a message shows it: NUL characters written out, long texts cut.
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (char c : text.substr(0, 40)) out += c ? std::string(1, c) : std::string("\\u0000");
+  return text.size() > 40 ? out + "..." : out;
+}
+
+// Parses the file, refusing what the parser itself would let through: a key given twice in one
+// object (the parser keeps the last value) and a text holding a NUL character (the host's
+// strings end there).
 json ReadJson(const Filename& file) {
-  std::ifstream in(file.GetString().std(), std::ios::binary);
-  if (!in) Fail("cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return json::parse(ss.str());  // syntax errors throw json::parse_error
+  bool notRegular = false;
+  std::FILE* f = hostfiles::OpenRegularFile(file.GetString().std(), &notRegular);
+  if (!f) Fail(notRegular ? "not a regular file" : "cannot be read");
+  std::string text;
+  char buffer[1 << 14];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) Fail("cannot be read");
+  std::vector<std::set<std::string>> keys;  // of each object being parsed, innermost last
+  auto check = [&keys](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start: keys.emplace_back(); break;
+      case json::parse_event_t::object_end: keys.pop_back(); break;
+      case json::parse_event_t::key: {
+        const std::string& key = parsed.get_ref<const std::string&>();
+        if (key.find('\0') != std::string::npos) Fail("text \"" + Shown(key) + "\" holds a NUL character");
+        if (!keys.back().insert(key).second) Fail("key \"" + key + "\" appears twice");
+        break;
+      }
+      case json::parse_event_t::value:
+        if (parsed.is_string() && parsed.get_ref<const std::string&>().find('\0') != std::string::npos)
+          Fail("text \"" + Shown(parsed.get_ref<const std::string&>()) + "\" holds a NUL character");
+        break;
+      default: break;
+    }
+    return true;
+  };
+  return json::parse(text, check);  // syntax errors throw json::parse_error
 }
 
 // Integers above the signed 64-bit range arrive unsigned; reading them as long long would wrap
@@ -225,7 +260,8 @@ void ParseDescription(const json& j, const std::string& stem, DescriptionResourc
   }
 }
 
-DialogItem ParseDialogItem(const json& j, const std::string& where) {
+// level: 1 for the dialog's own items, one more inside each group.
+DialogItem ParseDialogItem(const json& j, const std::string& where, LONG level) {
   if (!j.is_object() || !j.contains("type")) Fail(where + ": each item needs a \"type\"");
   DialogItem item;
   item.type = GetStringField(j, "type", where);
@@ -238,7 +274,10 @@ DialogItem ParseDialogItem(const json& j, const std::string& where) {
   if (j.contains("choices")) item.choices = ParseChoices(j["choices"], where);
   if (j.contains("items")) {
     if (!j["items"].is_array()) Fail(where + ": \"items\" must be a list");
-    for (const json& c : j["items"]) item.items.push_back(ParseDialogItem(c, where));
+    // Refused before going down: the walk would otherwise recurse as deep as the file nests.
+    if (level > DIALOG_MAX_GROUP_DEPTH)
+      Fail("groups nested deeper than " + std::to_string(DIALOG_MAX_GROUP_DEPTH));
+    for (const json& c : j["items"]) item.items.push_back(ParseDialogItem(c, where, level + 1));
   }
   return item;
 }
@@ -251,7 +290,7 @@ void ParseDialog(const json& j, LONG id, DialogResource* out) {
   if (j.contains("title")) out->title = GetStringField(j, "title", "dialog");
   if (j.contains("items")) {
     if (!j["items"].is_array()) Fail("\"items\" must be a list");
-    for (const json& c : j["items"]) out->items.push_back(ParseDialogItem(c, "dialog"));
+    for (const json& c : j["items"]) out->items.push_back(ParseDialogItem(c, "dialog", 1));
   }
 }
 
@@ -261,7 +300,9 @@ void ParseStrings(const json& j, std::unordered_map<LONG, String>* out) {
     LONG id;
     if (!ParseLong(it.key(), &id)) Fail("key \"" + it.key() + "\" is not a 32-bit integer");
     if (!it.value().is_string()) Fail("string " + it.key() + " is not a string");
-    (*out)[id] = String(it.value().get<std::string>());
+    // "7" and "07" name the same string.
+    if (!out->emplace(id, String(it.value().get<std::string>())).second)
+      Fail("string " + std::to_string(id) + " appears twice");
   }
 }
 
@@ -335,7 +376,9 @@ Bool GeResource::Init(const Filename& folder) {
   }
   String error;
   Filename strings = data->folder + Filename("strings.json");
-  if (GeFExist(strings) &&
+  // Anything of that name is read, so a folder or a pipe in its place is refused, not skipped.
+  std::error_code ec;
+  if (std::filesystem::exists(strings.GetString().std(), ec) &&
       !ParseFile(strings, &error, [&](const json& j) { ParseStrings(j, &data->strings); })) {
     GePrint(error);
     return FALSE;

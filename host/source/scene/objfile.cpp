@@ -1,210 +1,375 @@
-// Reading and writing polygon objects as Wavefront OBJ text.
-#include <cctype>
+// Reading and writing polygon objects as Wavefront OBJ text. Reading streams: the text passes
+// through a small buffer and only the mesh is kept, in blocks of the host allocator, so memory
+// follows the mesh rather than the file and running out of it is an ordinary error.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <new>
+#include <vector>
 
+#include "../files_internal.h"
 #include "hostctl_scene.h"
 #include "scene_internal.h"
 
 namespace {
 
+// A growing array in fixed blocks from the host allocator: growing never copies what was read
+// (a doubling array briefly holds both copies), at most one block stands empty, and a failed
+// allocation is a result rather than an exception. For plain value types only.
+template <class T> class Blocks {
+ public:
+  Blocks() = default;
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+  ~Blocks() {
+    for (T*& b : blocks_) GeFree(b);
+  }
+  bool Push(const T& v) {
+    if (size_ == blocks_.size() * kBlock) {
+      blocks_.push_back(nullptr);
+      blocks_.back() = static_cast<T*>(GeAllocNoClear(VLONG(kBlock * sizeof(T))));
+      if (!blocks_.back()) {
+        blocks_.pop_back();
+        return false;
+      }
+    }
+    blocks_[size_ / kBlock][size_ % kBlock] = v;
+    ++size_;
+    return true;
+  }
+  const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  size_t size() const { return size_; }
+
+ private:
+  static constexpr size_t kBlock = 4096;
+  std::vector<T*> blocks_;
+  size_t size_ = 0;
+};
+
+// The bytes of an OBJ text, from memory or read from a file one buffer at a time.
+class ObjInput {
+ public:
+  explicit ObjInput(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit ObjInput(std::FILE* file) : file_(file) {}
+
+  // The next byte without taking it, or -1 at the end.
+  int Peek() {
+    if (p_ == end_ && !Refill()) return -1;
+    return static_cast<unsigned char>(*p_);
+  }
+  void Skip() { ++p_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Refill() {
+    if (!file_) return false;
+    const size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);
+    if (n == 0) failed_ = std::ferror(file_) != 0;
+    p_ = buffer_;
+    end_ = buffer_ + n;
+    return n > 0;
+  }
+
+  std::FILE* file_ = nullptr;
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  bool failed_ = false;
+  char buffer_[1 << 15];
+};
+
+// A corner: 0-based point and texture indices as written (checked when the faces are built).
 struct Corner {
   LONG point;
-  LONG uv;
-  bool hasUV;
+  LONG uv;  // kNoUV without a texture reference
 };
+constexpr LONG kNoUV = MINLONGl;  // no relative index reaches it: they stay above -MAXLONGl
 
-struct Face {
-  std::vector<Corner> corners;
-  LONG line;
-};
-
-struct Line {
-  std::vector<LONG> points;
-  LONG line;
-  bool closed = false;
-};
+// No number or index is longer; a longer word is kept cut to this length for messages.
+constexpr size_t kMaxWord = 256;
 
 class ObjReader {
  public:
   ObjReader(const std::string& name, std::string* error) : name_(name), error_(error) {}
 
-  bool Parse(const std::string& text) {
-    std::istringstream in(text);
-    std::string line;
-    LONG number = 0;
-    while (std::getline(in, line)) {
-      ++number;
-      if (!Statement(line, number)) return false;
-    }
-    return true;
-  }
-
-  PolygonObject* Read(const std::string& text) { return Parse(text) ? Build() : nullptr; }
+  PolygonObject* Read(ObjInput& in) { return Parse(in) ? Build() : nullptr; }
 
   // A file whose only elements are lines is a linear spline: one segment per `l`, in order, of
   // the points it names; a line that ends on its first point is a closed segment.
-  BaseObject* ReadAny(const std::string& text) {
-    if (!Parse(text)) return nullptr;
-    if (!faces_.empty() || lines_.empty()) return Build();
-    LONG total = 0;
-    for (Line& l : lines_) {
-      for (LONG pt : l.points)
-        if (pt >= LONG(points_.size()))
-          return Fail(l.line, "vertex " + std::to_string(pt + 1) + " does not exist (" + std::to_string(points_.size()) + " vertices)"), nullptr;
-      l.closed = l.points.size() > 2 && l.points.front() == l.points.back();
-      if (l.closed) l.points.pop_back();
-      total += LONG(l.points.size());
+  BaseObject* ReadAny(ObjInput& in) {
+    if (!Parse(in)) return nullptr;
+    if (faces_.size() > 0 || lineSizes_.size() == 0) return Build();
+    LLONG total = 0;
+    for (size_t i = 0, first = 0; i < lineSizes_.size(); first += size_t(lineSizes_[i].count), ++i) {
+      const size_t n = size_t(lineSizes_[i].count);
+      for (size_t k = first; k < first + n; ++k)
+        if (linePoints_[k] >= LONG(points_.size()))
+          return Fail(lineSizes_[i].line, "vertex " + std::to_string(LLONG(linePoints_[k]) + 1) + " does not exist (" +
+                                              std::to_string(points_.size()) + " vertices)"),
+                 nullptr;
+      total += LLONG(n) - (Closed(first, n) ? 1 : 0);
     }
-    SplineObject* sp = SplineObject::Alloc(total, SPLINETYPE_LINEAR);
-    VariableTag* seg = sp ? sp->MakeVariableTag(Tsegment, LONG(lines_.size())) : nullptr;
+    if (total > MAXLONGl) return Fail(0, "more points than a spline holds"), nullptr;
+    SplineObject* sp = SplineObject::Alloc(LONG(total), SPLINETYPE_LINEAR);
+    VariableTag* seg = sp ? sp->MakeVariableTag(Tsegment, LONG(lineSizes_.size())) : nullptr;
     if (!seg) {
       BaseObject* o = sp;
       BaseObject::Free(o);
-      Fail(0, "out of memory");
+      OutOfMemory();
       return nullptr;
     }
     sp->SetName(objectName_.empty() ? std::string("Spline") : objectName_);
     Vector* pts = sp->GetPointW();
     Segment* segs = static_cast<Segment*>(seg->GetDataAddressW());
     LONG k = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-      for (LONG pt : lines_[i].points) pts[k++] = points_[size_t(pt)];
-      segs[i].cnt = LONG(lines_[i].points.size());
-      segs[i].closed = lines_[i].closed ? TRUE : FALSE;
+    for (size_t i = 0, first = 0; i < lineSizes_.size(); first += size_t(lineSizes_[i].count), ++i) {
+      const size_t n = size_t(lineSizes_[i].count);
+      const bool closed = Closed(first, n);
+      const size_t kept = closed ? n - 1 : n;
+      for (size_t j = first; j < first + kept; ++j) pts[k++] = points_[size_t(linePoints_[j])];
+      segs[i].cnt = LONG(kept);
+      segs[i].closed = closed ? TRUE : FALSE;
     }
     return sp;
   }
 
  private:
-  bool Fail(LONG line, const std::string& what) {
+  bool Closed(size_t first, size_t n) const { return n > 2 && linePoints_[first] == linePoints_[first + n - 1]; }
+
+  bool Parse(ObjInput& in) {
+    LLONG number = 0;
+    while (in.Peek() >= 0) {
+      ++number;
+      const bool ok = Statement(in, number);
+      while (in.Peek() >= 0 && in.Peek() != '\n') in.Skip();
+      if (in.Peek() == '\n') in.Skip();
+      // A statement cut short by a failing read is reported as the read failure.
+      if (!ok) return in.Failed() ? Fail(0, "cannot be read") : false;
+    }
+    if (in.Failed()) return Fail(0, "cannot be read");
+    return true;
+  }
+
+  bool Fail(LLONG line, const std::string& what) {
     if (error_) *error_ = name_ + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what;
     return false;
   }
+  bool OutOfMemory() { return Fail(0, "out of memory"); }
 
-  static bool Number(const std::string& tok, double& v) {
-    if (tok.empty()) return false;
+  static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+  // The next word of the statement into word; false at the end of the line or a comment.
+  // overlong_ tells that the word was cut to kMaxWord bytes.
+  bool Word(ObjInput& in, std::string& word) {
+    while (IsBlank(in.Peek())) in.Skip();
+    word.clear();
+    overlong_ = false;
+    for (int c = in.Peek(); c >= 0 && c != '\n' && c != '#' && !IsBlank(c); c = in.Peek()) {
+      if (word.size() < kMaxWord) word.push_back(char(c));
+      else overlong_ = true;
+      in.Skip();
+    }
+    return !word.empty();
+  }
+  std::string Shown(const std::string& word) const { return overlong_ ? word + "..." : word; }
+
+  bool Number(const std::string& tok, double& v) const {
+    if (tok.empty() || overlong_) return false;
     char* end = nullptr;
     errno = 0;
     v = std::strtod(tok.c_str(), &end);
-    return end && *end == 0 && errno != ERANGE && std::isfinite(v);
+    return end == tok.c_str() + tok.size() && errno != ERANGE && std::isfinite(v);
   }
 
   // A 1-based or negative (relative to `count` seen so far) index, as a 0-based index that may
   // still be out of range (checked when the faces are built).
-  static bool Index(const std::string& tok, LONG count, LONG& out) {
-    if (tok.empty()) return false;
+  static bool Index(const std::string& tok, size_t count, LONG& out) {
+    if (tok.empty() || tok.size() > 20) return false;
     char* end = nullptr;
     errno = 0;
-    long long v = std::strtoll(tok.c_str(), &end, 10);
-    if (!end || *end != 0 || errno == ERANGE || v == 0 || v > MAXLONGl || v < -LLONG(MAXLONGl)) return false;
-    out = v > 0 ? LONG(v - 1) : LONG(count + v);
+    const long long v = std::strtoll(tok.c_str(), &end, 10);
+    if (end != tok.c_str() + tok.size() || errno == ERANGE || v == 0 || v > MAXLONGl || v < -LLONG(MAXLONGl))
+      return false;
+    out = v > 0 ? LONG(v - 1) : LONG(LLONG(count) + v);
     return true;
   }
 
-  bool Statement(std::string line, LONG number) {
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    std::istringstream ss(line);
-    std::string key, rest;
-    if (!(ss >> key)) return true;
-    std::getline(ss >> std::ws, rest);
-    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-    std::istringstream rs(rest);
-    std::vector<std::string> args;
-    for (std::string a; rs >> a;) args.push_back(a);
+  bool Statement(ObjInput& in, LLONG number) {
+    std::string key, word;
+    if (!Word(in, key)) return true;
     if (key == "v") {
-      if (args.size() < 3 || args.size() > 4) return Fail(number, "'v' needs three coordinates");
-      double c[3];
-      for (int i = 0; i < 3; ++i)
-        if (!Number(args[size_t(i)], c[i])) return Fail(number, "'" + args[size_t(i)] + "' is not a finite number");
-      points_.push_back(Vector(Real(c[0]), Real(c[1]), Real(c[2])));
-      if (!std::isfinite(points_.back().x) || !std::isfinite(points_.back().y) || !std::isfinite(points_.back().z))
+      double c[3] = {0, 0, 0};
+      std::string bad;
+      size_t n = 0;
+      for (; Word(in, word); ++n)
+        if (n < 3 && bad.empty() && !Number(word, c[n])) bad = Shown(word);
+      if (n < 3 || n > 4) return Fail(number, "'v' needs three coordinates");
+      if (!bad.empty()) return Fail(number, "'" + bad + "' is not a finite number");
+      const Vector p = Vector(Real(c[0]), Real(c[1]), Real(c[2]));
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
         return Fail(number, "coordinate out of range");
-    } else if (key == "vt") {
-      if (args.empty() || args.size() > 3) return Fail(number, "'vt' needs one to three coordinates");
-      double u = 0, v = 0;
-      if (!Number(args[0], u) || (args.size() > 1 && !Number(args[1], v)))
-        return Fail(number, "texture coordinate is not a finite number");
-      uvs_.push_back(Vector(Real(u), Real(1.0 - v), 0));
-    } else if (key == "f") {
-      if (args.size() < 3) return Fail(number, "a face needs at least three corners");
-      Face f;
-      f.line = number;
-      for (const std::string& a : args) {
-        const size_t s1 = a.find('/');
-        Corner c{0, 0, false};
-        if (!Index(a.substr(0, s1), LONG(points_.size()), c.point)) return Fail(number, "bad vertex reference '" + a + "'");
-        if (c.point < 0) return Fail(number, "vertex reference '" + a + "' lies before the first vertex");
-        if (s1 != std::string::npos) {
-          const size_t s2 = a.find('/', s1 + 1);
-          const std::string t = a.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
-          if (!t.empty()) {
-            if (!Index(t, LONG(uvs_.size()), c.uv)) return Fail(number, "bad texture reference '" + a + "'");
-            c.hasUV = hasUV_ = true;
-          }
-        }
-        f.corners.push_back(c);
-      }
-      faces_.push_back(std::move(f));
-    } else if (key == "l") {
-      if (args.size() < 2) return Fail(number, "a line needs at least two points");
-      Line l;
-      l.line = number;
-      for (const std::string& a : args) {
-        LONG pt;
-        // A line's references may carry a texture index ("i/t"); only the point counts.
-        if (!Index(a.substr(0, a.find('/')), LONG(points_.size()), pt)) return Fail(number, "bad vertex reference '" + a + "'");
-        if (pt < 0) return Fail(number, "vertex reference '" + a + "' lies before the first vertex");
-        l.points.push_back(pt);
-      }
-      lines_.push_back(std::move(l));
-    } else if (key == "o" && !named_) {
-      objectName_ = rest;
+      if (points_.size() == size_t(MAXLONGl)) return Fail(number, "more vertices than a polygon object holds");
+      return points_.Push(p) || OutOfMemory();
+    }
+    if (key == "vt") {
+      double c[2] = {0, 0};
+      bool bad = false;
+      size_t n = 0;
+      for (; Word(in, word); ++n)
+        if (n < 2 && !Number(word, c[n])) bad = true;
+      if (n < 1 || n > 3) return Fail(number, "'vt' needs one to three coordinates");
+      if (bad) return Fail(number, "texture coordinate is not a finite number");
+      if (uvs_.size() == size_t(MAXLONGl)) return Fail(number, "more texture vertices than a polygon object holds");
+      return uvs_.Push(Vector(Real(c[0]), Real(1.0 - c[1]), 0)) || OutOfMemory();
+    }
+    if (key == "f") return Face(in, number);
+    if (key == "l") return LineStatement(in, number);
+    if (key == "o" && !named_) {
       named_ = true;
+      while (IsBlank(in.Peek())) in.Skip();
+      for (int c = in.Peek(); c >= 0 && c != '\n' && c != '#'; c = in.Peek()) {
+        objectName_.push_back(char(c));
+        in.Skip();
+      }
+      while (!objectName_.empty() && IsBlank(static_cast<unsigned char>(objectName_.back()))) objectName_.pop_back();
+    }
+    return true;
+  }
+
+  // The corners go straight into the corner blocks; the line is read to its end before a bad
+  // corner is reported, so a face with too few corners says so first.
+  bool Face(ObjInput& in, LLONG number) {
+    std::string word, bad;
+    size_t n = 0;
+    bool forward = false;  // refers to a vertex not read yet: checked when the faces are built
+    for (; Word(in, word); ++n) {
+      if (!bad.empty()) continue;
+      const size_t s1 = word.find('/');
+      Corner c{0, kNoUV};
+      if (overlong_ || !Index(word.substr(0, s1), points_.size(), c.point)) {
+        bad = "bad vertex reference '" + Shown(word) + "'";
+        continue;
+      }
+      if (c.point < 0) {
+        bad = "vertex reference '" + word + "' lies before the first vertex";
+        continue;
+      }
+      if (s1 != std::string::npos) {
+        const size_t s2 = word.find('/', s1 + 1);
+        const std::string t = word.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
+        if (!t.empty()) {
+          if (!Index(t, uvs_.size(), c.uv)) {
+            bad = "bad texture reference '" + word + "'";
+            continue;
+          }
+          hasUV_ = true;
+          forward = forward || c.uv < 0 || size_t(c.uv) >= uvs_.size();
+        }
+      }
+      forward = forward || size_t(c.point) >= points_.size();
+      if (!corners_.Push(c)) return OutOfMemory();
+    }
+    if (n < 3) return Fail(number, "a face needs at least three corners");
+    if (!bad.empty()) return Fail(number, bad);
+    if (n > size_t(MAXLONGl) || polyCount_ + LLONG(n <= 4 ? 1 : n - 2) > MAXLONGl)
+      return Fail(number, "more polygons than a polygon object holds");
+    polyCount_ += n <= 4 ? 1 : LLONG(n) - 2;
+    if (!faces_.Push(LONG(n))) return OutOfMemory();
+    if (forward && !unchecked_.Push(Unchecked{faces_.size() - 1, number})) return OutOfMemory();
+    return true;
+  }
+
+  // A line's references may carry a texture index ("i/t"); only the point counts.
+  bool LineStatement(ObjInput& in, LLONG number) {
+    std::string word, bad;
+    size_t n = 0;
+    for (; Word(in, word); ++n) {
+      if (!bad.empty()) continue;
+      LONG pt = 0;
+      if (overlong_ || !Index(word.substr(0, word.find('/')), points_.size(), pt)) {
+        bad = "bad vertex reference '" + Shown(word) + "'";
+        continue;
+      }
+      if (pt < 0) {
+        bad = "vertex reference '" + word + "' lies before the first vertex";
+        continue;
+      }
+      if (!linePoints_.Push(pt)) return OutOfMemory();
+    }
+    if (n < 2) return Fail(number, "a line needs at least two points");
+    if (!bad.empty()) return Fail(number, bad);
+    if (n > size_t(MAXLONGl)) return Fail(number, "more points than a spline holds");
+    return lineSizes_.Push(LineRecord{LONG(n), number}) || OutOfMemory();
+  }
+
+  struct LineRecord {
+    LONG count;
+    LLONG line;
+  };
+
+  // A face whose references could not be checked when it was read.
+  struct Unchecked {
+    size_t face;
+    LLONG line;
+  };
+
+  bool CheckForwardReferences() {
+    if (unchecked_.size() == 0) return true;
+    // Corner offsets of the faces in question, found in one pass over the face sizes.
+    size_t corner = 0, next = 0;
+    for (size_t f = 0; f < faces_.size() && next < unchecked_.size(); ++f) {
+      const size_t n = size_t(faces_[f]);
+      if (unchecked_[next].face == f) {
+        for (size_t k = corner; k < corner + n; ++k) {
+          const Corner& c = corners_[k];
+          if (c.point >= LONG(points_.size()))
+            return Fail(unchecked_[next].line, "vertex " + std::to_string(LLONG(c.point) + 1) + " does not exist (" +
+                                                   std::to_string(points_.size()) + " vertices)");
+          if (c.uv != kNoUV && (c.uv < 0 || c.uv >= LONG(uvs_.size())))
+            return Fail(unchecked_[next].line, "texture vertex " + std::to_string(LLONG(c.uv) + 1) + " does not exist (" +
+                                                   std::to_string(uvs_.size()) + " texture vertices)");
+        }
+        ++next;
+      }
+      corner += n;
     }
     return true;
   }
 
   PolygonObject* Build() {
-    LONG polyCount = 0;
-    for (const Face& f : faces_) {
-      for (const Corner& c : f.corners) {
-        if (c.point < 0 || c.point >= LONG(points_.size()))
-          return Fail(f.line, "vertex " + std::to_string(c.point + 1) + " does not exist (" + std::to_string(points_.size()) + " vertices)"), nullptr;
-        if (c.hasUV && (c.uv < 0 || c.uv >= LONG(uvs_.size())))
-          return Fail(f.line, "texture vertex " + std::to_string(c.uv + 1) + " does not exist (" + std::to_string(uvs_.size()) + " texture vertices)"), nullptr;
-      }
-      polyCount += f.corners.size() <= 4 ? 1 : LONG(f.corners.size()) - 2;
-    }
+    if (!CheckForwardReferences()) return nullptr;
+    const LONG polyCount = LONG(polyCount_);
     PolygonObject* op = PolygonObject::Alloc(LONG(points_.size()), polyCount);
-    UVWTag* uvw = hasUV_ && op ? static_cast<UVWTag*>(op->MakeVariableTag(Tuvw, polyCount)) : nullptr;
-    if (!op || (hasUV_ && !uvw)) {
+    if (!op) return OutOfMemory(), nullptr;
+    // The host's own small allocations below may throw when memory runs out.
+    UVWTag* uvw = nullptr;
+    try {
+      uvw = hasUV_ ? static_cast<UVWTag*>(op->MakeVariableTag(Tuvw, polyCount)) : nullptr;
+      if (hasUV_ && !uvw) {
+        PolygonObject::Free(op);
+        return OutOfMemory(), nullptr;
+      }
+      op->SetName(objectName_.empty() ? std::string("Polygon") : objectName_);
+    } catch (...) {
       PolygonObject::Free(op);
-      Fail(0, "out of memory");
-      return nullptr;
+      throw;
     }
-    op->SetName(objectName_.empty() ? std::string("Polygon") : objectName_);
     Vector* pts = op->GetPointW();
     for (size_t i = 0; i < points_.size(); ++i) pts[i] = points_[i];
     CPolygon* polys = op->GetPolygonW();
+    auto uvOf = [&](const Corner& c) { return c.uv != kNoUV ? uvs_[size_t(c.uv)] : Vector(); };
     LONG k = 0;
-    auto uvOf = [&](const Corner& c) { return c.hasUV ? uvs_[size_t(c.uv)] : Vector(); };
-    for (const Face& f : faces_) {
-      const std::vector<Corner>& c = f.corners;
+    for (size_t f = 0, first = 0; f < faces_.size(); first += size_t(faces_[f]), ++f) {
+      const size_t n = size_t(faces_[f]);
       // A fan around the first corner; a quad stays whole.
-      const size_t parts = c.size() <= 4 ? 1 : c.size() - 2;
+      const size_t parts = n <= 4 ? 1 : n - 2;
       for (size_t t = 0; t < parts; ++t, ++k) {
-        const Corner& a = c[0];
-        const Corner& b = c[c.size() <= 4 ? 1 : t + 1];
-        const Corner& cc = c[c.size() <= 4 ? 2 : t + 2];
-        const Corner& d = c.size() == 4 ? c[3] : cc;
-        polys[k] = CPolygon(a.point, b.point, cc.point, d.point);
-        if (uvw) uvw->Set(k, UVWStruct(uvOf(a), uvOf(b), uvOf(cc), uvOf(d)));
+        const Corner& a = corners_[first];
+        const Corner& b = corners_[first + (n <= 4 ? 1 : t + 1)];
+        const Corner& c = corners_[first + (n <= 4 ? 2 : t + 2)];
+        const Corner& d = n == 4 ? corners_[first + 3] : c;
+        polys[k] = CPolygon(a.point, b.point, c.point, d.point);
+        if (uvw) uvw->Set(k, UVWStruct(uvOf(a), uvOf(b), uvOf(c), uvOf(d)));
       }
     }
     return op;
@@ -214,66 +379,131 @@ class ObjReader {
   std::string* error_;
   std::string objectName_;
   bool named_ = false;
-  std::vector<Vector> points_;
-  std::vector<Vector> uvs_;
-  std::vector<Face> faces_;
-  std::vector<Line> lines_;
+  bool overlong_ = false;
+  Blocks<Vector> points_;
+  Blocks<Vector> uvs_;
+  Blocks<Corner> corners_;
+  Blocks<LONG> faces_;  // corner count per face, in file order
+  Blocks<Unchecked> unchecked_;
+  Blocks<LONG> linePoints_;  // the points of every `l`, in file order
+  Blocks<LineRecord> lineSizes_;
+  LLONG polyCount_ = 0;
   bool hasUV_ = false;
 };
 
-std::string Num(Real v) {
+// Reads through the reader; the host's own small allocations (names, messages) can still throw
+// when memory runs out, which becomes the same error as a failed mesh block.
+template <class T, class F> T* ReadObj(ObjInput& in, const std::string& name, std::string* error, F read) {
+  try {
+    ObjReader reader(name, error);
+    return read(reader, in);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = name + ": out of memory";
+    return nullptr;
+  }
+}
+
+// OBJ text of op, handed to out(data, size) in pieces of a few kilobytes; out answers false to
+// stop. FALSE when out stopped or a polygon refers to a missing point (*error then says which).
+template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string* error) {
+  const LONG pcnt = op->GetPointCount(), vcnt = op->GetPolygonCount();
+  const Vector* p = op->GetPointR();
+  const CPolygon* v = op->GetPolygonR();
+  const UVWTag* uvw = dynamic_cast<const UVWTag*>(op->GetTag(Tuvw));
+  if (uvw && uvw->GetDataCount() < vcnt) uvw = nullptr;
+  std::string chunk = "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Polygon")) + "\n";
+  char line[96];
+  auto put = [&](int n) { chunk.append(line, size_t(n)); };
+  // Hands the text over once a piece is full, and at the end (last).
+  auto pass = [&](bool last) {
+    if (!last && chunk.size() < 8192) return true;
+    const bool ok = out(chunk.data(), chunk.size());
+    chunk.clear();
+    return ok;
+  };
+  for (LONG i = 0; i < pcnt; ++i) {
+    put(std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(p[i].x), double(p[i].y), double(p[i].z)));
+    if (!pass(false)) return FALSE;
+  }
+  for (LONG i = 0; uvw && i < vcnt; ++i) {
+    const UVWStruct s = uvw->Get(i);
+    const Vector c[4] = {s.a, s.b, s.c, s.d};
+    for (LONG k = 0; k < (v[i].IsTriangle() ? 3 : 4); ++k)
+      put(std::snprintf(line, sizeof line, "vt %.9g %.9g\n", double(c[k].x), double(1.0f - c[k].y)));
+    if (!pass(false)) return FALSE;
+  }
+  LONG uvIndex = 1;
+  for (LONG i = 0; i < vcnt; ++i) {
+    const LONG n = v[i].IsTriangle() ? 3 : 4;
+    chunk += "f";
+    for (LONG k = 0; k < n; ++k) {
+      const LONG pt = v[i][k];
+      if (pt < 0 || pt >= pcnt) {
+        if (error) *error = "polygon " + std::to_string(i) + " refers to point " + std::to_string(pt) + " of " + std::to_string(pcnt);
+        return FALSE;
+      }
+      put(uvw ? std::snprintf(line, sizeof line, " %d/%d", int(pt + 1), int(uvIndex++))
+              : std::snprintf(line, sizeof line, " %d", int(pt + 1)));
+    }
+    chunk += "\n";
+    if (!pass(false)) return FALSE;
+  }
+  return pass(true) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+std::string scene::ObjNumber(Real v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.9g", double(v));
   return buf;
 }
 
-}  // namespace
-
-std::string scene::ObjNumber(Real v) { return Num(v); }
-
 Bool scene::WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) {
-    if (error) *error = path + ": cannot be written";
-    return FALSE;
-  }
-  return TRUE;
+  return hostfiles::ReplaceFile(path, [&](hostfiles::Sink& sink) { return sink.Write(text); }, error) ? TRUE : FALSE;
 }
 
 namespace hostctl {
 
-PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error) {
-  return ObjReader(name, error).Read(text);
+namespace {
+
+PolygonObject* ReadPolygons(ObjReader& r, ObjInput& in) { return r.Read(in); }
+BaseObject* ReadGeometry(ObjReader& r, ObjInput& in) { return r.ReadAny(in); }
+
+template <class T, class F> T* ReadFile(const std::string& path, std::string* error, F read) {
+  bool notRegular = false;
+  std::FILE* f = hostfiles::OpenRegularFile(path, &notRegular);
+  if (!f) {
+    if (error) *error = notRegular ? path + " is not a regular file" : path + ": cannot be opened";
+    return nullptr;
+  }
+  ObjInput* in = new (std::nothrow) ObjInput(f);
+  T* op = nullptr;
+  if (in) op = ReadObj<T>(*in, path, error, read);
+  else if (error) *error = path + ": out of memory";
+  delete in;
+  std::fclose(f);
+  return op;
 }
 
-namespace {
-bool ReadWhole(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot be opened";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  *text = ss.str();
-  return true;
-}
 }  // namespace
 
+PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error) {
+  ObjInput in(text);
+  return ReadObj<PolygonObject>(in, name, error, ReadPolygons);
+}
+
 PolygonObject* ReadObjFile(const std::string& path, std::string* error) {
-  std::string text;
-  return ReadWhole(path, &text, error) ? ReadObjText(text, path, error) : nullptr;
+  return ReadFile<PolygonObject>(path, error, ReadPolygons);
 }
 
 BaseObject* ReadObjGeometryText(const std::string& text, const std::string& name, std::string* error) {
-  return ObjReader(name, error).ReadAny(text);
+  ObjInput in(text);
+  return ReadObj<BaseObject>(in, name, error, ReadGeometry);
 }
 
 BaseObject* ReadObjGeometry(const std::string& path, std::string* error) {
-  std::string text;
-  return ReadWhole(path, &text, error) ? ReadObjGeometryText(text, path, error) : nullptr;
+  return ReadFile<BaseObject>(path, error, ReadGeometry);
 }
 
 Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error) {
@@ -281,41 +511,31 @@ Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error
     if (error) *error = "no object to write";
     return FALSE;
   }
-  const LONG pcnt = op->GetPointCount(), vcnt = op->GetPolygonCount();
-  const Vector* p = op->GetPointR();
-  const CPolygon* v = op->GetPolygonR();
-  const UVWTag* uvw = dynamic_cast<const UVWTag*>(op->GetTag(Tuvw));
-  if (uvw && uvw->GetDataCount() < vcnt) uvw = nullptr;
-  std::ostringstream out;
-  out << "o " << (op->GetName().Content() ? op->GetName().std() : std::string("Polygon")) << "\n";
-  for (LONG i = 0; i < pcnt; ++i) out << "v " << Num(p[i].x) << " " << Num(p[i].y) << " " << Num(p[i].z) << "\n";
-  for (LONG i = 0; uvw && i < vcnt; ++i) {
-    const UVWStruct s = uvw->Get(i);
-    const Vector c[4] = {s.a, s.b, s.c, s.d};
-    for (LONG k = 0; k < (v[i].IsTriangle() ? 3 : 4); ++k) out << "vt " << Num(c[k].x) << " " << Num(1.0f - c[k].y) << "\n";
+  try {
+    std::string out;
+    if (!WriteObj(op, [&](const char* data, size_t size) { out.append(data, size); return true; }, error))
+      return FALSE;
+    *text = std::move(out);
+    return TRUE;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "out of memory";
+    return FALSE;
   }
-  LONG uvIndex = 1;
-  for (LONG i = 0; i < vcnt; ++i) {
-    const LONG n = v[i].IsTriangle() ? 3 : 4;
-    out << "f";
-    for (LONG k = 0; k < n; ++k) {
-      const LONG pt = v[i][k];
-      if (pt < 0 || pt >= pcnt) {
-        if (error) *error = "polygon " + std::to_string(i) + " refers to point " + std::to_string(pt) + " of " + std::to_string(pcnt);
-        return FALSE;
-      }
-      out << " " << pt + 1;
-      if (uvw) out << "/" << uvIndex++;
-    }
-    out << "\n";
-  }
-  *text = out.str();
-  return TRUE;
 }
 
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error) {
-  std::string text;
-  return WriteObjText(op, &text, error) && scene::WriteTextFile(path, text, error);
+  if (!op) {
+    if (error) *error = "no object to write";
+    return FALSE;
+  }
+  return hostfiles::ReplaceFile(
+             path,
+             [&](hostfiles::Sink& sink) {
+               return WriteObj(op, [&](const char* data, size_t size) { return sink.Write(data, size); }, error);
+             },
+             error)
+             ? TRUE
+             : FALSE;
 }
 
 }  // namespace hostctl

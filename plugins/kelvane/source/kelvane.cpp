@@ -22,11 +22,21 @@ Bool Fail(BaseBitmap*& strip) {
 Bool Global::Init() {
   BaseBitmap* strip = BaseBitmap::Alloc();
   if (!strip) return FALSE;
-  if (strip->Init(ResourceFile("editoricons.png"), -1, nullptr) != IMAGE_OK) return Fail(strip);
+  const Filename stripFile = ResourceFile("editoricons.png");
+  const LONG loaded = strip->Init(stripFile, -1, nullptr);
+  if (loaded != IMAGE_OK) {
+    GePrint(String("Kelvane: icon strip ") + stripFile.GetString() + " could not be loaded (" +
+            LongToString(loaded) + ")");
+    return Fail(strip);
+  }
   const LONG side = strip->GetHeight();
   // A strip that does not hold four squares side by side cannot give the four icons; copying
   // from it would read past its right edge.
-  if (side < 1 || strip->GetWidth() < 4 * side) return Fail(strip);
+  if (side < 1 || strip->GetWidth() < 4 * side) {
+    GePrint(String("Kelvane: icon strip ") + stripFile.GetString() + " is " + LongToString(strip->GetWidth()) +
+            "x" + LongToString(side) + ", not four square icons side by side");
+    return Fail(strip);
+  }
   for (LONG i = 0; i < 4; ++i) {
     icons[i] = BaseBitmap::Alloc();
     if (!icons[i]) return Fail(strip);

@@ -14,8 +14,8 @@ struct Global {
   String texts[6];
 
   // Loads the icons ("editoricons.png" holds the four sub-tool icons side by side, as tall as
-  // they are wide) and the texts. FALSE when the strip does not load or memory is short; icons
-  // made so far stay for FreeKelvane.
+  // they are wide) and the texts. FALSE when the strip does not load or does not hold four squares
+  // (a console line names the file) or memory is short; icons made so far stay for FreeKelvane.
   Bool Init();
 };
 

@@ -1,0 +1,49 @@
+// Files the host reads and writes for the user (OBJ meshes, images, resources). Every writer goes
+// through ReplaceFile, so a write that fails part of the way never damages what was there.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace hostfiles {
+
+// Opens path for reading when it names a regular file (symbolic links followed); folders,
+// devices, pipes and sockets are refused, as reading one could block, never end (/dev/zero) or
+// mean something else. The open cannot block and the check is made on what was opened. NULL
+// when it fails: *notRegular then tells a refused kind from a file that cannot be opened.
+std::FILE* OpenRegularFile(const std::string& path, bool* notRegular);
+
+// The bytes of the file being written, in order. Writes are buffered; the first failure is kept
+// and every later write answers false.
+class Sink {
+ public:
+  bool Write(const void* data, size_t size);
+  bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+  bool Failed() const { return error_ != 0; }
+
+ private:
+  friend bool ReplaceFile(const std::string&, const std::function<bool(Sink&)>&, std::string*);
+  explicit Sink(int fd) : fd_(fd) {}
+  bool Flush();
+
+  int fd_;
+  int error_ = 0;  // errno of the first failure
+  long long written_ = 0;
+  size_t used_ = 0;
+  char buffer_[1 << 15];
+};
+
+// Replaces the regular file at path (or makes it) with what produce writes to the sink. The
+// bytes go to a new file beside the target, which is flushed to the disk and closed and only
+// then renamed over the target, every step checked; on any failure only the new file is removed
+// and the target stays exactly as it was. produce answers false to give up: when the sink had
+// not failed, the producer has set *error itself. An existing target that is not a regular file
+// is refused ("<path> is not a regular file"); failures of the file itself give
+// "<path>: cannot be written (<reason>)". A symbolic link is followed: the file it names is
+// replaced and the link stays.
+bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& produce,
+                 std::string* error);
+
+}  // namespace hostfiles
