@@ -45,10 +45,14 @@ int Deform(const std::vector<std::string>& args, const Context& ctx) {
   doc->InsertObject(obj, nullptr, nullptr);
   doc->InsertObject(mod, obj, nullptr);
   for (const Setting& s : settings) mod->SetParameter(DescID(s.spec->id), s.value, 0);
+  // The deformer's description holds its ranges; a value outside them is not a setting the user
+  // could make (an iteration count of a million runs for many minutes).
+  if (const int rc = CheckDescriptionRanges(mod, settings)) return rc;
 
-  BaseThread thread;
-  const BaseObject* cache = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0) ? obj->GetDeformCache() : nullptr;
-  const PolygonObject* out = dynamic_cast<const PolygonObject*>(cache);
+  const EvalResult result = Evaluate(doc.Get());
+  if (result == EvalResult::kInterrupted) return kInterruptedExit;
+  if (result == EvalResult::kFailed) return 1;
+  const PolygonObject* out = dynamic_cast<const PolygonObject*>(obj->GetDeformCache());
   if (!out) {
     std::fprintf(stderr, "the evaluation gave no deformed mesh\n");
     return 1;

@@ -76,12 +76,18 @@ int RunCommand(MeshPtr op, LONG mode, const std::vector<Setting>& settings, cons
     }
   }
   if (rc != 0) return rc;
-  if (!hostctl::UserPress(*dlg, kSmoothButton)) {
+  if (!hostctl::IsGadgetEnabled(*dlg, kSmoothButton)) {
     std::fprintf(stderr, "the smoothing button is disabled\n");
     return 1;
   }
+  if (!hostctl::UserPress(*dlg, kSmoothButton)) {
+    std::fprintf(stderr, "the smoothing command failed\n");
+    return 1;
+  }
   result->reset(static_cast<PolygonObject*>(obj->GetClone(0)));
-  return *result ? 0 : 1;
+  if (*result) return 0;
+  std::fprintf(stderr, "out of memory\n");
+  return 1;
 }
 
 LONG ModeOf(const std::string& name) {
