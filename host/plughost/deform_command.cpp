@@ -5,20 +5,19 @@
 
 #include "c4d.h"
 #include "session.h"
+#include "smoothids.h"
 
 namespace plughost {
 namespace {
 
-constexpr LONG kSmoothDeformer = 1021149;
-constexpr LONG kConeFalloff = 1021329;
-
 const std::vector<SettingSpec> kSettings = {
-    {"strength", 1000, SettingType::kReal, {}, {}},
-    {"iterations", 2000, SettingType::kLong, {}, {}},
-    {"weighting", 3000, SettingType::kLong, {}, {}},
-    {"boundary", 4000, SettingType::kBool, {}, {}},
-    {"squared", 6000, SettingType::kBool, {}, {}},
-    {"falloff", FALLOFF_MODE, SettingType::kName, {}, {{"none", FALLOFF_MODE_NONE}, {"cone", kConeFalloff}}},
+    {"strength", SMOOTHDEFORMER_STRENGTH, SettingType::kReal, {}, {}},
+    {"iterations", SMOOTHDEFORMER_ITERATIONS, SettingType::kLong, {}, {}},
+    {"weighting", SMOOTHDEFORMER_MODE, SettingType::kLong, {}, {}},
+    {"boundary", SMOOTHDEFORMER_FIXBORDER, SettingType::kBool, {}, {}},
+    {"squared", SMOOTHDEFORMER_SQUARED, SettingType::kBool, {}, {}},
+    {"falloff", SMOOTHDEFORMER_FALLOFFTYPE, SettingType::kName, {},
+     {{"none", FALLOFF_MODE_NONE}, {"cone", ID_CONE_FALLOFF}}},
     {"falloffscale", FALLOFF_SCALE, SettingType::kReal, {}, {}},
 };
 
@@ -31,7 +30,7 @@ int Deform(const std::vector<std::string>& args, const Context& ctx) {
   if (!ParseSettings(args, 2, kSettings, &settings)) return 2;
   MeshPtr op = ReadMesh(args[0]);
   if (!op) return 1;
-  BaseObject* mod = LoadDeliverable(ctx.defaultPluginDir, "smooth") ? BaseObject::Alloc(kSmoothDeformer) : nullptr;
+  BaseObject* mod = LoadDeliverable(ctx.defaultPluginDir, "smooth") ? BaseObject::Alloc(ID_SMOOTH_DEFORMER) : nullptr;
   if (!mod) {
     std::fprintf(stderr, "the smooth plug-in's deformer is not available\n");
     return 1;
@@ -45,10 +44,14 @@ int Deform(const std::vector<std::string>& args, const Context& ctx) {
   doc->InsertObject(obj, nullptr, nullptr);
   doc->InsertObject(mod, obj, nullptr);
   for (const Setting& s : settings) mod->SetParameter(DescID(s.spec->id), s.value, 0);
+  // The deformer's description holds its ranges; a value outside them is not a setting the user
+  // could make (an iteration count of a million runs for many minutes).
+  if (const int rc = CheckDescriptionRanges(mod, settings)) return rc;
 
-  BaseThread thread;
-  const BaseObject* cache = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0) ? obj->GetDeformCache() : nullptr;
-  const PolygonObject* out = dynamic_cast<const PolygonObject*>(cache);
+  const EvalResult result = Evaluate(doc.Get());
+  if (result == EvalResult::kInterrupted) return kInterruptedExit;
+  if (result == EvalResult::kFailed) return 1;
+  const PolygonObject* out = dynamic_cast<const PolygonObject*>(obj->GetDeformCache());
   if (!out) {
     std::fprintf(stderr, "the evaluation gave no deformed mesh\n");
     return 1;

@@ -13,14 +13,12 @@
 #include "hostctl.h"
 #include "hostctl_raster.h"
 #include "hostctl_view.h"
+#include "kelvaneids.h"
 #include "session.h"
 
 namespace plughost {
 namespace {
 
-constexpr LONG kKelvaneTool = 1025505;
-constexpr LONG kScaleSubTool = 0;
-constexpr LONG kActiveSubTool = 3000;
 
 // The sample: a polygon cube of half size 60 at (-100, 0, 0) and a parametric cylinder
 // (radius 50, height 200) at (100, 0, 0), both selected. Their box spans x -160..150,
@@ -55,7 +53,7 @@ bool SaveView(BaseDraw* bd, const std::string& path) {
 // Scale sub-tool and writes the two images. Returns the exit code.
 int RunDrag(const std::string& before, const std::string& after, const std::string& plugins, Real dx,
             Real dy, LONG steps) {
-  if (!FindPluginRecord(kKelvaneTool)) LoadDeliverable(plugins, "kelvane");
+  if (!FindPluginRecord(ID_KELVANE)) LoadDeliverable(plugins, "kelvane");
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BuildScene(doc.Get());
@@ -65,15 +63,15 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
   cam.zoom = 1;
   BaseDraw* bd = hostctl::AddView(doc.Get(), ViewFrame(), &cam);
   // The drag is a Scale drag: the tool starts from its default settings.
-  hostctl::ResetToolSettings(kKelvaneTool);
-  if (!hostctl::ActivateTool(doc.Get(), kKelvaneTool)) {
+  hostctl::ResetToolSettings(ID_KELVANE);
+  if (!hostctl::ActivateTool(doc.Get(), ID_KELVANE)) {
     std::fprintf(stderr, "kelvane: the box manipulator tool is not registered or did not start (plug-ins: %s)\n",
                  plugins.c_str());
     return 1;
   }
-  const LONG subTool = hostctl::ToolSettings(kKelvaneTool)->GetLong(kActiveSubTool);
+  const LONG subTool = hostctl::ToolSettings(ID_KELVANE)->GetLong(KELVANE_ACTIVE_TOOL);
   int rc = SaveView(bd, before) ? 0 : 1;
-  if (rc == 0 && subTool != kScaleSubTool) {
+  if (rc == 0 && subTool != SUBTOOL_SCALE) {
     std::fprintf(stderr, "kelvane: the tool did not start with its Scale sub-tool\n");
     rc = 1;
   }
@@ -88,8 +86,8 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     GeData radius, height;
     BaseObject* cylinder = doc->GetFirstObject() ? doc->GetFirstObject()->GetNext() : nullptr;
     if (cylinder) {
-      cylinder->GetParameter(DescID(5000), radius, 0);
-      cylinder->GetParameter(DescID(5005), height, 0);
+      cylinder->GetParameter(DescID(PRIM_CYLINDER_RADIUS), radius, 0);
+      cylinder->GetParameter(DescID(PRIM_CYLINDER_HEIGHT), height, 0);
       std::printf("dragged the box corner by (%g, %g) pixels: cylinder radius %g, height %g\n", double(dx),
                   double(dy), radius.GetLReal(), height.GetLReal());
     }

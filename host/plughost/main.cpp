@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "commands.h"
 #include "hostctl.h"
+#include "session.h"
 
 namespace {
 
@@ -39,12 +41,19 @@ int main(int argc, char** argv) {
     ctx.exeDir = ExeDir(argv[0]);
     ctx.defaultPluginDir = (std::filesystem::path(ctx.exeDir).parent_path() / "plugins").string();
     hostctl::EchoConsole(true);
-    int rc = c.run(std::vector<std::string>(argv + 2, argv + argc), ctx);
+    int rc = 1;
+    try {
+      rc = c.run(std::vector<std::string>(argv + 2, argv + argc), ctx);
+    } catch (const std::bad_alloc&) {
+      // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap.
+      std::fprintf(stderr, "out of memory\n");
+      rc = 1;
+    }
     hostctl::ShutdownHost();
     std::fflush(stdout);
     return rc;
   }
-  std::fprintf(stderr, "plughost: unknown command \"%s\"\n", argv[1]);
+  std::fprintf(stderr, "plughost: unknown command %s\n", plughost::Quote(argv[1]).c_str());
   Usage();
   return 2;
 }

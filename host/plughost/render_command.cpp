@@ -7,6 +7,7 @@
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
+#include "ombrelids.h"
 #include "session.h"
 
 namespace plughost {
@@ -75,8 +76,8 @@ int RenderCommand(const std::vector<std::string>& args, const Context& ctx) {
 
 int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
   struct Sample { LONG id; const char* deliverable; const char* name; };
-  static const Sample kSamples[] = {{1011219, "ombrel", "ombrel-gradshader"},
-                                    {1011220, "ombrel", "ombrel-solidshader"}};
+  static const Sample kSamples[] = {{ID_GRADSHADER, "ombrel", "ombrel-gradshader"},
+                                    {ID_SOLIDSHADER, "ombrel", "ombrel-solidshader"}};
   int rc = 0, rendered = 0;
   for (const Sample& s : kSamples) {
     // Other samples may have loaded modules already; load this one only when it is missing.

@@ -1,13 +1,17 @@
 #include "session.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cfloat>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "c4d_description.h"
 #include "hostctl.h"
+#include "hostctl_eval.h"
 #include "hostctl_scene.h"
 
 namespace plughost {
@@ -53,12 +57,55 @@ SessionDocument::SessionDocument() : doc_(BaseDocument::Alloc()) {
 
 SessionDocument::~SessionDocument() { BaseDocument::Free(doc_); }
 
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+BaseThread* volatile gEvaluating = nullptr;
+
+// End only sets the thread's flag, which the evaluation reads at its next TestBreak.
+void OnInterrupt(int) {
+  gInterrupted = 1;
+  if (BaseThread* thread = gEvaluating) thread->End();
+}
+
+}  // namespace
+
+EvalResult Evaluate(BaseDocument* doc) {
+  BaseThread thread;
+  struct sigaction onInterrupt = {}, previous = {};
+  onInterrupt.sa_handler = OnInterrupt;
+  sigemptyset(&onInterrupt.sa_mask);
+  gInterrupted = 0;
+  gEvaluating = &thread;
+  sigaction(SIGINT, &onInterrupt, &previous);
+  const Bool passed = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0);
+  sigaction(SIGINT, &previous, nullptr);
+  gEvaluating = nullptr;
+  if (gInterrupted) {
+    std::fprintf(stderr, "interrupted\n");
+    return EvalResult::kInterrupted;
+  }
+  const LONG failed = hostctl::LastEvalStats(doc).failed;
+  if (!passed || failed > 0) {
+    std::fprintf(stderr, passed ? "the deformer failed\n" : "the evaluation did not finish\n");
+    return EvalResult::kFailed;
+  }
+  return EvalResult::kDone;
+}
+
 // --- Meshes -----------------------------------------------------------------------------------
 
 MeshPtr ReadMesh(const std::string& path) {
   std::string error;
   MeshPtr op(hostctl::ReadObjFile(path, &error));
-  if (!op) std::fprintf(stderr, "%s\n", error.c_str());
+  if (!op) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+  } else if (op->GetPolygonCount() == 0) {
+    // An empty file, a file of comments or one that is no OBJ at all reads as an empty mesh; a
+    // command on it would report success on nothing.
+    std::fprintf(stderr, "%s: no polygons\n", path.c_str());
+    op.reset();
+  }
   return op;
 }
 
@@ -233,14 +280,14 @@ bool ParseSettings(const std::vector<std::string>& args, size_t first, const std
   return true;
 }
 
-bool CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings) {
+int CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings) {
   Description* desc = Description::Alloc();
   if (!desc || !GetNodeDescription(node, desc)) {
     Description::Free(desc);
     std::fprintf(stderr, "the description of the plug-in's node could not be read\n");
-    return false;
+    return 1;
   }
-  bool ok = true;
+  int rc = 0;
   for (const Setting& s : settings) {
     const BaseContainer* p = desc->GetParameter(DescID(s.spec->id));
     if (!p || s.spec->type == SettingType::kName) continue;
@@ -252,12 +299,13 @@ bool CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settin
     if (s.spec->type == SettingType::kBool) range.min = 0, range.max = 1;
     const double v = s.spec->type == SettingType::kReal ? double(s.value.GetReal()) : double(s.value.GetLong());
     if (!range.Contains(v)) {
-      ok = OutOfRange(s.token, range);
+      OutOfRange(s.token, range);
+      rc = 2;
       break;
     }
   }
   Description::Free(desc);
-  return ok;
+  return rc;
 }
 
 }  // namespace plughost

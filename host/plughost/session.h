@@ -45,6 +45,14 @@ class SessionDocument {
   BaseDocument* doc_;
 };
 
+// Evaluates the document once (ExecutePasses with caches). A Ctrl-C (SIGINT) meanwhile ends the
+// pass's BaseThread, so the evaluation breaks off at its next TestBreak. Prints why it failed:
+// kFailed for a pass that did not finish or a deformer that answered FALSE.
+enum class EvalResult { kDone, kFailed, kInterrupted };
+EvalResult Evaluate(BaseDocument* doc);
+// The exit code after a Ctrl-C; nothing is written then.
+constexpr int kInterruptedExit = 130;
+
 // --- Meshes -----------------------------------------------------------------------------------
 
 struct FreeObject {
@@ -52,8 +60,8 @@ struct FreeObject {
 };
 using MeshPtr = std::unique_ptr<PolygonObject, FreeObject>;
 
-// Reads an OBJ file; NULL after printing why (a file that does not read, "<path>: no polygons"
-// for a file without a polygon mesh, "out of memory").
+// Reads an OBJ file; NULL after printing why (the reader's error, or "<path>: no polygons" for a
+// file without a polygon mesh).
 MeshPtr ReadMesh(const std::string& path);
 // Writes op as OBJ; false after printing why.
 bool WriteMesh(const PolygonObject* op, const std::string& path);
@@ -106,7 +114,8 @@ bool ParseSettings(const std::vector<std::string>& args, size_t first, const std
                    std::vector<Setting>* out);
 // Checks each setting against the range of its parameter in node's description (minimum,
 // maximum, the choices of a cycle, 0 or 1 for a bool); parameters the description does not show
-// keep the range of their type. False after printing "bad setting "<arg>": out of range (...)".
-bool CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings);
+// keep the range of their type. Answers the exit code: 0, 2 after printing
+// "bad setting "<arg>": out of range (<range>)", 1 when the description could not be read.
+int CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings);
 
 }  // namespace plughost

@@ -11,20 +11,18 @@
 #include "hostctl.h"
 #include "hostctl_dialog.h"
 #include "session.h"
+#include "smoothids.h"
 
 namespace plughost {
 namespace {
 
-constexpr LONG kSmoothCommandId = 1016317;
-constexpr LONG kSmoothButton = 200000;
-
 // The dialog's gadgets; the dialog itself checks the values it accepts.
 const std::vector<SettingSpec> kSettings = {
-    {"strength", 1000, SettingType::kReal, {}, {}},
-    {"iterations", 2000, SettingType::kLong, {}, {}},
-    {"weighting", 3000, SettingType::kLong, {}, {}},
-    {"boundary", 4000, SettingType::kBool, {}, {}},
-    {"squared", 6000, SettingType::kBool, {}, {}},
+    {"strength", SMOOTH_STRENGTH, SettingType::kReal, {}, {}},
+    {"iterations", SMOOTH_ITERATIONS, SettingType::kLong, {}, {}},
+    {"weighting", SMOOTH_MODE, SettingType::kLong, {}, {}},
+    {"boundary", SMOOTH_FIXBORDER, SettingType::kBool, {}, {}},
+    {"squared", SMOOTH_SQUARED, SettingType::kBool, {}, {}},
 };
 
 // Parses "3,5-9,12" into runs of a selection; "all" selects 0 .. count - 1. Indices must name
@@ -63,7 +61,7 @@ int RunCommand(MeshPtr op, LONG mode, const std::vector<Setting>& settings, cons
   doc->InsertObject(obj, nullptr, nullptr);
   doc->SetActiveObject(obj);
   doc->SetMode(mode);
-  if (!hostctl::PickCommand(kSmoothCommandId, doc.Get()) || hostctl::OpenDialogs().empty()) {
+  if (!hostctl::PickCommand(ID_SMOOTHCMD, doc.Get()) || hostctl::OpenDialogs().empty()) {
     std::fprintf(stderr, "the smoothing command did not open its dialog\n");
     return 1;
   }
@@ -76,12 +74,18 @@ int RunCommand(MeshPtr op, LONG mode, const std::vector<Setting>& settings, cons
     }
   }
   if (rc != 0) return rc;
-  if (!hostctl::UserPress(*dlg, kSmoothButton)) {
+  if (!hostctl::IsGadgetEnabled(*dlg, SMOOTH_BUTTON)) {
     std::fprintf(stderr, "the smoothing button is disabled\n");
     return 1;
   }
+  if (!hostctl::UserPress(*dlg, SMOOTH_BUTTON)) {
+    std::fprintf(stderr, "the smoothing command failed\n");
+    return 1;
+  }
   result->reset(static_cast<PolygonObject*>(obj->GetClone(0)));
-  return *result ? 0 : 1;
+  if (*result) return 0;
+  std::fprintf(stderr, "out of memory\n");
+  return 1;
 }
 
 LONG ModeOf(const std::string& name) {

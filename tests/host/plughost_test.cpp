@@ -1,7 +1,9 @@
 // The plughost program, run as a user runs it.
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,11 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include "hostctl_scene.h"
 #include "run_program.h"
+#include "testmeshes.h"
 
 namespace {
 
 bool Has(const RunResult& r, const std::string& s) { return r.Output().find(s) != std::string::npos; }
+bool HasLine(const RunResult& r, const std::string& line) {
+  return ("\n" + r.Output()).find("\n" + line + "\n") != std::string::npos;
+}
 
 // The test folder may hold other areas' test modules too; only ours are checked.
 TEST(Plughost, ListsTheTestPlugins) {
@@ -139,6 +146,131 @@ TEST(Plughost, ListRefusesAModuleWithTooDeepADialog) {
                          ": groups nested deeper than 64\n")) << r.Output();
   EXPECT_TRUE(Has(r, "0 module(s) loaded, 1 failed")) << r.Output();
   fs::remove_all(dir);
+}
+
+// Files plughost must refuse or fail on, in a folder of their own.
+class PlughostInputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orvel-plughost-inputs-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    Write("empty.obj", "");
+    Write("comments.obj", "# only a comment\n# and another\n");
+    Write("garbage.obj", std::string("\x7f" "ELF\x02\x01\x01\0\0\xff\xfe\x80", 12));
+    ASSERT_EQ(mkdir((dir + "/folder.obj").c_str(), 0755), 0);
+    WriteGrid("grid.obj", 8, 1);
+    // Coordinates near 1e36: the smoothing system of such a mesh has no finite solution in
+    // single precision.
+    WriteGrid("far.obj", 4, 1e36f);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+  }
+  // An n x n quad grid in the x-z plane scaled by `scale`, its middle point lifted by `scale`.
+  void WriteGrid(const std::string& name, LONG n, Real scale) {
+    testmeshes::TestMesh m = testmeshes::Grid(n, n, testmeshes::Plane::XZ);
+    for (Vector& p : m.points) p = p * scale;
+    m.points[size_t(n / 2 * (n + 1) + n / 2)].y = scale;
+    PolygonObject* op = testmeshes::MakePolygonObject(m);
+    ASSERT_NE(op, nullptr);
+    std::string error;
+    EXPECT_TRUE(hostctl::WriteObjFile(op, dir + "/" + name, &error)) << error;
+    PolygonObject::Free(op);
+  }
+  // The words of a case's command line, `$` standing for the folder.
+  std::vector<std::string> Args(std::string text) const { return Words(Here(text)); }
+  std::string Here(std::string text) const {
+    for (size_t p = text.find('$'); p != std::string::npos; p = text.find('$', p + dir.size()))
+      text.replace(p, 1, dir);
+    return text;
+  }
+
+  std::string dir;
+};
+
+// Each case gives the exact line plughost prints and its exit code, and leaves no output file.
+TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
+  struct Case {
+    const char* name;
+    std::string args;
+    int status;
+    std::string line;
+  } cases[] = {
+      {"EmptyFile", "deform $/empty.obj $/out.obj", 1, "$/empty.obj: no polygons"},
+      {"OnlyComments", "smooth $/comments.obj $/out.obj points all", 1, "$/comments.obj: no polygons"},
+      {"BinaryGarbage", "deform $/garbage.obj $/out.obj", 1, "$/garbage.obj: no polygons"},
+      {"Folder", "view $/out.obj --obj $/folder.obj", 1, "$/folder.obj is not a regular file"},
+      {"TooManyIterations", "deform $/grid.obj $/out.obj iterations=1000000", 2,
+       "bad setting \"iterations=1000000\": out of range (1..20)"},
+      {"NoIterations", "deform $/grid.obj $/out.obj iterations=-1", 2,
+       "bad setting \"iterations=-1\": out of range (1..20)"},
+      {"UnknownWeighting", "deform $/grid.obj $/out.obj weighting=9999", 2,
+       "bad setting \"weighting=9999\": out of range (3001..3005)"},
+      {"WeightingById", "deform $/grid.obj $/out.obj 3000=3000", 2,
+       "bad setting \"3000=3000\": out of range (3001..3005)"},
+      {"NegativeStrength", "deform $/grid.obj $/out.obj strength=-1", 2,
+       "bad setting \"strength=-1\": out of range (0 or more)"},
+      {"BoundaryNotABool", "deform $/grid.obj $/out.obj boundary=2", 2,
+       "bad setting \"boundary=2\": out of range (0 or 1)"},
+      {"Underflow", "deform $/grid.obj $/out.obj strength=1e-320", 2, "bad setting \"strength=1e-320\": out of range"},
+      {"Overflow", "smooth $/grid.obj $/out.obj points all strength=1e39", 2,
+       "bad setting \"strength=1e39\": out of range"},
+      {"LongSetting", "deform $/grid.obj $/out.obj strength=" + std::string(100000, '1'), 2,
+       "bad setting \"strength=1111111111111111111111111111111...\": out of range"},
+      {"LongKind", "smooth $/grid.obj $/out.obj " + std::string(5000, 'p') + " all", 2,
+       "unknown selection kind \"pppppppppppppppppppppppppppppppppppppppp...\""},
+      {"LongCommand", std::string(5000, 'x'), 2,
+       "plughost: unknown command \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
+      {"CommandFails", "smooth $/far.obj $/out.obj points all weighting=3005 squared=1", 1,
+       "the smoothing command failed"},
+      {"DeformerFails", "deform $/far.obj $/out.obj weighting=3005 squared=1", 1, "the deformer failed"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunPlughost(Args(c.args));
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.Output().substr(0, 2000);
+    EXPECT_TRUE(HasLine(r, Here(c.line))) << c.name << "\n" << r.Output().substr(0, 2000);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out.obj")) << c.name;
+  }
+  // The same files and settings within range still work.
+  EXPECT_EQ(RunPlughost(Args("deform $/grid.obj $/out.obj iterations=20 weighting=3005 3000=3001 strength=0")).status, 0);
+}
+
+// Ctrl-C during an evaluation breaks it off: exit 130, nothing written. plughost catches SIGINT
+// only while it evaluates, so the signal is sent once /proc shows it caught.
+TEST_F(PlughostInputs, CtrlCBreaksTheEvaluation) {
+  // A mesh whose twenty squared cotangent steps take many seconds.
+  WriteGrid("big.obj", 119, 1);
+  const std::string out = dir + "/out.obj", log = dir + "/log.txt";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!freopen(log.c_str(), "w", stdout)) _exit(127);
+    dup2(fileno(stdout), 2);
+    execl(PLUGHOST_PATH, PLUGHOST_PATH, "deform", (dir + "/big.obj").c_str(), out.c_str(), "iterations=20",
+          "squared=1", "weighting=3003", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool caught = false;
+  for (int i = 0; i < 60000 && !caught; ++i) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("SigCgt:", 0) == 0) caught = (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    if (!caught) usleep(1000);
+  }
+  if (caught) kill(pid, SIGINT);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(caught) << text;
+  ASSERT_TRUE(WIFEXITED(st)) << text;
+  EXPECT_EQ(WEXITSTATUS(st), 130) << text;
+  EXPECT_NE(text.find("interrupted\n"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace

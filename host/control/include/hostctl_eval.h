@@ -33,6 +33,7 @@ struct EvalStats {
   LONG replaced = 0;   // generator caches replaced or freed
   LONG rebuilt = 0;    // objects whose deform cache was rebuilt
   LONG modified = 0;   // ModifyObject calls
+  LONG failed = 0;     // ModifyObject calls that answered FALSE
   LONG lineForms = 0;  // spline line forms rebuilt
   Bool broken = FALSE;
 };

@@ -292,8 +292,10 @@ class Pass {
     for (const Modifier& m : mods) {
       if (Broken()) return false;  // the signature stays empty: the next pass rebuilds
       state_->stats.modified++;
-      if (!ObjectDataOf(m.op)->ModifyObject(m.op, doc_, ev.deformCache, mg, m.mg, 1.0f, 0, bt_))
+      if (!ObjectDataOf(m.op)->ModifyObject(m.op, doc_, ev.deformCache, mg, m.mg, 1.0f, 0, bt_)) {
         GePrint("Evaluation: deformer " + m.op->GetName() + " failed on " + op->GetName());
+        state_->stats.failed++;
+      }
     }
     ev.deformSignature = sig;
     return true;

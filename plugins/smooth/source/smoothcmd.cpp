@@ -26,8 +26,9 @@ VariableTag* ActiveVertexMap(BaseObject* op) {
   return nullptr;
 }
 
-// Smooths one object; FALSE when it was skipped.
-Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings& rs) {
+// Smooths one object; FALSE when it was skipped or its solve failed (it is then left as it was,
+// and *solveFailed is set).
+Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings& rs, Bool* solveFailed) {
   const LONG mode = doc->GetMode();
   if (mode != Mpoints && mode != Medges && mode != Mpolygons) return FALSE;
   const LONG n = op->GetPointCount();
@@ -58,8 +59,11 @@ Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings&
   float* mapValues = map ? static_cast<float*>(map->GetDataAddressW()) : nullptr;
   // The command runs on the user-interface thread and cannot be broken off.
   const SmoothBreak noBreak = {nullptr, nullptr};
-  if (!ImplicitSmooth(geo, mapValues, rs.strength, rs.mode, 1, noBreak, rs.squared))
+  if (!ImplicitSmooth(geo, mapValues, rs.strength, rs.mode, 1, noBreak, rs.squared)) {
     GePrint(String("Smooth: \"") + op->GetName() + "\" could not be smoothed");
+    *solveFailed = TRUE;
+    return FALSE;
+  }
   op->Message(MSG_UPDATE);
   return TRUE;
 }
@@ -79,7 +83,8 @@ SmoothRunSettings ReadRunSettings(const BaseContainer& settings) {
   return rs;
 }
 
-Bool SmoothSelected(BaseDocument* doc, const BaseContainer& settings) {
+Bool SmoothSelected(BaseDocument* doc, const BaseContainer& settings, LONG* failed) {
+  if (failed) *failed = 0;
   if (!doc) return TRUE;
   AtomArray* objects = AtomArray::Alloc();
   if (!objects) return TRUE;
@@ -89,7 +94,9 @@ Bool SmoothSelected(BaseDocument* doc, const BaseContainer& settings) {
   doc->StartUndo();
   for (LONG i = 0; i < objects->GetCount(); ++i) {
     C4DAtom* a = objects->GetIndex(i);
-    if (a && a->IsInstanceOf(Opolygon)) SmoothObject(doc, static_cast<PolygonObject*>(a), rs);
+    Bool solveFailed = FALSE;
+    if (a && a->IsInstanceOf(Opolygon)) SmoothObject(doc, static_cast<PolygonObject*>(a), rs, &solveFailed);
+    if (solveFailed && failed) ++*failed;
   }
   doc->EndUndo();
   EventAdd(0);
@@ -125,7 +132,12 @@ Bool SmoothDialog::CoreMessage(LONG id, const BaseContainer&) {
 }
 
 Bool SmoothDialog::Command(LONG id, const BaseContainer&) {
-  if (id == SMOOTH_BUTTON) return SmoothSelected(GetActiveDocument(), settings);
+  if (id == SMOOTH_BUTTON) {
+    // The press answers FALSE when a smoothing failed, so the host can tell.
+    LONG failed = 0;
+    SmoothSelected(GetActiveDocument(), settings, &failed);
+    return failed == 0;
+  }
 
   // A gadget that cannot be read keeps the value the settings hold.
   Real strength = settings.GetReal(SMOOTH_STRENGTH);

@@ -22,8 +22,10 @@ SmoothRunSettings ReadRunSettings(const BaseContainer& settings);
 // active vertex-map tag, the first such map (in tag order) is smoothed instead of the points.
 // All inside one undo group, each object recorded before it changes. Objects that cannot be
 // smoothed (wrong mode, memory, a vertex map whose size does not match the points) are skipped,
-// the last with a console line. Returns TRUE, also for a NULL document.
-Bool SmoothSelected(BaseDocument* doc, const BaseContainer& settings);
+// the last with a console line. An object whose solve fails (memory, or coordinates beyond what
+// single precision can smooth) is left as it was with the console line "Smooth: "<name>" could
+// not be smoothed"; *failed (when given) counts those. Returns TRUE, also for a NULL document.
+Bool SmoothSelected(BaseDocument* doc, const BaseContainer& settings, LONG* failed = nullptr);
 
 class SmoothDialog : public GeDialog {
  public:

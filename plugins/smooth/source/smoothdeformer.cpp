@@ -143,9 +143,12 @@ Bool SmoothDeformer::ModifyObject(BaseObject* mod, BaseDocument* doc, BaseObject
   weights.data = nullptr;
   weights.count = 0;
   const Bool triangulate = mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED;
+  // Short memory leaves the mesh as it was, like the other shortages above. A solve that cannot
+  // give finite points fails whatever the memory: the host hears of that through the answer.
+  Bool notFinite = FALSE;
   if (geo.Init(poly, handed, triangulate, fix, 2))
-    ImplicitSmooth(geo, nullptr, strength, mode, iterations, SmoothBreakOf(thread), squared);
-  return TRUE;
+    ImplicitSmooth(geo, nullptr, strength, mode, iterations, SmoothBreakOf(thread), squared, &notFinite);
+  return !notFinite;
 }
 
 Bool SmoothDeformer::ApplyEffectors(BaseObject* mod, BaseDocument* doc, BaseObject* op, const Matrix& op_mg,

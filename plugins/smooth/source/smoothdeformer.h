@@ -22,8 +22,9 @@ class SmoothDeformer : public ObjectData {
   LONG Draw(BaseObject* op, LONG drawpass, BaseDraw* bd, BaseDrawHelp* bh) override;
   Bool AddToExecution(BaseObject* op, PriorityList* list) override;
   LONG Execute(BaseObject* op, BaseDocument* doc, BaseThread* bt, LONG priority, LONG flags) override;
-  // Smooths op's points in place; TRUE always. op is left unchanged when it is not a polygon
-  // object or when a weights array cannot be sized.
+  // Smooths op's points in place. op is left unchanged when it is not a polygon object, when
+  // memory is short (TRUE still) and when the solve gives non-finite points (FALSE: coordinates
+  // beyond what single precision can smooth).
   Bool ModifyObject(BaseObject* mod, BaseDocument* doc, BaseObject* op, const Matrix& op_mg,
                     const Matrix& mod_mg, Real lod, LONG flags, BaseThread* thread) override;
   void CheckDirty(BaseObject* op, BaseDocument* doc) override;

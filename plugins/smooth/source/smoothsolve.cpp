@@ -117,7 +117,8 @@ Bool BuildSystem(const GeometryInfo& geo, float dt, const SparseMatrix<float>& L
 }
 
 Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mode,
-                    LONG iterations, const SmoothBreak& brk, Bool squared) {
+                    LONG iterations, const SmoothBreak& brk, Bool squared, Bool* notFinite) {
+  if (notFinite) *notFinite = FALSE;
   const LONG n = geo.unknownCount;
   if (iterations < 1 || strength == 0.0f || std::isnan(strength) || n == 0) return TRUE;
   float* values = mapValues ? mapValues : reinterpret_cast<float*>(geo.points);
@@ -149,8 +150,10 @@ Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mo
           L.rowptr.free();
           A.SortRows();
           // One factorisation serves the three coordinates.
-          ok = SimpleDirectSolveMulti(A, int(components), b, x, 1, nullptr) != 0;
+          const Bool solved = SimpleDirectSolveMulti(A, int(components), b, x, 1, nullptr) != 0;
+          ok = solved;
           for (VLONG k = 0; ok && k < size; ++k) ok = std::isfinite(x[LONG(k)]);
+          if (solved && !ok && notFinite) *notFinite = TRUE;
           if (ok) CopyUnknowns(geo, values, stride, components, x.data, TRUE);
         }
       }

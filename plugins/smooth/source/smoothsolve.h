@@ -42,6 +42,8 @@ Bool BuildSystem(const GeometryInfo& geo, float dt, const SparseMatrix<float>& L
 // Returns TRUE when the values were smoothed, broken off, or nothing was to do (iterations < 1,
 // no unknowns, strength 0 or not a number). Returns FALSE when an operator or system could not be
 // built (memory, bad mode), a solve failed or gave non-finite values; the values are then left
-// exactly as they were before the call.
+// exactly as they were before the call. *notFinite (when given) is TRUE exactly when the failure
+// was a solve with non-finite values (coordinates beyond what single precision can smooth), which
+// no amount of memory would have avoided.
 Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mode,
-                    LONG iterations, const SmoothBreak& brk, Bool squared);
+                    LONG iterations, const SmoothBreak& brk, Bool squared, Bool* notFinite = nullptr);
