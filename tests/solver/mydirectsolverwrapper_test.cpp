@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cfloat>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -8,6 +10,10 @@
 #include "hostctl.h"
 #include "mydirectsolverwrapper.h"
 #include "solver_fixtures.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 extern "C" {
 #include <slu_sdefs.h>
@@ -232,6 +238,95 @@ TEST_F(DirectSolve, SuperLUAllocatesThroughTheHostAndItsAbortReturns) {
   ::testing::internal::CaptureStderr();
   superlu_abort_and_exit(text);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "test abort\n");
+}
+
+// The calling thread's floating-point controls (rounding, flushing of subnormals), without the
+// sticky exception flags that any arithmetic may raise.
+unsigned long ControlState() {
+#if defined(__x86_64__) || defined(__i386__)
+  return _mm_getcsr() & ~0x3fu;
+#elif defined(__aarch64__)
+  unsigned long v;
+  __asm__ __volatile__("mrs %0, fpcr" : "=r"(v));
+  return v;
+#else
+  return static_cast<unsigned long>(std::fegetround());
+#endif
+}
+
+// Gives each thread its own controls: a rounding mode, and on some threads subnormals already
+// flushed, so a guard that restored a fixed state or another thread's would be caught.
+void SetThreadControls(int t) {
+  const int modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  std::fesetround(modes[t % 4]);
+#if defined(__x86_64__) || defined(__i386__)
+  if (t % 3 == 1) _mm_setcsr(_mm_getcsr() | 0x8040u);
+#endif
+}
+
+// The solve flushes subnormals on the calling thread while SuperLU runs; the caller's controls are
+// back after a solve that succeeds, one that fails (singular) and one abandoned through the abort
+// routine, on several threads at once.
+TEST_F(DirectSolve, FloatingPointControlsComeBackOnEveryWayOut) {
+  const RowSystem good = TorusMeshSystem(15, 11, 0.5f);
+  const RowSystem singular = FromDense({{1, 2, 0}, {2, 4, 0}, {0, 0, 1}}, 3);
+  constexpr int kThreads = 6;
+  enum { kSolved, kSingular, kAbandoned, kCases };
+  std::vector<std::vector<int>> changed(kThreads, std::vector<int>(kCases, 0));
+  std::vector<std::vector<int>> results(kThreads, std::vector<int>(kCases, -1));
+  const auto run = [&](std::vector<int> cases) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        SetThreadControls(t);
+        for (int c : cases) {
+          const RowSystem& s = c == kSingular ? singular : good;
+          const std::vector<float> b = Rhs(s.rows);
+          std::vector<float> x(b.size());
+          const unsigned long before = ControlState();
+          results[size_t(t)][size_t(c)] = SolveRaw(s, b.data(), x.data());
+          changed[size_t(t)][size_t(c)] = ControlState() != before;
+        }
+        std::fesetround(FE_TONEAREST);
+      });
+    for (auto& th : threads) th.join();
+  };
+  run({kSolved, kSingular});
+  // Every allocation fails from here on: the first one abandons each solve.
+  ::testing::internal::CaptureStderr();
+  hostctl::FailAllocationsFrom(hostctl::AllocationCount() + 1);
+  run({kAbandoned});
+  hostctl::StopFailing();
+  const std::string aborts = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(aborts.find(" at line "), std::string::npos) << "no solve went through the abort routine";
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(results[size_t(t)], (std::vector<int>{1, 0, 0})) << "thread " << t;
+    EXPECT_EQ(changed[size_t(t)], std::vector<int>(kCases, 0)) << "thread " << t;
+  }
+}
+
+// A chain whose solution falls by about 1e-4 per unknown: its tail lies in the subnormal range
+// and below. Flushing those values loses nothing the normal entries could hold.
+TEST_F(DirectSolve, SolutionReachingTheSubnormalRangeIsAccurate) {
+  const int n = 16;
+  const size_t count = size_t(n);
+  const RowSystem s = Tridiagonal(n, 1.0e4f, -1.0f);
+  std::vector<float> b(count, 0.0f);
+  b[0] = 1.0e4f;
+  // The exact solution in double precision (Thomas algorithm; the matrix is diagonally dominant).
+  std::vector<double> c(count), d(count), exact(count);
+  for (int i = 0; i < n; ++i) {
+    const double m = 1.0e4 - (i > 0 ? -1.0 * c[size_t(i - 1)] : 0.0);
+    c[size_t(i)] = -1.0 / m;
+    d[size_t(i)] = (double(b[size_t(i)]) + (i > 0 ? d[size_t(i - 1)] : 0.0)) / m;
+  }
+  for (int i = n - 1; i >= 0; --i) exact[size_t(i)] = d[size_t(i)] - c[size_t(i)] * (i + 1 < n ? exact[size_t(i + 1)] : 0.0);
+  ASSERT_GT(exact[10], 0.0);
+  ASSERT_LT(exact[10], double(FLT_MIN)) << "the fixture must reach the subnormal range";
+  std::vector<float> x(count);
+  ASSERT_EQ(SolveRaw(s, b.data(), x.data()), 1);
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(x[size_t(i)], exact[size_t(i)], 1e-6 * exact[0]) << i;
+  EXPECT_LT(RelativeResidual(s, x.data(), b.data()), 1e-6);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cellnoise.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "c4d_random.h"
 #include "cellperm.h"
@@ -43,77 +44,255 @@ namespace {
 
 inline LONG ClampPeriod(LONG p) { return LCut(p, 1, 1024); }
 
-// Keeps the three smallest distances; an equal distance keeps the point found first.
-inline void Insert(VorRes& r, Real d, LONG id, LONG& id1, LONG& id2, LONG& id3) {
-  if (d < r.f1) {
-    r.f3 = r.f2; r.f2 = r.f1; r.f1 = d;
-    id3 = id2; id2 = id1; id1 = id;
-  } else if (d < r.f2) {
-    r.f3 = r.f2; r.f2 = d;
-    id3 = id2; id2 = id;
-  } else if (d < r.f3) {
-    r.f3 = d;
-    id3 = id;
+// The generator's state after k draws from seed s is (kDraws.step[k].mul * s + .add) AND
+// 0x7fffffff: the masking is arithmetic modulo 2^31, which the 32-bit products respect. So the
+// draws of a cell are computed side by side instead of each waiting on the one before.
+struct DrawStep {
+  ULONG mul, add;
+};
+struct DrawSteps {
+  DrawStep step[17];
+  constexpr DrawSteps() : step() {
+    ULONG mul = 1, add = 0;
+    for (int k = 0; k < 17; ++k) {
+      step[k] = {mul, add};
+      mul *= 69069u;
+      add = add * 69069u + 69069u;
+    }
+  }
+};
+constexpr DrawSteps kDraws;
+
+// Exactly what Random::Get01 returns as the k-th draw (k from 1) after Init(seed).
+inline Real Draw(ULONG seed, int k) {
+  const ULONG state = (kDraws.step[k].mul * seed + kDraws.step[k].add) & 0x7fffffffu;
+  return Real(state) * (1.0f / 2147483648.0f);
+}
+
+// The D feature points of one cell (offsets inside the cell, in draw order) and their ids.
+template <int D> struct CellPoints {
+  Real at[D][D];
+  LONG id[D];
+};
+
+// The cells around the last sample's cell, on one thread: a render asks for neighbouring samples
+// one after the other, so most calls find the points of the cells they visit already placed. A
+// cell counts as placed when its stamp equals the current one.
+template <int D, int N> struct Neighbourhood {
+  LONG cell[D];
+  LONG period[D];
+  LONG wrapped[D][3];  // per axis, the wrapped coordinate of the cells at offsets -1, 0, 1
+  ULONG stamp;
+  ULONG placed[N];
+  CellPoints<D> points[N];
+};
+thread_local Neighbourhood<3, 27> tNear3;
+thread_local Neighbourhood<4, 81> tNear4;
+
+template <int D, int N>
+void Aim(Neighbourhood<D, N>& nb, const LONG (&cell)[D], const LONG (&period)[D]) {
+  if (nb.stamp != 0 && std::memcmp(nb.cell, cell, sizeof cell) == 0 &&
+      std::memcmp(nb.period, period, sizeof period) == 0)
+    return;
+  std::memcpy(nb.cell, cell, sizeof cell);
+  std::memcpy(nb.period, period, sizeof period);
+  for (int a = 0; a < D; ++a) {
+    const LONG w = VorWrap(cell[a], period[a]);
+    nb.wrapped[a][0] = w == 0 ? period[a] - 1 : w - 1;
+    nb.wrapped[a][1] = w;
+    nb.wrapped[a][2] = w + 1 == period[a] ? 0 : w + 1;
+  }
+  if (++nb.stamp == 0) {
+    std::memset(nb.placed, 0, sizeof nb.placed);
+    nb.stamp = 1;
   }
 }
 
-// Distance of the vector (x, y, z) under metric M. Minkowski sums its powers in double precision,
-// y first.
-template <LONG M> inline LReal Len3(Real x, Real y, Real z, LReal e) {
-  if constexpr (M == VOR_MAXIMUM) {
-    return FMax(FMax(std::fabs(x), std::fabs(y)), std::fabs(z));
-  } else if constexpr (M == VOR_MANHATTAN) {
-    return std::fabs(x) + std::fabs(y) + std::fabs(z);
-  } else if constexpr (M == VOR_MINKOWSKI) {
-    return std::pow(std::pow(LReal(std::fabs(y)), e) + std::pow(LReal(std::fabs(x)), e) +
-                        std::pow(LReal(std::fabs(z)), e),
-                    1.0 / e);
-  } else {
-    return std::sqrt(x * x + y * y + z * z);
+// Hash of the wrapped cell coordinates, w first in 4D.
+inline LONG CellHash(const LONG (&n)[3]) { return perm[(n[0] + perm[(n[1] + perm[n[2]]) & 1023]) & 1023]; }
+inline LONG CellHash(const LONG (&n)[4]) {
+  return perm[(n[3] + perm[(n[0] + perm[(n[1] + perm[n[2]]) & 1023]) & 1023]) & 1023];
+}
+
+template <int D, int N>
+__attribute__((noinline)) void PlacePoints(Neighbourhood<D, N>& nb, LONG k, const LONG (&offset)[N][D]) {
+  CellPoints<D>& cp = nb.points[k];
+  LONG n[D];
+#pragma GCC unroll 4
+  for (int a = 0; a < D; ++a) n[a] = nb.wrapped[a][offset[k][a] + 1];
+  const LONG h = CellHash(n);
+#pragma GCC unroll 16
+  for (int j = 0; j < D * D; ++j) cp.at[j / D][j % D] = Draw(ULONG(h), j + 1);
+#pragma GCC unroll 4
+  for (int i = 0; i < D; ++i) cp.id[i] = perm[(h + i) & 1023];
+  nb.placed[k] = nb.stamp;
+}
+
+template <int D, int N>
+inline const CellPoints<D>& PointsOf(Neighbourhood<D, N>& nb, LONG k, const LONG (&offset)[N][D]) {
+  if (nb.placed[k] != nb.stamp) PlacePoints(nb, k, offset);
+  return nb.points[k];
+}
+
+// How a metric measures an offset v from the sample. The search compares keys, each a
+// non-decreasing function of every |v_i| computed in the same float operations as the distance:
+// the squared length (Euclidean), the distance itself (maximum, Manhattan) or the sum of powers
+// (Minkowski). Term() is one axis's share; Key() combines the shares in the order the distance
+// sums its components (3D: x, y, z, except Minkowski y, x, z; 4D Euclidean and Minkowski y, x, z,
+// w); Root() turns a key into the distance, rounded as before the search compared keys.
+template <LONG M> struct Measure {
+  typedef Real KeyT;
+  Real e;
+  static Real Term(Real v) { return v * v; }
+  static Real Key(const Real (&t)[3]) { return t[0] + t[1] + t[2]; }
+  static Real Key(const Real (&t)[4]) { return t[1] + t[0] + t[2] + t[3]; }
+  Real Root(Real k) const { return std::sqrt(k); }
+};
+template <> struct Measure<VOR_MAXIMUM> {
+  typedef Real KeyT;
+  Real e;
+  static Real Term(Real v) { return std::fabs(v); }
+  static Real Key(const Real (&t)[3]) { return FMax(FMax(t[0], t[1]), t[2]); }
+  static Real Key(const Real (&t)[4]) { return FMax(FMax(t[0], t[1]), FMax(t[2], t[3])); }
+  Real Root(Real k) const { return k; }
+};
+template <> struct Measure<VOR_MANHATTAN> {
+  typedef Real KeyT;
+  Real e;
+  static Real Term(Real v) { return std::fabs(v); }
+  static Real Key(const Real (&t)[3]) { return t[0] + t[1] + t[2]; }
+  static Real Key(const Real (&t)[4]) { return t[0] + t[1] + t[2] + t[3]; }
+  Real Root(Real k) const { return k; }
+};
+template <> struct Measure<VOR_MINKOWSKI> {
+  typedef LReal KeyT;
+  LReal e;
+  LReal l1Share;  // c with c * L1 <= the distance: D^(1/e - 1) for e >= 1, else 1
+  LReal Term(Real v) const { return std::pow(LReal(std::fabs(v)), e); }
+  static LReal Key(const LReal (&t)[3]) { return t[1] + t[0] + t[2]; }
+  static LReal Key(const LReal (&t)[4]) { return t[1] + t[0] + t[2] + t[3]; }
+  Real Root(LReal k) const { return Real(std::pow(k, 1.0 / e)); }
+};
+
+// The nearest three so far: distances in r, ids and keys beside them. A point enters only when its
+// distance is below F3; equal distances keep the point found first.
+template <class KeyT> struct Nearest {
+  KeyT k1, k2, k3;
+  LONG id1 = 0, id2 = 0, id3 = 0;
+  void Insert(VorRes& r, Real d, KeyT k, LONG id) {
+    if (d < r.f1) {
+      r.f3 = r.f2; r.f2 = r.f1; r.f1 = d;
+      k3 = k2; k2 = k1; k1 = k;
+      id3 = id2; id2 = id1; id1 = id;
+    } else if (d < r.f2) {
+      r.f3 = r.f2; r.f2 = d;
+      k3 = k2; k2 = k;
+      id3 = id2; id2 = id;
+    } else if (d < r.f3) {
+      r.f3 = d;
+      k3 = k;
+      id3 = id;
+    }
   }
+};
+
+// The cell skip test of a Minkowski exponent below 1, kept as it always was: the distance to the
+// neighbour cell's centre against its radius plus F3. Such a sum breaks the triangle inequality,
+// so the test can drop a cell that holds a nearer point, and rendered patterns depend on which.
+template <int D> bool CentreMayHoldNearer(const Real (&q)[D], LReal e, LReal radius, Real f3) {
+  LReal sum = std::pow(LReal(std::fabs(q[1])), e) + std::pow(LReal(std::fabs(q[0])), e);
+  for (int a = 2; a < D; ++a) sum += std::pow(LReal(std::fabs(q[a])), e);
+  return std::pow(sum, 1.0 / e) < radius + LReal(f3);
 }
 
-// The 4D distances run over y, x, z, w (Euclidean and Minkowski).
-template <LONG M> inline LReal Len4(Real x, Real y, Real z, Real w, LReal e) {
-  if constexpr (M == VOR_MAXIMUM) {
-    return FMax(FMax(std::fabs(x), std::fabs(y)), FMax(std::fabs(z), std::fabs(w)));
-  } else if constexpr (M == VOR_MANHATTAN) {
-    return std::fabs(x) + std::fabs(y) + std::fabs(z) + std::fabs(w);
-  } else if constexpr (M == VOR_MINKOWSKI) {
-    return std::pow(std::pow(LReal(std::fabs(y)), e) + std::pow(LReal(std::fabs(x)), e) +
-                        std::pow(LReal(std::fabs(z)), e) + std::pow(LReal(std::fabs(w)), e),
-                    1.0 / e);
-  } else {
-    return std::sqrt(y * y + x * x + z * z + w * w);
+// Search of the D-dimensional noise over the N neighbour cells in table order. It finds exactly
+// the points, distances and ids that a search taking every root and testing cell centres finds.
+//
+// A cell is skipped when the key of its nearest face, edge or corner is at least F3's key: every
+// point inside has offsets at least as long on each axis, computed in the same float operations
+// (the cell's far side is reached by adding the largest draw, 1.0), so its key is at least as large
+// and it could not enter. A point whose key is at least F3's is passed over without its root: the
+// root is non-decreasing, so its distance could not be below F3 either. Minkowski sums carry a
+// margin of 2^-30 over their powers' rounding, which is not exactly monotonic.
+template <LONG M, int D, int N>
+void Search(const Real (&p)[D], const VorSettings& s, const LONG (&offset)[N][D], Neighbourhood<D, N>& nb,
+            VorRes& r, LONG (&ids)[3]) {
+  typedef typename Measure<M>::KeyT KeyT;
+  Measure<M> m{};
+  m.e = decltype(m.e)(s.exponent);
+  if constexpr (M == VOR_MINKOWSKI) m.l1Share = m.e >= 1.0 ? std::pow(LReal(D), 1.0 / m.e - 1.0) : 1.0;
+  const bool centreSkip = M == VOR_MINKOWSKI && LReal(s.exponent) < 1.0;
+  const LReal radius = centreSkip ? 0.5 * std::pow(LReal(D), 1.0 / LReal(s.exponent)) : 0.0;
+  const LONG periods[4] = {s.periodX, s.periodY, s.periodZ, s.periodW};
+  LONG cell[D], period[D];
+  Real f[D];
+  KeyT near[D][3];  // per axis, the term of the cell face nearest the sample for offsets -1, 0, 1
+  for (int a = 0; a < D; ++a) {
+    cell[a] = VorCell(p[a]);
+    period[a] = ClampPeriod(periods[a]);
+    f[a] = p[a] - Real(cell[a]);
+    if (centreSkip) continue;
+    near[a][0] = m.Term(Real(-1) - f[a] + 1.0f);
+    near[a][1] = KeyT(0);  // also the power of 0 for the exponents at least 1 that come here
+    near[a][2] = m.Term(Real(1) - f[a]);
   }
+  Aim(nb, cell, period);
+  const LReal slack = M == VOR_MINKOWSKI ? 1.0 + 0x1p-30 : 1.0;
+  r.f1 = r.f2 = r.f3 = 100000.0f;
+  Nearest<KeyT> best;
+  best.k1 = best.k2 = best.k3 = KeyT(INFINITY);
+  for (LONG k = 0; k < N; ++k) {
+    if (k > 0) {
+      if (centreSkip) {
+        Real q[D];
+        for (int a = 0; a < D; ++a) q[a] = Real(offset[k][a]) + 0.5f - f[a];
+        if (!CentreMayHoldNearer(q, LReal(s.exponent), radius, r.f3)) continue;
+      } else {
+        KeyT t[D];
+#pragma GCC unroll 4
+        for (int a = 0; a < D; ++a) t[a] = near[a][offset[k][a] + 1];
+        if (!(LReal(m.Key(t)) < LReal(best.k3) * slack)) continue;
+      }
+    }
+    const CellPoints<D>& cp = PointsOf(nb, k, offset);
+    Real d0[D];
+#pragma GCC unroll 4
+    for (int a = 0; a < D; ++a) d0[a] = Real(offset[k][a]) - f[a];
+#pragma GCC unroll 4
+    for (int i = 0; i < D; ++i) {
+      Real v[D];
+#pragma GCC unroll 4
+      for (int a = 0; a < D; ++a) v[a] = d0[a] + cp.at[i][a];
+      if constexpr (M == VOR_MINKOWSKI) {
+        // The powers are dear: a point whose distance is surely not below F3 is passed over
+        // without them. The distance is at least the largest |v_a| and at least l1Share times
+        // their sum; the margin covers the rounding of the powers and the root.
+        LReal largest = 0.0, sum = 0.0;
+#pragma GCC unroll 4
+        for (int a = 0; a < D; ++a) {
+          const LReal c = std::fabs(LReal(v[a]));
+          largest = FMax(largest, c);
+          sum += c;
+        }
+        if (FMax(largest, m.l1Share * sum) > LReal(r.f3) * (1.0 + 0x1p-20)) continue;
+      }
+      KeyT t[D];
+#pragma GCC unroll 4
+      for (int a = 0; a < D; ++a) t[a] = m.Term(v[a]);
+      const KeyT key = m.Key(t);
+      if (!(LReal(key) < LReal(best.k3) * slack)) continue;
+      best.Insert(r, m.Root(key), key, cp.id[i]);
+    }
+  }
+  ids[0] = best.id1;
+  ids[1] = best.id2;
+  ids[2] = best.id3;
 }
 
-// True when a cell whose centre lies at distance len may hold a point nearer than the third
-// distance. Minkowski compares in double precision, the others in single.
-template <LONG M> inline bool MayHoldNearer(LReal len, LReal radius, Real f3) {
-  if constexpr (M == VOR_MINKOWSKI) return len < radius + LReal(f3);
-  else return Real(len) < Real(radius) + f3;
-}
-
-template <LONG M> inline LReal CellRadius3(LReal e) {
-  if constexpr (M == VOR_MAXIMUM) return 0.5;
-  else if constexpr (M == VOR_MANHATTAN) return 1.5;
-  else if constexpr (M == VOR_MINKOWSKI) return 0.5 * std::pow(3.0, 1.0 / e);
-  else return LReal(0.8660253882408142f);
-}
-
-template <LONG M> inline LReal CellRadius4(LReal e) {
-  if constexpr (M == VOR_MAXIMUM) return 0.5;
-  else if constexpr (M == VOR_MANHATTAN) return 2.0;
-  else if constexpr (M == VOR_MINKOWSKI) return 0.5 * std::pow(4.0, 1.0 / e);
-  else return 1.0;
-}
-
-inline void Finish(VorRes& r, LONG id1, LONG id2, LONG id3, LONG metric, LReal e,
-                   LReal manhattan) {
-  r.id1 = Real(id1) * 0.0009765625f;
-  r.id2 = Real(id2) * 0.0009765625f;
-  r.id3 = Real(id3) * 0.0009765625f;
+void Finish(VorRes& r, const LONG (&ids)[3], LONG metric, LReal e, LReal manhattan) {
+  r.id1 = Real(ids[0]) * 0.0009765625f;
+  r.id2 = Real(ids[1]) * 0.0009765625f;
+  r.id3 = Real(ids[2]) * 0.0009765625f;
   if (metric == VOR_MANHATTAN) {
     r.f1 = Real(r.f1 * manhattan);
     r.f2 = Real(r.f2 * manhattan);
@@ -126,67 +305,17 @@ inline void Finish(VorRes& r, LONG id1, LONG id2, LONG id3, LONG metric, LReal e
 }
 
 template <LONG M> void Voronoi3dT(const Vector& p, const VorSettings& s, VorRes& r) {
-  const LReal e = s.exponent;
-  const LReal radius = CellRadius3<M>(e);
-  const LONG cx = VorCell(p.x), cy = VorCell(p.y), cz = VorCell(p.z);
-  const Real fx = p.x - Real(cx), fy = p.y - Real(cy), fz = p.z - Real(cz);
-  const LONG px = ClampPeriod(s.periodX), py = ClampPeriod(s.periodY), pz = ClampPeriod(s.periodZ);
-  r.f1 = r.f2 = r.f3 = 100000.0f;
-  LONG id1 = 0, id2 = 0, id3 = 0;
-  Random rnd;
-  for (LONG k = 0; k < 27; ++k) {
-    const LONG ox = cubes3d[k][0], oy = cubes3d[k][1], oz = cubes3d[k][2];
-    if (k > 0) {
-      const LReal len = Len3<M>(Real(ox) + 0.5f - fx, Real(oy) + 0.5f - fy, Real(oz) + 0.5f - fz, e);
-      if (!MayHoldNearer<M>(len, radius, r.f3)) continue;
-    }
-    const LONG nx = VorWrap(cx + ox, px), ny = VorWrap(cy + oy, py), nz = VorWrap(cz + oz, pz);
-    const LONG h = perm[(nx + perm[(ny + perm[nz]) & 1023]) & 1023];
-    rnd.Init(ULONG(h));
-    const Real dx0 = Real(ox) - fx, dy0 = Real(oy) - fy, dz0 = Real(oz) - fz;
-    for (LONG i = 0; i < 3; ++i) {
-      const Real a = rnd.Get01();
-      const Real b = rnd.Get01();
-      const Real c = rnd.Get01();
-      const Real d = Real(Len3<M>(dx0 + a, dy0 + b, dz0 + c, e));
-      Insert(r, d, perm[(h + i) & 1023], id1, id2, id3);
-    }
-  }
-  Finish(r, id1, id2, id3, M, e, 0.7142857142857143);
+  const Real at[3] = {p.x, p.y, p.z};
+  LONG ids[3];
+  Search<M>(at, s, cubes3d, tNear3, r, ids);
+  Finish(r, ids, M, s.exponent, 0.7142857142857143);
 }
 
 template <LONG M> void Voronoi4dT(const Vector& p, Real w, const VorSettings& s, VorRes& r) {
-  const LReal e = s.exponent;
-  const LReal radius = CellRadius4<M>(e);
-  const LONG cx = VorCell(p.x), cy = VorCell(p.y), cz = VorCell(p.z), cw = VorCell(w);
-  const Real fx = p.x - Real(cx), fy = p.y - Real(cy), fz = p.z - Real(cz), fw = w - Real(cw);
-  const LONG px = ClampPeriod(s.periodX), py = ClampPeriod(s.periodY), pz = ClampPeriod(s.periodZ);
-  const LONG pw = ClampPeriod(s.periodW);
-  r.f1 = r.f2 = r.f3 = 100000.0f;
-  LONG id1 = 0, id2 = 0, id3 = 0;
-  Random rnd;
-  for (LONG k = 0; k < 81; ++k) {
-    const LONG ox = cubes4d[k][0], oy = cubes4d[k][1], oz = cubes4d[k][2], ow = cubes4d[k][3];
-    if (k > 0) {
-      const LReal len = Len4<M>(Real(ox) + 0.5f - fx, Real(oy) + 0.5f - fy, Real(oz) + 0.5f - fz,
-                                Real(ow) + 0.5f - fw, e);
-      if (!MayHoldNearer<M>(len, radius, r.f3)) continue;
-    }
-    const LONG nx = VorWrap(cx + ox, px), ny = VorWrap(cy + oy, py), nz = VorWrap(cz + oz, pz);
-    const LONG nw = VorWrap(cw + ow, pw);
-    const LONG h = perm[(nw + perm[(nx + perm[(ny + perm[nz]) & 1023]) & 1023]) & 1023];
-    rnd.Init(ULONG(h));
-    const Real dx0 = Real(ox) - fx, dy0 = Real(oy) - fy, dz0 = Real(oz) - fz, dw0 = Real(ow) - fw;
-    for (LONG i = 0; i < 4; ++i) {
-      const Real a = rnd.Get01();
-      const Real b = rnd.Get01();
-      const Real c = rnd.Get01();
-      const Real d4 = rnd.Get01();
-      const Real d = Real(Len4<M>(dx0 + a, dy0 + b, dz0 + c, dw0 + d4, e));
-      Insert(r, d, perm[(h + i) & 1023], id1, id2, id3);
-    }
-  }
-  Finish(r, id1, id2, id3, M, e, LReal(0.5f));
+  const Real at[4] = {p.x, p.y, p.z, w};
+  LONG ids[3];
+  Search<M>(at, s, cubes4d, tNear4, r, ids);
+  Finish(r, ids, M, s.exponent, LReal(0.5f));
 }
 
 }  // namespace

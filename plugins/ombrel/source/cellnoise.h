@@ -11,7 +11,9 @@
 // The lattice repeats after period cells along each axis; periods are taken into [1, 1024] and a
 // Minkowski exponent must be positive (callers clamp it when they build the settings).
 //
-// Both functions are re-entrant: they read static tables and the settings and write only r.
+// Both functions may run on many threads at once. Each thread keeps the feature points of the
+// cells around its last sample's cell (a few kilobytes), so the next sample in the same cell, as in
+// a scan, reuses them; the results are bit for bit those of a search from scratch.
 #pragma once
 
 #include "c4d_types.h"

@@ -10,6 +10,11 @@
 // memory. Allocation failures that SuperLU cannot go on from are written to standard error; the
 // call then frees what it took and returns 0. x holds no solution after a failed call.
 //
+// While SuperLU runs, the calling thread flushes subnormal floats to zero (results and inputs): a
+// value below FLT_MIN in the factors or the solution reads as 0. The caller's floating-point
+// control state is the same after every call as before it, whether the call solved, failed or
+// was abandoned.
+//
 // The matrix is given in compressed rows: row i holds the entries rowptr[i] .. rowptr[i + 1] - 1
 // with their column indices in colind and values in values. It is handed to SuperLU without
 // copying. A matrix that is not square, has a row without entries, an offset that decreases, or a

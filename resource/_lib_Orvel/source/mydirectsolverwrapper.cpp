@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
 extern "C" {
 #include <slu_sdefs.h>
 }
@@ -32,6 +36,44 @@ struct SolveCall {
   SuperLUStat_t stat;
   SuperMatrix A, X, L, U;
   int info;
+};
+
+// Subnormal floats cost a microcode assist in every operation that reads or makes one, and the
+// factors of a smoothing system hold a few percent of them (fill-in that decays away from the
+// diagonal): most of a solve went into those assists. While SuperLU runs, the calling thread
+// flushes subnormal results to zero and reads subnormal inputs as zero; such values lie far below
+// the rounding error of the normal entries they are added to. The caller's floating-point control
+// state comes back unchanged on every way out, the abandoned solve included, since the guard lives
+// in a frame that the abort routine's jump never leaves.
+class FlushSubnormals {
+ public:
+  FlushSubnormals() : saved_(Read()) { Write(saved_ | kFlushBits); }
+  // The exception flags the solve raised stay raised, as they would without the guard.
+  ~FlushSubnormals() { Write((saved_ & ~kFlagBits) | (Read() & kFlagBits)); }
+  FlushSubnormals(const FlushSubnormals&) = delete;
+  FlushSubnormals& operator=(const FlushSubnormals&) = delete;
+
+ private:
+#if defined(__x86_64__) || defined(__i386__)
+  static constexpr unsigned kFlushBits = 0x8040;  // MXCSR: flush to zero (15), denormals are zero (6)
+  static constexpr unsigned kFlagBits = 0x3f;     // MXCSR: the sticky exception flags
+  static unsigned Read() { return _mm_getcsr(); }
+  static void Write(unsigned v) { _mm_setcsr(v); }
+#elif defined(__aarch64__)
+  static constexpr unsigned long kFlushBits = 1ul << 24;  // FPCR.FZ flushes inputs and results
+  static constexpr unsigned long kFlagBits = 0;           // the flags live in FPSR
+  static unsigned long Read() {
+    unsigned long v;
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(v));
+    return v;
+  }
+  static void Write(unsigned long v) { __asm__ __volatile__("msr fpcr, %0" : : "r"(v)); }
+#else
+  static constexpr unsigned kFlushBits = 0, kFlagBits = 0;
+  static unsigned Read() { return 0; }
+  static void Write(unsigned) {}
+#endif
+  decltype(Read()) saved_;
 };
 
 void GiveBackTaken(SolveGuard& g) {
@@ -144,7 +186,11 @@ int Solve(int nrow, int ncol, const int* rowptr, const int* colind, const float*
   call.colind = colind;
   call.values = values;
   call.x = x;
-  const int info = RunSuperLU(&call);
+  int info;
+  {
+    FlushSubnormals flush;
+    info = RunSuperLU(&call);
+  }
   if (info == 0) return 1;
   if (info == kAbandoned) return 0;  // the abort routine has reported it
   if (info > ncol)
