@@ -11,6 +11,14 @@ if(ORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(ORVEL_TSAN)
+  if(ORVEL_SANITIZE)
+    message(FATAL_ERROR "ORVEL_TSAN and ORVEL_SANITIZE cannot be combined: build them in two trees")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 set(ORVEL_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(ORVEL_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
