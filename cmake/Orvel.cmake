@@ -11,6 +11,14 @@ if(ORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(ORVEL_TSAN)
+  if(ORVEL_SANITIZE)
+    message(FATAL_ERROR "ORVEL_TSAN and ORVEL_SANITIZE cannot be combined: build them in two trees")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 set(ORVEL_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(ORVEL_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
@@ -63,11 +71,14 @@ function(orvel_add_test_plugin name)
   _orvel_add_module(${name} ${ORVEL_TEST_PLUGIN_DIR} ${ARGN})
 endfunction()
 
-# orvel_add_test(<name> SOURCES ... [LIBS ...] [PLUGINS ...] [PLUGHOST])
-# One GoogleTest executable with the shared main that starts the stand-in host once. PLUGHOST
-# builds the plughost program first and gives the test its path (RunPlughost in run_program.h).
+# orvel_add_test(<name> SOURCES ... [LIBS ...] [PLUGINS ...] [PLUGHOST] [LABELS ...])
+# One GoogleTest executable with the shared main that starts the stand-in host once. PLUGINS are
+# the modules the test loads. PLUGHOST builds the plughost program first and gives the test its
+# path (RunPlughost in run_program.h). LABELS become CTest labels, and the target tests_<label>
+# builds every test carrying the label with what it needs: `threads` marks the tests that start
+# threads, which the ThreadSanitizer build runs.
 function(orvel_add_test name)
-  cmake_parse_arguments(T "PLUGHOST" "" "SOURCES;LIBS;PLUGINS" ${ARGN})
+  cmake_parse_arguments(T "PLUGHOST" "" "SOURCES;LIBS;PLUGINS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE orvel_testmain c4dhost_control orvel_warnings ${T_LIBS})
   foreach(p ${T_PLUGINS})
@@ -80,4 +91,14 @@ function(orvel_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ORVEL_PLUGIN_DIR=${ORVEL_PLUGIN_DIR};ORVEL_TEST_PLUGIN_DIR=${ORVEL_TEST_PLUGIN_DIR};ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  foreach(label ${T_LABELS})
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    # The test's own dependencies (PLUGINS, plughost, any added later) come along with it.
+    add_dependencies(tests_${label} ${name})
+  endforeach()
 endfunction()
