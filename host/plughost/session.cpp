@@ -62,10 +62,10 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 BaseThread* volatile gEvaluating = nullptr;
 
-// End only sets the thread's flag, which the evaluation reads at its next TestBreak.
+// EndThread only sets the thread's flag, which the evaluation reads at its next TestBreak.
 void OnInterrupt(int) {
   gInterrupted = 1;
-  if (BaseThread* thread = gEvaluating) thread->End();
+  if (BaseThread* thread = gEvaluating) hostctl::EndThread(thread);
 }
 
 }  // namespace
