@@ -1,6 +1,7 @@
 // Objects: allocation by type, matrices, tags, point, polygon, spline and line objects.
 #include <algorithm>
 #include <map>
+#include <new>
 
 #include "c4d_registry.h"
 #include "scene_internal.h"
@@ -257,16 +258,27 @@ Bool ResizeTags(BaseObject* op, std::initializer_list<TagCount> main, std::initi
 
 // --- PolygonObject ----------------------------------------------------------------------------
 
+namespace {
+// The host's bookkeeping lives on the C++ heap: running out of it while a new object gets its
+// tags is a failed allocation like any other, not an exception that leaks the half-made object.
+template <class T, class F> T* FinishAlloc(T* op, F makeTags) {
+  try {
+    if (makeTags(op)) return op;
+  } catch (const std::bad_alloc&) {
+  }
+  delete op;
+  return nullptr;
+}
+}  // namespace
+
 PolygonObject* PolygonObject::Alloc(LONG pcnt, LONG vcnt) {
   if (pcnt < 0 || vcnt < 0) return nullptr;
   PolygonObject* op = gNew PolygonObject();
   if (!op) return nullptr;
   // Inserted first each, so the point tag ends up before the polygon tag.
-  if (!op->MakeVariableTag(Tpolygon, vcnt) || !op->MakeVariableTag(Tpoint, pcnt)) {
-    delete op;
-    return nullptr;
-  }
-  return op;
+  return FinishAlloc(op, [&](PolygonObject* o) {
+    return o->MakeVariableTag(Tpolygon, vcnt) && o->MakeVariableTag(Tpoint, pcnt);
+  });
 }
 
 Bool PolygonObject::ResizeObject(LONG pcnt, LONG vcnt, LONG) {
@@ -308,11 +320,9 @@ SplineObject* SplineObject::Alloc(LONG pcnt, LONG type) {
   bc->SetBool(SPLINEOBJECT_CLOSED, FALSE);
   bc->SetLong(SPLINEOBJECT_SUB, 8);
   bc->SetReal(SPLINEOBJECT_ANGLE, 0.08726646f);
-  if ((type == 4 && !op->MakeVariableTag(Ttangent, pcnt)) || !op->MakeVariableTag(Tpoint, pcnt)) {
-    delete op;
-    return nullptr;
-  }
-  return op;
+  return FinishAlloc(op, [&](SplineObject* o) {
+    return (type != 4 || o->MakeVariableTag(Ttangent, pcnt)) && o->MakeVariableTag(Tpoint, pcnt);
+  });
 }
 
 // Fewer than three points make no curve of any type.
@@ -335,9 +345,7 @@ LineObject* LineObject::Alloc(LONG pcnt, LONG scnt) {
   if (pcnt < 0 || scnt < 0) return nullptr;
   LineObject* op = gNew LineObject();
   if (!op) return nullptr;
-  if ((scnt > 0 && !op->MakeVariableTag(Tsegment, scnt)) || !op->MakeVariableTag(Tpoint, pcnt)) {
-    delete op;
-    return nullptr;
-  }
-  return op;
+  return FinishAlloc(op, [&](LineObject* o) {
+    return (scnt <= 0 || o->MakeVariableTag(Tsegment, scnt)) && o->MakeVariableTag(Tpoint, pcnt);
+  });
 }
