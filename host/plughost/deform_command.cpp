@@ -10,7 +10,7 @@
 namespace plughost {
 namespace {
 
-const std::vector<SettingSpec> kSettings = {
+const std::vector<SettingDef> kSettings = {
     {"strength", SMOOTHDEFORMER_STRENGTH, SettingType::kReal, {}, {}},
     {"iterations", SMOOTHDEFORMER_ITERATIONS, SettingType::kLong, {}, {}},
     {"weighting", SMOOTHDEFORMER_MODE, SettingType::kLong, {}, {}},
@@ -43,7 +43,7 @@ int Deform(const std::vector<std::string>& args, const Context& ctx) {
   PolygonObject* obj = op.release();
   doc->InsertObject(obj, nullptr, nullptr);
   doc->InsertObject(mod, obj, nullptr);
-  for (const Setting& s : settings) mod->SetParameter(DescID(s.spec->id), s.value, 0);
+  for (const Setting& s : settings) mod->SetParameter(DescID(s.def->id), s.value, 0);
   // The deformer's description holds its ranges; a value outside them is not a setting the user
   // could make (an iteration count of a million runs for many minutes).
   if (const int rc = CheckDescriptionRanges(mod, settings)) return rc;

@@ -160,7 +160,7 @@ std::string Number(double v) {
 }
 
 // What a key takes, for the list of allowed settings.
-std::string ValueHint(const SettingSpec& s) {
+std::string ValueHint(const SettingDef& s) {
   if (s.type == SettingType::kBool) return "0|1";
   if (s.type == SettingType::kName) {
     std::string t;
@@ -172,9 +172,9 @@ std::string ValueHint(const SettingSpec& s) {
   return s.type == SettingType::kReal ? "r" : "n";
 }
 
-std::string AllowedKeys(const std::vector<SettingSpec>& specs) {
+std::string AllowedKeys(const std::vector<SettingDef>& defs) {
   std::string t;
-  for (const SettingSpec& s : specs) t += (t.empty() ? "" : " ") + std::string(s.key) + "=" + ValueHint(s);
+  for (const SettingDef& s : defs) t += (t.empty() ? "" : " ") + std::string(s.key) + "=" + ValueHint(s);
   return t;
 }
 
@@ -189,7 +189,7 @@ bool OutOfRange(const std::string& arg, const Range& range) {
 }
 
 // A number as the setting's type; false with *why set.
-bool ParseValue(const SettingSpec& s, const std::string& text, GeData* value, double* number, std::string* why) {
+bool ParseValue(const SettingDef& s, const std::string& text, GeData* value, double* number, std::string* why) {
   if (s.type == SettingType::kName) {
     for (const auto& n : s.names) {
       if (text != n.first) continue;
@@ -258,7 +258,7 @@ std::string Range::Text() const {
   return "";
 }
 
-bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingSpec>& specs,
+bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingDef>& defs,
                    std::vector<Setting>* out) {
   for (size_t i = first; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -266,15 +266,15 @@ bool ParseSettings(const std::vector<std::string>& args, size_t first, const std
     const std::string key = eq == std::string::npos ? arg : arg.substr(0, eq);
     LONG id = 0;
     const bool numeric = ParseLongArg(key, &id);
-    const SettingSpec* spec = nullptr;
-    for (const SettingSpec& s : specs)
-      if (key == s.key || (numeric && id == s.id)) spec = &s;
-    if (eq == std::string::npos || !spec) return Bad(arg, "expected one of " + AllowedKeys(specs));
-    Setting setting{spec, GeData(), arg};
+    const SettingDef* def = nullptr;
+    for (const SettingDef& s : defs)
+      if (key == s.key || (numeric && id == s.id)) def = &s;
+    if (eq == std::string::npos || !def) return Bad(arg, "expected one of " + AllowedKeys(defs));
+    Setting setting{def, GeData(), arg};
     double number = 0;
     std::string why;
-    if (!ParseValue(*spec, arg.substr(eq + 1), &setting.value, &number, &why)) return Bad(arg, why);
-    if (!spec->range.Contains(number)) return OutOfRange(arg, spec->range);
+    if (!ParseValue(*def, arg.substr(eq + 1), &setting.value, &number, &why)) return Bad(arg, why);
+    if (!def->range.Contains(number)) return OutOfRange(arg, def->range);
     out->push_back(setting);
   }
   return true;
@@ -289,15 +289,15 @@ int CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& setting
   }
   int rc = 0;
   for (const Setting& s : settings) {
-    const BaseContainer* p = desc->GetParameter(DescID(s.spec->id));
-    if (!p || s.spec->type == SettingType::kName) continue;
+    const BaseContainer* p = desc->GetParameter(DescID(s.def->id));
+    if (!p || s.def->type == SettingType::kName) continue;
     Range range;
     if (p->GetDataPointer(DESC_MIN)) range.min = p->GetReal(DESC_MIN);
     if (p->GetDataPointer(DESC_MAX)) range.max = p->GetReal(DESC_MAX);
     const BaseContainer cycle = p->GetContainer(DESC_CYCLE);
     for (LONG i = 0; i < cycle.GetEntryCount(); ++i) range.choices.push_back(cycle.GetIndexId(i));
-    if (s.spec->type == SettingType::kBool) range.min = 0, range.max = 1;
-    const double v = s.spec->type == SettingType::kReal ? double(s.value.GetReal()) : double(s.value.GetLong());
+    if (s.def->type == SettingType::kBool) range.min = 0, range.max = 1;
+    const double v = s.def->type == SettingType::kReal ? double(s.value.GetReal()) : double(s.value.GetLong());
     if (!range.Contains(v)) {
       OutOfRange(s.token, range);
       rc = 2;

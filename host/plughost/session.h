@@ -81,7 +81,7 @@ enum class SettingType {
   kReal,  // a finite number that a Real holds
   kLong,  // a whole number of the LONG range
   kBool,  // 0 or 1, stored as a LONG
-  kName   // one of the spec's names, stored as the LONG beside it
+  kName   // one of the definition's names, stored as the LONG beside it
 };
 
 // The allowed values of a setting: min..max (inclusive) and, when `choices` is not empty, only
@@ -94,7 +94,7 @@ struct Range {
   std::string Text() const;  // "1..20", "0 or more", "3001, 3003" (empty when open)
 };
 
-struct SettingSpec {
+struct SettingDef {
   const char* key;  // the command-line name; the id is accepted as well
   LONG id;          // the parameter or gadget it sets
   SettingType type;
@@ -103,14 +103,14 @@ struct SettingSpec {
 };
 
 struct Setting {
-  const SettingSpec* spec;
+  const SettingDef* def;
   GeData value;
   std::string token;  // the argument as typed, for messages
 };
 
-// Parses args[first..] as `<key or id>=<value>` against specs. False after printing
+// Parses args[first..] as `<key or id>=<value>` against defs. False after printing
 // "bad setting "<arg>": <why>" (with the allowed keys or range).
-bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingSpec>& specs,
+bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingDef>& defs,
                    std::vector<Setting>* out);
 // Checks each setting against the range of its parameter in node's description (minimum,
 // maximum, the choices of a cycle, 0 or 1 for a bool); parameters the description does not show

@@ -17,7 +17,7 @@ namespace plughost {
 namespace {
 
 // The dialog's gadgets; the dialog itself checks the values it accepts.
-const std::vector<SettingSpec> kSettings = {
+const std::vector<SettingDef> kSettings = {
     {"strength", SMOOTH_STRENGTH, SettingType::kReal, {}, {}},
     {"iterations", SMOOTH_ITERATIONS, SettingType::kLong, {}, {}},
     {"weighting", SMOOTH_MODE, SettingType::kLong, {}, {}},
@@ -68,8 +68,8 @@ int RunCommand(MeshPtr op, LONG mode, const std::vector<Setting>& settings, cons
   GeDialog* dlg = hostctl::OpenDialogs().back();
   int rc = 0;
   for (const Setting& s : settings) {
-    if (!hostctl::UserSetGadget(*dlg, s.spec->id, s.value)) {
-      std::fprintf(stderr, "the dialog refused the value for gadget %d (%s)\n", s.spec->id, Quote(s.token).c_str());
+    if (!hostctl::UserSetGadget(*dlg, s.def->id, s.value)) {
+      std::fprintf(stderr, "the dialog refused the value for gadget %d (%s)\n", s.def->id, Quote(s.token).c_str());
       rc = 2;
     }
   }
