@@ -1,5 +1,7 @@
 // plughost generate: puts a generator plug-in over input objects (OBJ files or built-in shapes),
 // evaluates the document once and writes what the views show as OBJ.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -153,6 +155,11 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
       settings.push_back(Parameter{sid, a.substr(eq + 1)});
       continue;
     }
+    // A key that is not an id would otherwise be taken for a missing input file.
+    if (eq != std::string::npos && access(a.c_str(), F_OK) != 0) {
+      std::fprintf(stderr, "bad setting %s: expected <parameter id>=<n|x,y,z>\n", Quote(a).c_str());
+      return 2;
+    }
     Input in;
     const size_t at = a.rfind('@');
     in.source = a.substr(0, at);
@@ -188,6 +195,15 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
     if (!op) op = hostctl::ReadObjGeometry(in.source, &error);
     if (!op) {
       std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    // An empty file or one of comments reads as an empty object; generating over it would
+    // report success on nothing.
+    const PolygonObject* poly = dynamic_cast<PolygonObject*>(op);
+    const PointObject* points = dynamic_cast<PointObject*>(op);
+    if ((poly && poly->GetPolygonCount() == 0) || (points && points->GetPointCount() == 0)) {
+      BaseObject::Free(op);
+      std::fprintf(stderr, "%s: no polygons or lines\n", in.source.c_str());
       return 1;
     }
     op->SetMl(MatrixMove(in.at));

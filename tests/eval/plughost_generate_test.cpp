@@ -1,5 +1,7 @@
 // plughost generate, run as a user runs it, with the test plug-in's object (a generator that
 // copies its children).
+#include <unistd.h>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,6 +50,11 @@ TEST(PlughostGenerate, WritesTheGeneratorsResult) {
 
 TEST(PlughostGenerate, UsageAndMissingResults) {
   const std::string out = ::testing::TempDir() + "generate_bad.obj";
+  const std::string empty = ::testing::TempDir() + "generate_empty.obj";
+  const std::string comments = ::testing::TempDir() + "generate_comments.obj";
+  std::ofstream(empty).close();
+  std::ofstream(comments) << "# nothing but a comment\n";
+  std::remove(out.c_str());
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -61,12 +68,18 @@ TEST(PlughostGenerate, UsageAndMissingResults) {
       {{"1099001", out}, 1, "the generator gave no result"},
       {{"1099005", out, "cube"}, 1, "no generator plug-in 1099005"},
       {{"1099001", out, "/nonexistent/in.obj"}, 1, "/nonexistent/in.obj: cannot be opened"},
+      {{"1099001", out, empty}, 1, "generate_empty.obj: no polygons or lines"},
+      {{"1099001", out, comments}, 1, "generate_comments.obj: no polygons or lines"},
+      {{"1099001", out, "cube", "size=3"}, 2, "bad setting \"size=3\": expected <parameter id>=<n|x,y,z>"},
   };
   for (const Case& c : cases) {
     const RunResult r = Generate(c.args);
     EXPECT_EQ(r.status, c.status) << c.text << "\n" << r.Output();
     EXPECT_NE(r.err.find(c.text), std::string::npos) << r.Output();
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << c.text;
   }
+  std::remove(empty.c_str());
+  std::remove(comments.c_str());
 }
 
 }  // namespace
