@@ -40,10 +40,7 @@ BaseObject* Shape(const std::string& name) {
   const Real pi2 = 6.2831855f;
   BaseObject* op = nullptr;
   if (name == "cube") {
-    std::vector<Vector> p;
-    for (int i = 0; i < 8; ++i) p.push_back(Vector(i & 1 ? 100.0f : -100.0f, i & 2 ? 100.0f : -100.0f, i & 4 ? 100.0f : -100.0f));
-    op = Mesh(p, {CPolygon(0, 2, 3, 1), CPolygon(4, 5, 7, 6), CPolygon(0, 1, 5, 4), CPolygon(2, 6, 7, 3),
-                  CPolygon(0, 4, 6, 2), CPolygon(1, 3, 7, 5)});
+    op = NewCube(100.0f);
   } else if (name == "plane") {
     std::vector<Vector> p;
     std::vector<CPolygon> v;
