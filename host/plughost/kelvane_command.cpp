@@ -11,7 +11,6 @@
 #include "c4d_registry.h"
 #include "c4d_view_document.h"
 #include "hostctl.h"
-#include "hostctl_raster.h"
 #include "hostctl_view.h"
 #include "kelvaneids.h"
 #include "session.h"
@@ -40,15 +39,6 @@ void BuildScene(BaseDocument* doc) {
   }
 }
 
-bool SaveView(BaseDraw* bd, const std::string& path) {
-  DrawViews(0x502, bd);
-  hostctl::ViewImage img;
-  RasterizeDrawing(*bd, img);
-  const LONG res = SaveViewImage(img, Filename(path.c_str()));
-  if (res != IMAGE_OK) std::fprintf(stderr, "kelvane: cannot write %s (error %d)\n", path.c_str(), res);
-  return res == IMAGE_OK;
-}
-
 // Loads the tool from `plugins`, runs the drag (dx, dy pixels in `steps` equal steps) with the
 // Scale sub-tool and writes the two images. Returns the exit code.
 int RunDrag(const std::string& before, const std::string& after, const std::string& plugins, Real dx,
@@ -70,7 +60,7 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     return 1;
   }
   const LONG subTool = hostctl::ToolSettings(ID_KELVANE)->GetLong(KELVANE_ACTIVE_TOOL);
-  int rc = SaveView(bd, before) ? 0 : 1;
+  int rc = SaveViewPng(bd, before) ? 0 : 1;
   if (rc == 0 && subTool != SUBTOOL_SCALE) {
     std::fprintf(stderr, "kelvane: the tool did not start with its Scale sub-tool\n");
     rc = 1;
@@ -80,7 +70,7 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     for (LONG i = 0; i < steps; ++i) script.steps.push_back({dx / Real(steps), dy / Real(steps), 0});
     // The box corner (+1, +1, -1) at world (150, 100), screen (319.5 + 150, 239.5 - 100).
     hostctl::SendMouse(bd, 469.5f, 139.5f, 1, 0, script);
-    rc = SaveView(bd, after) ? 0 : 1;
+    rc = SaveViewPng(bd, after) ? 0 : 1;
   }
   if (rc == 0) {
     GeData radius, height;

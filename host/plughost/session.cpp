@@ -2,9 +2,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <csignal>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +14,9 @@
 #include "c4d_description.h"
 #include "hostctl.h"
 #include "hostctl_eval.h"
+#include "hostctl_raster.h"
 #include "hostctl_scene.h"
+#include "hostctl_view.h"
 
 namespace plughost {
 
@@ -147,6 +151,91 @@ bool MakeOutputFolder(const std::string& folder) {
   if (!ec) return true;
   std::fprintf(stderr, "cannot make %s\n", folder.c_str());
   return false;
+}
+
+// --- Views ------------------------------------------------------------------------------------
+
+namespace {
+
+// World corners of op's bounding box: its points' bounds for a point object with points, else
+// the box GetMp/GetRad report, both carried through op's global matrix.
+void WorldBoxCorners(const BaseObject* op, LVector corners[8]) {
+  Vector lo = op->GetMp() - op->GetRad(), hi = op->GetMp() + op->GetRad();
+  if (op->IsInstanceOf(Opoint)) {
+    const PointObject* pts = static_cast<const PointObject*>(op);
+    const Vector* p = pts->GetPointR();
+    const LONG n = pts->GetPointCount();
+    if (p && n > 0) {
+      lo = hi = p[0];
+      for (LONG i = 1; i < n; ++i) {
+        lo = Vector(std::min(lo.x, p[i].x), std::min(lo.y, p[i].y), std::min(lo.z, p[i].z));
+        hi = Vector(std::max(hi.x, p[i].x), std::max(hi.y, p[i].y), std::max(hi.z, p[i].z));
+      }
+    }
+  }
+  const LMatrix mg = LM(op->GetMg());
+  for (int i = 0; i < 8; ++i)
+    corners[i] = mg * LVector(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+}
+
+}  // namespace
+
+BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width,
+                             LONG height) {
+  if (!doc || !op) {
+    std::fprintf(stderr, "no object to fit a view to\n");
+    return nullptr;
+  }
+  if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+    std::fprintf(stderr, "view size %dx%d is not between 1x1 and 8192x8192\n", width, height);
+    return nullptr;
+  }
+  LMatrix (*place)(const LVector&, LReal) = nullptr;
+  if (camera == "front") place = FrontCameraMatrix;
+  else if (camera == "top") place = TopCameraMatrix;
+  else if (camera == "right") place = RightCameraMatrix;
+  if (!place) {
+    std::fprintf(stderr, "unknown camera %s (front, top, right)\n", Quote(camera).c_str());
+    return nullptr;
+  }
+  LVector corners[8];
+  WorldBoxCorners(op, corners);
+  LVector lo = corners[0], hi = corners[0];
+  for (const LVector& c : corners) {
+    lo = LVector(std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z));
+    hi = LVector(std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z));
+  }
+  const LVector centre = (lo + hi) * 0.5;
+  ViewCamera cam;
+  cam.projection = PROJECTION_PARALLEL;
+  // Far enough back that the whole box lies in front of the camera.
+  cam.mg = place(centre, 1000 + (hi - lo).GetLength());
+  // Half the box's extent along the screen's axes (the camera's x and y axes).
+  LReal across = 0, up = 0;
+  for (const LVector& c : corners) {
+    across = std::max(across, std::fabs((c - centre) * cam.mg.v1));
+    up = std::max(up, std::fabs((c - centre) * cam.mg.v2));
+  }
+  const LReal margin = std::min(width, height) / 10.0;
+  LReal zoom = HUGE_VAL;
+  if (across > 0) zoom = std::min(zoom, (width - 2 * margin) / (2 * across));
+  if (up > 0) zoom = std::min(zoom, (height - 2 * margin) / (2 * up));
+  cam.zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
+  ViewFrame frame;
+  frame.right = width - 1;
+  frame.bottom = height - 1;
+  BaseDraw* bd = hostctl::AddView(doc, frame, &cam);
+  if (!bd) std::fprintf(stderr, "out of memory\n");
+  return bd;
+}
+
+bool SaveViewPng(BaseDraw* bd, const std::string& path) {
+  DrawViews(0x502, bd);
+  hostctl::ViewImage img;
+  hostctl::RasterizeDrawing(*bd, img);
+  const LONG res = hostctl::SaveViewImage(img, Filename(path.c_str()));
+  if (res != IMAGE_OK) std::fprintf(stderr, "cannot write %s (error %d)\n", path.c_str(), res);
+  return res == IMAGE_OK;
 }
 
 // --- Settings ---------------------------------------------------------------------------------

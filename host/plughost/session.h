@@ -75,6 +75,19 @@ PolygonObject* NewCube(Real half);
 // Makes the folder (and its parents); false after printing "cannot make <folder>".
 bool MakeOutputFolder(const std::string& folder);
 
+// --- Views ------------------------------------------------------------------------------------
+
+// Adds a parallel view of width × height pixels to doc (hostctl::AddView) looking at op's world
+// bounds from camera "front", "top" or "right", centred on them and zoomed so that they fill the
+// frame but for a margin of a tenth of its smaller side all round. Bounds without extent across
+// the screen keep one pixel per unit. NULL after printing why (unknown camera, a size outside
+// 1..8192, no object).
+BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
+                             LONG height = 480);
+// Draws the views (DrawViews 0x502), paints bd's drawing and saves it as a PNG; false after
+// printing "cannot write <path> (error <code>)".
+bool SaveViewPng(BaseDraw* bd, const std::string& path);
+
 // --- Settings ---------------------------------------------------------------------------------
 
 enum class SettingType {
