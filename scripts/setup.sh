@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ binutils pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsuperlu-dev
-      libpng-dev libtiff-dev nlohmann-json3-dev)
+      libpng-dev libtiff-dev nlohmann-json3-dev
+      libopenblas0-serial)  # the single-threaded optimised BLAS the solve runs on (README, Speed)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
