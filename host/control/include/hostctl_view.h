@@ -16,6 +16,7 @@
 
 class BaseDocument;
 class BaseObject;
+class SubDialog;
 
 namespace hostctl {
 
@@ -122,6 +123,11 @@ Bool DrawViewsOnThread(LONG flags, BaseDraw* bd = nullptr);
 // Flags of every DrawViews call that drew, in order.
 std::vector<LONG> DrawViewsLog();
 void ClearDrawViewsLog();
+// Called with each view a DrawViews drew and the call's flags, right after the view's pass (on
+// the drawing thread), so a test or plughost can keep what a redraw inside a tool's modal drag
+// drew before the next one clears it. NULL removes it. Returns the observer set before.
+using DrawObserver = std::function<void(BaseDraw* bd, LONG flags)>;
+DrawObserver SetDrawObserver(DrawObserver fn);
 
 // --- The active tool -----------------------------------------------------------------------------
 // Activates registered tool toolId on doc: the previous tool gets FreeTool; the tool's settings
@@ -143,6 +149,11 @@ Bool SendKey(BaseDraw* bd, LONG key, LONG qualifier);
 Bool MoveCursor(BaseDraw* bd, Real x, Real y);
 Bool LeaveView(BaseDraw* bd);
 BaseContainer LastCursorInfo();  // the container the last cursor call filled
+// The active tool's settings dialog: on activation the host asks AllocSubDialog(&settings) and
+// opens the result non-modal as GeDialog::Open does; NULL when the tool has none or its layout
+// or values failed. The host deletes it when the tool is left (also when its settings are reset
+// or its module unloaded while it is active). Act on it with hostctl::UserSetGadget.
+SubDialog* ToolDialog();
 
 // --- Snapping (DetectSnapping) -------------------------------------------------------------------
 // Switches snapping on or off for every document, with the world points it snaps to and the

@@ -10,6 +10,7 @@
 
 #include "c4d_console.h"
 #include "c4d_plugin.h"
+#include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
 #include "registry_internal.h"
@@ -92,6 +93,10 @@ void UnloadPluginModule(PluginModule* m) {
   auto& modules = Modules();
   auto it = std::find_if(modules.begin(), modules.end(), [&](const auto& p) { return p.get() == m; });
   if (it == modules.end()) return;
+  // A tool of the module that is still active is left first: its dialog and FreeTool run the
+  // module's code.
+  const PluginRecord* active = FindPluginRecord(ActiveToolId());
+  if (active && active->module == m) DeactivateTool();
   // Instances first: their destructors may still use the plug-in's globals, which PluginEnd frees.
   hostreg::RemoveModuleRecords(m);
   if (m->initialised) CallPluginMain(m, C4DPL_END, nullptr, nullptr, nullptr);

@@ -283,9 +283,13 @@ Bool DrawViews(LONG flags, BaseDraw* bd) {
   if (!set) return TRUE;
   // Copied: a plug-in's drawing must not see the list change under it.
   const std::vector<BaseDraw*> views = set->views;
+  const hostctl::DrawObserver observe = viewint::CurrentDrawObserver();
   ++depth;
-  for (BaseDraw* v : views)
-    if (!bd || v == bd) DrawOneView(v, doc, flags);
+  for (BaseDraw* v : views) {
+    if (bd && v != bd) continue;
+    DrawOneView(v, doc, flags);
+    if (observe) observe(v, flags);
+  }
   --depth;
   return TRUE;
 }

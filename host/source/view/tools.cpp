@@ -2,6 +2,7 @@
 // cursor and drawing operations.
 #include <map>
 
+#include "c4d_gedialog.h"
 #include "c4d_registry.h"
 #include "c4d_view_document.h"
 #include "c4d_view_input.h"
@@ -15,6 +16,7 @@ struct ToolHost {
   LULONG docSerial = 0;        // the document the tool was activated on
   std::map<LONG, BaseContainer> settings;  // per tool id, kept across activations
   BaseContainer lastCursorInfo;
+  SubDialog* dialog = nullptr;  // the active tool's settings dialog, owned here
 };
 
 ToolHost& Tools() {
@@ -38,6 +40,25 @@ ToolData* ActiveOn(const BaseDocument* doc, BaseContainer** data) {
 
 BaseDocument* ToolDocument() {
   return dynamic_cast<BaseDocument*>(FindNodeBySerial(Tools().docSerial));
+}
+
+// The settings panel goes with the tool: its dialog edits the settings container in place, so
+// it must not outlive the tool's activation (nor its module's code).
+void DropDialog() {
+  SubDialog* dlg = Tools().dialog;
+  Tools().dialog = nullptr;
+  delete dlg;
+}
+
+// The host shows the tool's settings dialog, opened as Open does; a dialog whose layout or
+// values fail is not shown.
+void ShowDialog(ToolData* tool, LONG toolId, BaseContainer* settings) {
+  SubDialog* dlg = tool->AllocSubDialog(settings);
+  if (dlg && !dlg->Open(DLG_TYPE_ASYNC, toolId)) {
+    delete dlg;
+    dlg = nullptr;
+  }
+  Tools().dialog = dlg;
 }
 
 }  // namespace
@@ -74,6 +95,7 @@ Bool ActivateTool(BaseDocument* doc, LONG toolId) {
     t.docSerial = 0;
     return FALSE;
   }
+  ShowDialog(tool, toolId, &it->second);
   return TRUE;
 }
 
@@ -85,8 +107,11 @@ void DeactivateTool() {
   const LONG id = t.id;
   t.id = 0;
   t.docSerial = 0;
+  DropDialog();
   if (tool) tool->FreeTool(doc, t.settings[id]);
 }
+
+SubDialog* ToolDialog() { return Tools().dialog; }
 
 LONG ActiveToolId() { return Tools().id; }
 
@@ -95,7 +120,11 @@ BaseContainer* ToolSettings(LONG toolId) {
   return it == Tools().settings.end() ? nullptr : &it->second;
 }
 
-void ResetToolSettings(LONG toolId) { Tools().settings.erase(toolId); }
+void ResetToolSettings(LONG toolId) {
+  // The active tool's dialog edits the container being dropped.
+  if (Tools().id == toolId) DropDialog();
+  Tools().settings.erase(toolId);
+}
 
 LONG ToolState(BaseDocument* doc, LONG toolId) {
   ToolData* tool = ToolOf(toolId);
