@@ -160,6 +160,20 @@ def smooth_icon(c):
                 c.dot(x, int(round(y)) + dy, col)
 
 
+# --- belmory: the pivot and edge tools ----------------------------------------------------------
+
+def edgerotate_icon(c):
+    """A quad hinged on its lower edge, turned up out of its plane."""
+    c.line(4, 26, 28, 26, ACCENT)
+    c.poly([(4, 26), (28, 26), (24, 10), (8, 10)], LIGHT)
+    c.line(28, 20, 28, 8, ACCENT)
+    c.arrow_head(28, 8, -math.pi / 2, ACCENT)
+
+
+def at_origin(draw):
+    return lambda c: draw(c, 0)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -173,6 +187,8 @@ ICONS = {
     "kelvane": [("editoricons.png", editor_icons), ("pivotbtn.png", square(pivot_icon)),
                 ("popupbtn.png", square(popup_icon)), ("icon.png", square(tool_icon))],
     "smooth": [("icon.tif", square(smooth_icon))],
+    "belmory": [("rotate_icon.tif", square(at_origin(rotate_icon))), ("shear_icon.tif", square(at_origin(shear_icon))),
+                ("scale_icon.tif", square(at_origin(scale_icon))), ("edgerotate_icon.tif", square(edgerotate_icon))],
 }
 
 

@@ -28,6 +28,10 @@ struct Registration {
 
 // In registration order within each deliverable.
 const Registration kRegistrations[] = {
+    {"belmory", 1011289, "tool", "Pivot Rotate", true, ""},
+    {"belmory", 1011373, "tool", "Shear", true, ""},
+    {"belmory", 1011374, "tool", "Pivot Scale", true, ""},
+    {"belmory", 1012113, "tool", "Edge Rotate", true, ""},
     {"kelvane", 1025505, "tool", "Box Manipulator", true, "toolkelvane"},
     {"ombrel", 1011219, "shader", "Surfaces/Ombrel Gradient Cells", false, "GradShader"},
     {"ombrel", 1011220, "shader", "Surfaces/Ombrel Solid Cells", false, "SolidShader"},
