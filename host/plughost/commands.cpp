@@ -10,7 +10,8 @@
 namespace plughost {
 
 // The rows, each defined in its command's file.
-extern const Command kViewCommand, kSmoothCommand, kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand;
+extern const Command kViewCommand, kSmoothCommand, kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand,
+    kBelmoryCommand;
 
 namespace {
 
@@ -64,7 +65,8 @@ const Command kSamplesCommand = {"samples", "<outdir>", "render the built-in sam
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {kListCommand,   kSamplesCommand, kViewCommand,  kSmoothCommand,
-                                             kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand};
+                                             kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand,
+                                             kBelmoryCommand};
   return table;
 }
 

@@ -1,0 +1,144 @@
+// plughost belmory: each tool's drag over an OBJ quad in a fitted front view, the options it
+// refuses, and the edge-rotate sample.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "c4d.h"
+#include "expect.h"
+#include "hostctl_scene.h"
+#include "plugin_paths.h"
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlughostBelmory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("belmory_plughost_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 2 3 4\n";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Path(const char* name) const { return (dir / name).string(); }
+  // The points of an OBJ file the command wrote.
+  std::vector<Vector> ReadPoints(const std::string& path) const {
+    std::string error;
+    PolygonObject* op = hostctl::ReadObjFile(path, &error);
+    EXPECT_NE(op, nullptr) << error;
+    if (!op) return {};
+    std::vector<Vector> pts(op->GetPointR(), op->GetPointR() + op->GetPointCount());
+    PolygonObject::Free(op);
+    return pts;
+  }
+  RunResult Run(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"belmory"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"--plugins", EnvironmentFolder("ORVEL_PLUGIN_DIR")});
+    return RunPlughost(all);
+  }
+
+  fs::path dir;
+};
+
+// The default drag (300, -150) pixels pressed at the view's centre, the quad's centre: amounts
+// (0.3, -0.15), factors (1.3, 0.85) or 0.2 radians; edge rotate presses the middle of the lower
+// side and turns the upper two corners about it.
+struct ToolCase {
+  const char* tool;
+  std::string status;
+  int moved;
+  std::function<Vector(const Vector&)> expect;
+};
+
+TEST_F(PlughostBelmory, EachToolDragsTheQuad) {
+  const Real w = 0.2f;
+  const ToolCase cases[] = {
+      {"shear", "Shear x:0.3 y:-0.15", 4, [](const Vector& p) { return Vector(p.x + 0.3f * p.y, p.y - 0.15f * p.x, 0); }},
+      {"scale", "Scale x:1.3 y:0.85", 4, [](const Vector& p) { return Vector(1.3f * p.x, 0.85f * p.y, 0); }},
+      {"rotate", "Rotate 11.459\xB0", 4,
+       [w](const Vector& p) { return Vector(p.x * std::cos(w) - p.y * std::sin(w), p.x * std::sin(w) + p.y * std::cos(w), 0); }},
+      // About the axis (-1, 0, 0) through (0, -50, 0).
+      {"edgerotate", "Rotate 11.459\xB0", 2,
+       [w](const Vector& p) {
+         const Real h = p.y + 50;
+         return Vector(p.x, -50 + h * std::cos(w), -h * std::sin(w));
+       }},
+  };
+  const std::vector<Vector> quad = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
+  for (const ToolCase& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const std::string out = Path("out.obj"), png = Path("out.png");
+    const RunResult r = Run({c.tool, Path("quad.obj"), out, "--png", png});
+    ASSERT_EQ(r.status, 0) << r.Output();
+    EXPECT_NE(r.out.find(c.status + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::to_string(c.moved) + " of 4 points moved; wrote"), std::string::npos) << r.out;
+    const std::vector<Vector> pts = ReadPoints(out);
+    ASSERT_EQ(pts.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) ExpectNear(pts[i], c.expect(quad[i]), 1e-3);
+    BaseBitmap* bmp = BaseBitmap::Alloc();
+    EXPECT_EQ(bmp->Init(Filename(png.c_str())), IMAGE_OK);
+    EXPECT_EQ(bmp->GetWidth(), 640);
+    BaseBitmap::Free(bmp);
+  }
+}
+
+TEST_F(PlughostBelmory, PressShiftAndCameraOptions) {
+  // Pressed on the corner (50, 50) (screen 319.5 + 3.84 × 50 in the fitted view, which shows 100
+  // units in 384 pixels): the quad turns about it, snapped to 15 degrees.
+  const RunResult r = Run({"rotate", Path("quad.obj"), Path("out.obj"), "--press", "511.5,47.5", "--drag", "500,0",
+                           "--shift", "--camera", "front"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_NE(r.out.find("Rotate 15\xB0\n"), std::string::npos) << r.out;
+  const std::vector<Vector> pts = ReadPoints(Path("out.obj"));
+  ASSERT_EQ(pts.size(), 4u);
+  ExpectNear(pts[2], Vector(50, 50, 0), 1e-3);
+  const Real w = 0.2617994f;
+  ExpectNear(pts[0], Vector(50 - 100 * std::cos(w) + 100 * std::sin(w), 50 - 100 * std::sin(w) - 100 * std::cos(w), 0), 1e-3);
+}
+
+TEST_F(PlughostBelmory, RefusesBadArgumentsAndWritesNothing) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"twist", Path("quad.obj"), Path("out.obj")}, 2},
+      {{"shear", Path("quad.obj")}, 2},
+      {{"shear", Path("quad.obj"), Path("out.obj"), "--camera", "side"}, 2},
+      {{"shear", Path("quad.obj"), Path("out.obj"), "--drag", "1"}, 2},
+      {{"shear", Path("quad.obj"), Path("out.obj"), "--press", "nan,3"}, 2},
+      {{"shear", Path("quad.obj"), Path("out.obj"), "--png"}, 2},
+      {{"shear", Path("missing.obj"), Path("out.obj"), "--png", Path("out.png")}, 1},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.Output();
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(Path("out.obj")));
+    EXPECT_FALSE(fs::exists(Path("out.png")));
+  }
+}
+
+TEST_F(PlughostBelmory, SampleTurnsTheHingeThirtyDegrees) {
+  const RunResult r = RunPlughost({"samples", dir.string()});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_TRUE(fs::exists(dir / "belmory_edgerotate.png"));
+  const std::vector<Vector> pts = ReadPoints((dir / "belmory_edgerotate.obj").string());
+  ASSERT_EQ(pts.size(), 4u);
+  ExpectNear(pts[0], Vector(-100, -75, 0), 1e-3);
+  ExpectNear(pts[2], Vector(100, -75 + 150 * std::cos(0.5235988f), -150 * std::sin(0.5235988f)), 1e-3);
+}
+
+}  // namespace
