@@ -29,12 +29,6 @@ class PivotToolData : public ToolData {
   LONG Draw(BaseDocument* doc, BaseContainer& data, BaseDraw* bd, BaseDrawHelp* bh, BaseThread* bt,
             LONG flags) override;
 
-  // State a drag leaves for Draw and for tests.
-  Real MouseX() const { return mouseX_; }
-  Real MouseY() const { return mouseY_; }
-  const Matrix& Frame() const { return frame_; }
-  Bool IsDragging() const { return dragging_; }
-
  protected:
   // One drag's working data: the points or the objects it transforms.
   struct Drag;
@@ -67,8 +61,8 @@ class PivotToolData : public ToolData {
   Real defaultStep_;  // written by InitTool into a container without the marker
   Real missingStep_;  // the step a container without one reads as
   Real mouseX_ = 0, mouseY_ = 0;
-  Matrix frame_;
-  Vector amount_;  // the amount of the last drag step
+  Matrix frame_;      // the pivot frame of the last drag, drawn while dragging_ is set
+  Vector amount_;     // the amount of the last drag step (x: the angle for the rotations)
   Bool dragging_ = FALSE;
 
  private:
@@ -91,8 +85,6 @@ class ShearToolData : public PlaneToolData {
  public:
   ShearToolData();
   SubDialog* AllocSubDialog(BaseContainer* bc) override;
-  // The last step's amount: the x and y slopes.
-  const Vector& ShearAmount() const { return amount_; }
 
  protected:
   SetUp Prepare(BaseDocument* doc, BaseDraw* bd, Drag& drag) override;
@@ -105,8 +97,6 @@ class PivotScaleToolData : public PlaneToolData {
  public:
   PivotScaleToolData();
   SubDialog* AllocSubDialog(BaseContainer* bc) override;
-  // The last step's amount: the x, y (and z) factors.
-  const Vector& Scale() const { return amount_; }
 
  protected:
   SetUp Prepare(BaseDocument* doc, BaseDraw* bd, Drag& drag) override;
@@ -117,10 +107,6 @@ class PivotScaleToolData : public PlaneToolData {
 
 // The two rotations share the angle: the amount's x component in radians.
 class AngleToolData : public PivotToolData {
- public:
-  // The last step's angle in radians.
-  Real Angle() const { return amount_.x; }
-
  protected:
   using PivotToolData::PivotToolData;
   Vector Delta(Real dx, Real dy) const override;
