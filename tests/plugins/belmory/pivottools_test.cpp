@@ -272,6 +272,10 @@ TEST_F(PivotTools, OnlyRestingStepsApplyAndNothingAccumulates) {
   ASSERT_TRUE(Drag(kScale, kCx, kCy, {{0, 0}}));
   EXPECT_EQ(Points(op), before);
   EXPECT_TRUE(hostctl::StatusHistory().empty());
+  // Shear's first rest step compares 0 with 0: it applies the identity.
+  ASSERT_TRUE(Drag(kShear, kCx, kCy, {{0, 0}}));
+  EXPECT_EQ(Points(op), before);
+  EXPECT_EQ(LastStatus(), "Shear x:0 y:0");
   // Resting for many steps gives the very same points as resting once.
   ASSERT_TRUE(Drag(kRotate, kCx, kCy, {{750, 0}, {0, 0}}));
   const std::vector<Vector> once = Points(op);
