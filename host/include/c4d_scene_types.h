@@ -79,6 +79,11 @@ enum {
   MSG_UPDATE = 5,  // the node's data changed: bumps its data counter
 };
 
+// Messages the host passes on to the node's plug-in without acting on them itself.
+enum {
+  MSG_MENUPREPARE = 22,  // the user made the object from a menu, before it is inserted
+};
+
 // Document editing modes (BaseDocument::GetMode).
 enum {
   Mcamera = 1,
