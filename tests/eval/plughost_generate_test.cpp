@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_testing.h"
 #include "plugin_paths.h"
 #include "run_program.h"
 
@@ -22,29 +23,15 @@ RunResult Generate(std::vector<std::string> args) {
   return RunPlughost(args, {"ORVEL_TESTPLUGIN_MODE="});
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-size_t Count(const std::string& text, const std::string& start) {
-  size_t n = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) n += line.rfind(start, 0) == 0 ? 1 : 0;
-  return n;
-}
-
 TEST(PlughostGenerate, WritesTheGeneratorsResult) {
   const std::string out = ::testing::TempDir() + "generate_out.obj";
   const RunResult r = Generate({"1099001", out, "cube@0,300,0", "helix", "1000=2"});
   ASSERT_EQ(r.status, 0) << r.Output();
   EXPECT_NE(r.out.find("2 object(s) shown; wrote " + out), std::string::npos) << r.Output();
-  const std::string obj = Slurp(out);
-  EXPECT_EQ(Count(obj, "o "), 2u);
-  EXPECT_EQ(Count(obj, "f "), 6u);  // the cube's quads
-  EXPECT_EQ(Count(obj, "l "), 1u);  // the helix's line form
+  const std::string obj = ReadText(out);
+  EXPECT_EQ(CountLines(obj, "o "), 2u);
+  EXPECT_EQ(CountLines(obj, "f "), 6u);  // the cube's quads
+  EXPECT_EQ(CountLines(obj, "l "), 1u);  // the helix's line form
   EXPECT_NE(obj.find("v -100 200 -100\n"), std::string::npos) << obj;  // moved up by 300
 }
 
