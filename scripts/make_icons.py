@@ -174,6 +174,18 @@ def at_origin(draw):
     return lambda c: draw(c, 0)
 
 
+# --- lorvex: the generator's icon ----------------------------------------------------------------
+
+def lorvex_icon(c):
+    """Two curves joined end to end into one."""
+    left = [(3 + t, 20 - 10 * math.sin(t / 13 * math.pi)) for t in range(14)]
+    right = [(16 + t, 12 + 10 * math.sin(t / 13 * math.pi)) for t in range(14)]
+    for pts, col in ((left, LIGHT), (right, LIGHT)):
+        for a, b in zip(pts, pts[1:]):
+            c.line(*a, *b, col)
+    c.fill_rect(14, 18, 18, 22, ACCENT)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -189,6 +201,7 @@ ICONS = {
     "smooth": [("icon.tif", square(smooth_icon))],
     "belmory": [("rotate_icon.tif", square(at_origin(rotate_icon))), ("shear_icon.tif", square(at_origin(shear_icon))),
                 ("scale_icon.tif", square(at_origin(scale_icon))), ("edgerotate_icon.tif", square(edgerotate_icon))],
+    "lorvex": [("icon.tif", square(lorvex_icon))],
 }
 
 

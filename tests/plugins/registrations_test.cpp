@@ -33,6 +33,7 @@ const Registration kRegistrations[] = {
     {"belmory", 1011374, "tool", "Pivot Scale", true, ""},
     {"belmory", 1012113, "tool", "Edge Rotate", true, ""},
     {"kelvane", 1025505, "tool", "Box Manipulator", true, "toolkelvane"},
+    {"lorvex", 1015653, "object", "Spline Join", true, "Olorvex"},
     {"ombrel", 1011219, "shader", "Surfaces/Ombrel Gradient Cells", false, "GradShader"},
     {"ombrel", 1011220, "shader", "Surfaces/Ombrel Solid Cells", false, "SolidShader"},
     {"ombrel", 1011218, "description", "Ombrel", false, "Ombrel"},
