@@ -174,7 +174,7 @@ def at_origin(draw):
     return lambda c: draw(c, 0)
 
 
-# --- lorvex: the generator's icon ----------------------------------------------------------------
+# --- lorvex and hennix: the two generators' icons ------------------------------------------------
 
 def lorvex_icon(c):
     """Two curves joined end to end into one."""
@@ -184,6 +184,15 @@ def lorvex_icon(c):
         for a, b in zip(pts, pts[1:]):
             c.line(*a, *b, col)
     c.fill_rect(14, 18, 18, 22, ACCENT)
+
+
+def hennix_icon(c):
+    """Copies of a small square turned around a centre."""
+    for k in range(6):
+        a = k * math.pi / 3
+        x, y = 16 + 10 * math.cos(a), 16 + 10 * math.sin(a)
+        c.fill_rect(int(x) - 2, int(y) - 2, int(x) + 2, int(y) + 2, ACCENT if k == 0 else LIGHT)
+    c.fill_rect(15, 15, 17, 17, LIGHT)
 
 
 def square(draw):
@@ -202,6 +211,7 @@ ICONS = {
     "belmory": [("rotate_icon.tif", square(at_origin(rotate_icon))), ("shear_icon.tif", square(at_origin(shear_icon))),
                 ("scale_icon.tif", square(at_origin(scale_icon))), ("edgerotate_icon.tif", square(edgerotate_icon))],
     "lorvex": [("icon.tif", square(lorvex_icon))],
+    "hennix": [("hennix.tif", square(hennix_icon))],
 }
 
 
