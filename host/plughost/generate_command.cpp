@@ -1,15 +1,19 @@
 // plughost generate: puts a generator plug-in over input objects (OBJ files or built-in shapes),
-// evaluates the document once and writes what the views show as OBJ.
+// evaluates the document once and writes what the views show as OBJ. Also the generator samples of
+// plughost samples.
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "c4d.h"
 #include "hostctl_scene.h"
+#include "hennixids.h"
 #include "hostctl.h"
+#include "lorvexids.h"
 #include "session.h"
 
 namespace plughost {
@@ -130,44 +134,10 @@ bool SettingValue(const BaseObject* gen, const Parameter& s, GeData* out) {
   return true;
 }
 
-int Generate(const std::vector<std::string>& args, const Context& ctx) {
-  std::string folder = ctx.defaultPluginDir;
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--plugins" && i + 1 < args.size()) folder = args[++i];
-    else rest.push_back(args[i]);
-  }
-  LONG id = 0;
-  if (rest.size() < 2 || !ParseLongArg(rest[0], &id)) {
-    std::fprintf(stderr, "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]...\n");
-    return 2;
-  }
-  std::vector<Input> inputs;
-  std::vector<Parameter> settings;
-  for (size_t i = 2; i < rest.size(); ++i) {
-    const std::string& a = rest[i];
-    const size_t eq = a.find('=');
-    LONG sid;
-    if (eq != std::string::npos && ParseLongArg(a.substr(0, eq), &sid)) {
-      settings.push_back(Parameter{sid, a.substr(eq + 1)});
-      continue;
-    }
-    // A key that is not an id would otherwise be taken for a missing input file.
-    if (eq != std::string::npos && access(a.c_str(), F_OK) != 0) {
-      std::fprintf(stderr, "bad setting %s: expected <parameter id>=<n|x,y,z>\n", Quote(a).c_str());
-      return 2;
-    }
-    Input in;
-    const size_t at = a.rfind('@');
-    in.source = a.substr(0, at);
-    if (in.source.empty() || (at != std::string::npos && !ParseVector(a.substr(at + 1), &in.at))) {
-      std::fprintf(stderr, "bad input %s (a file or cube|plane|sphere|circle|helix, then @x,y,z)\n", Quote(a).c_str());
-      return 2;
-    }
-    inputs.push_back(in);
-  }
-
-  hostctl::LoadPluginsIn(folder);
+// Puts generator `id` (from the plug-ins loaded from folder) over the inputs, sets its parameters,
+// runs one pass and writes what the views show to out. The exit code.
+int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inputs,
+                 const std::vector<Parameter>& settings, const std::string& folder) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BaseObject* gen = BaseObject::Alloc(id);
@@ -213,15 +183,84 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
     return 1;
   }
   std::string text, error;
-  if (!hostctl::WriteVisibleObjText(doc.Get(), &text, &error) || !hostctl::WriteVisibleObj(doc.Get(), rest[1], &error)) {
+  if (!hostctl::WriteVisibleObjText(doc.Get(), &text, &error) || !hostctl::WriteVisibleObj(doc.Get(), out, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   LONG objects = 0;
   for (size_t p = 0; (p = text.find("o ", p)) != std::string::npos; ++p)
     if (p == 0 || text[p - 1] == '\n') ++objects;
-  std::printf("%d object(s) shown; wrote %s\n", objects, rest[1].c_str());
+  std::printf("%d object(s) shown; wrote %s\n", objects, out.c_str());
   return 0;
+}
+
+int Generate(const std::vector<std::string>& args, const Context& ctx) {
+  std::string folder = ctx.defaultPluginDir;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--plugins" && i + 1 < args.size()) folder = args[++i];
+    else rest.push_back(args[i]);
+  }
+  LONG id = 0;
+  if (rest.size() < 2 || !ParseLongArg(rest[0], &id)) {
+    std::fprintf(stderr, "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]...\n");
+    return 2;
+  }
+  std::vector<Input> inputs;
+  std::vector<Parameter> settings;
+  for (size_t i = 2; i < rest.size(); ++i) {
+    const std::string& a = rest[i];
+    const size_t eq = a.find('=');
+    LONG sid;
+    if (eq != std::string::npos && ParseLongArg(a.substr(0, eq), &sid)) {
+      settings.push_back(Parameter{sid, a.substr(eq + 1)});
+      continue;
+    }
+    // A key that is not an id would otherwise be taken for a missing input file.
+    if (eq != std::string::npos && access(a.c_str(), F_OK) != 0) {
+      std::fprintf(stderr, "bad setting %s: expected <parameter id>=<n|x,y,z>\n", Quote(a).c_str());
+      return 2;
+    }
+    Input in;
+    const size_t at = a.rfind('@');
+    in.source = a.substr(0, at);
+    if (in.source.empty() || (at != std::string::npos && !ParseVector(a.substr(at + 1), &in.at))) {
+      std::fprintf(stderr, "bad input %s (a file or cube|plane|sphere|circle|helix, then @x,y,z)\n", Quote(a).c_str());
+      return 2;
+    }
+    inputs.push_back(in);
+  }
+
+  hostctl::LoadPluginsIn(folder);
+  return RunGenerator(id, rest[1], inputs, settings, folder);
+}
+
+// The generator samples, each a run of generate over built-in inputs with the deliverable's
+// defaults: two splines joined (lorvex_joined.obj) and rotated copies of a cube
+// (hennix_copies.obj). A deliverable that is not built is skipped.
+int GenerateSamples(const std::string& outdir, const Context& ctx) {
+  struct Sample {
+    LONG id;
+    const char* deliverable;
+    const char* file;
+    std::vector<Input> inputs;
+  };
+  const Sample samples[] = {
+      {ID_LORVEX, "lorvex", "lorvex_joined.obj", {{"circle", Vector()}, {"helix", Vector(250, -100, 0)}}},
+      {ID_HENNIX, "hennix", "hennix_copies.obj", {{"cube", Vector(150, 0, 0)}}},
+  };
+  int rc = 0;
+  for (const Sample& s : samples) {
+    if (!std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, s.deliverable))) continue;
+    if (!LoadDeliverable(ctx.defaultPluginDir, s.deliverable)) {
+      rc = rc ? rc : 1;
+      continue;
+    }
+    const int r = RunGenerator(s.id, (std::filesystem::path(outdir) / s.file).string(), s.inputs, {},
+                               ctx.defaultPluginDir);
+    rc = rc ? rc : r;
+  }
+  return rc;
 }
 
 }  // namespace
@@ -230,6 +269,6 @@ extern const Command kGenerateCommand = {
     "generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [--plugins folder]",
     "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to "
     "x,y,z), set its parameters, evaluate the document once and write what the views show as OBJ",
-    Generate, nullptr};
+    Generate, GenerateSamples};
 
 }  // namespace plughost

@@ -71,6 +71,22 @@ TEST(Plughost, OtherCommands) {
   }
 }
 
+// The generator samples: two splines joined into one, twelve turned copies of a cube.
+TEST(Plughost, GeneratorSamples) {
+  char dir[] = "/tmp/orvel-plughost-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir;
+  RunResult r = RunPlughost({"samples", d});
+  EXPECT_EQ(r.status, 0) << r.Output();
+  EXPECT_TRUE(Has(r, "1 object(s) shown; wrote " + d + "/lorvex_joined.obj")) << r.Output();
+  EXPECT_TRUE(Has(r, "12 object(s) shown; wrote " + d + "/hennix_copies.obj")) << r.Output();
+  std::ifstream joined(d + "/lorvex_joined.obj");
+  size_t runs = 0;
+  for (std::string line; std::getline(joined, line);) runs += line.rfind("l ", 0) == 0;
+  EXPECT_EQ(runs, 2u);
+  std::filesystem::remove_all(d);
+}
+
 // Indices are checked against the mesh: 1 polygon, 4 points, 4 edges.
 TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
   char dir[] = "/tmp/orvel-plughost-XXXXXX";
