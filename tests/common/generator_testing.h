@@ -1,11 +1,14 @@
 // What the tests of the generator deliverables share: a document with one generator of the
 // deliverable at the top (its module loaded when its plug-in is not registered yet, and the
-// document's host memory checked to be given back after each test), and the checks of its line in
-// `plughost list`.
+// document's host memory checked to be given back after each test), a private temporary folder,
+// reading and counting the lines of output files, and the checks of a line in `plughost list`.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -80,6 +83,24 @@ inline size_t CountLines(const std::string& text, const std::string& start) {
   for (std::string line; std::getline(in, line);) n += line.rfind(start, 0) == 0 ? 1 : 0;
   return n;
 }
+
+// A new folder of its own under the system's temporary folder, removed with everything in it when
+// the holder goes: files of tests that run at once never meet.
+struct TempFolder {
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvel-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+  std::string path;  // empty when no folder could be made
+};
 
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path);

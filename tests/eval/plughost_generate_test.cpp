@@ -24,7 +24,9 @@ RunResult Generate(std::vector<std::string> args) {
 }
 
 TEST(PlughostGenerate, WritesTheGeneratorsResult) {
-  const std::string out = ::testing::TempDir() + "generate_out.obj";
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string out = dir / "generate_out.obj";
   const RunResult r = Generate({"1099001", out, "cube@0,300,0", "helix", "1000=2"});
   ASSERT_EQ(r.status, 0) << r.Output();
   EXPECT_NE(r.out.find("2 object(s) shown; wrote " + out), std::string::npos) << r.Output();
@@ -36,12 +38,12 @@ TEST(PlughostGenerate, WritesTheGeneratorsResult) {
 }
 
 TEST(PlughostGenerate, UsageAndMissingResults) {
-  const std::string out = ::testing::TempDir() + "generate_bad.obj";
-  const std::string empty = ::testing::TempDir() + "generate_empty.obj";
-  const std::string comments = ::testing::TempDir() + "generate_comments.obj";
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string out = dir / "generate_bad.obj", empty = dir / "generate_empty.obj";
+  const std::string comments = dir / "generate_comments.obj";
   std::ofstream(empty).close();
   std::ofstream(comments) << "# nothing but a comment\n";
-  std::remove(out.c_str());
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -65,8 +67,6 @@ TEST(PlughostGenerate, UsageAndMissingResults) {
     EXPECT_NE(r.err.find(c.text), std::string::npos) << r.Output();
     EXPECT_NE(access(out.c_str(), F_OK), 0) << c.text;
   }
-  std::remove(empty.c_str());
-  std::remove(comments.c_str());
 }
 
 }  // namespace
