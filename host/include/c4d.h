@@ -20,6 +20,7 @@
 #include "c4d_view_snap.h"
 #include "c4d_view_clipmap.h"
 #include "c4d_scene.h"
+#include "c4d_modeling.h"
 #include "c4d_view_document.h"
 #include "c4d_view_pick.h"
 #include "c4d_eval.h"

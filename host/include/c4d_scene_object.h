@@ -78,6 +78,11 @@ class BaseObject : public BaseList2D {
   // object, or a point object in a cache), for a spline its line form (deformed when deformers
   // apply); NULL when no deformer applies (splines: before their first pass).
   BaseObject* GetDeformCache() const;
+  // The mesh the editor shows in this object's place while it is edited (a subdivided or
+  // deformed copy) and, in *sds when sds is not NULL, the subdivision surface object making it:
+  // NULL and NULL unless the host's view area set them (hostctl::SetEditObject). flags are
+  // accepted and ignored. Defined with the modelling kernel (c4d_modeling.h).
+  BaseObject* GetEditObject(BaseObject** sds, LONG flags) const;
   // A generator's result of its last GetVirtualObjects, or NULL. hh may be NULL.
   BaseObject* GetCache(HierarchyHelp* hh = nullptr) const;
   // TRUE when the generator has no cache (so it must build one). hh may be NULL.

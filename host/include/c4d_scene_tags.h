@@ -8,6 +8,10 @@
 
 class BaseObject;
 
+namespace hostctl {
+struct Access;
+}
+
 // A face of four point indices; a triangle repeats its third index (c == d).
 struct CPolygon {
   LONG a = 0, b = 0, c = 0, d = 0;
@@ -85,6 +89,7 @@ class VariableTag : public BaseTag {
 
  private:
   friend class BaseTag;
+  friend struct hostctl::Access;  // the modelling kernel swaps in prepared element blocks
   void* data_ = nullptr;
   LONG count_ = 0;
 };

@@ -129,6 +129,9 @@ class BaseView {
   Bool TestView() const;
   BaseDocument* GetDocument() const { return doc_; }
 
+  // The scene camera the view looks through, or NULL (none set, freed, or not a camera); with
+  // doc given, only a camera that lies in doc.
+  BaseObject* GetSceneCamera(const BaseDocument* doc = nullptr) const;
   // The view's own camera object (in no document), used when the view has no scene camera. Its
   // identity and dirty counters (matrix 2, data 4) follow SetEditorCamera, so plug-ins can feed
   // them into change checksums. NULL only when it could not be allocated.
@@ -162,8 +165,6 @@ class BaseView {
   void SetEditorCamera(const ViewCamera& cam);
   void SetDocument(BaseDocument* doc) { doc_ = doc; }
   void SetSceneCamera(BaseObject* cam);
-  // The scene camera, or NULL; with doc given, only a camera that lies in doc.
-  BaseObject* GetSceneCamera(const BaseDocument* doc = nullptr) const;
 };
 
 class BaseDrawHelp {

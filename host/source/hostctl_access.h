@@ -8,6 +8,7 @@
 #include "c4d_eval.h"
 #include "c4d_gedialog.h"
 #include "c4d_nodedata.h"
+#include "c4d_scene.h"
 #include "c4d_view.h"
 #include "c4d_view_input.h"
 #include "hostctl_eval.h"
@@ -30,6 +31,16 @@ struct Access {
     for (const PriorityList::Entry& e : list.Sorted())
       order.push_back({e.node, e.priority, e.order});
     return order;
+  }
+
+  // --- Scene ---
+  // Replaces a variable tag's elements by block (count elements from the host allocator, owned
+  // by the tag from now on), freeing the old ones, and bumps the data counters.
+  static void ReplaceTagData(VariableTag* t, void* block, LONG count) {
+    GeFree(t->data_);
+    t->data_ = block;
+    t->count_ = count;
+    t->GetDataAddressW();
   }
 
   // --- Views ---

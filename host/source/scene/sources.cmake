@@ -8,5 +8,7 @@ list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/undo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modeling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modeling_kernel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edit_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objfile.cpp
 )
