@@ -195,6 +195,16 @@ def hennix_icon(c):
     c.fill_rect(15, 15, 17, 17, LIGHT)
 
 
+# --- miskel: the point-welding tool's icon -------------------------------------------------------
+
+def weld_icon(c):
+    """A point dragged along an arrow onto another one."""
+    c.line(7, 24, 23, 8, LIGHT)
+    c.arrow_head(23, 8, -math.pi / 4, LIGHT)
+    c.fill_rect(4, 21, 9, 26, LIGHT)
+    c.fill_rect(21, 5, 27, 11, ACCENT)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -212,6 +222,7 @@ ICONS = {
                 ("scale_icon.tif", square(at_origin(scale_icon))), ("edgerotate_icon.tif", square(edgerotate_icon))],
     "lorvex": [("icon.tif", square(lorvex_icon))],
     "hennix": [("hennix.tif", square(hennix_icon))],
+    "miskel": [("mkol.tif", square(weld_icon))],
 }
 
 

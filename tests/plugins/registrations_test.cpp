@@ -35,6 +35,7 @@ const Registration kRegistrations[] = {
     {"hennix", 1017821, "object", "Rotated Copies", true, "Ohennix"},
     {"kelvane", 1025505, "tool", "Box Manipulator", true, "toolkelvane"},
     {"lorvex", 1015653, "object", "Spline Join", true, "Olorvex"},
+    {"miskel", 1005985, "tool", "Weld Points", true, "toolmiskel"},
     {"ombrel", 1011219, "shader", "Surfaces/Ombrel Gradient Cells", false, "GradShader"},
     {"ombrel", 1011220, "shader", "Surfaces/Ombrel Solid Cells", false, "SolidShader"},
     {"ombrel", 1011218, "description", "Ombrel", false, "Ombrel"},

@@ -1,0 +1,139 @@
+// plughost miskel: the point-welding tool on an OBJ file, its images and its refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "hostctl_scene.h"
+#include "run_program.h"
+#include "testmeshes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own under the temporary folder, removed afterwards.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    path = fs::temp_directory_path() / (std::string("miskel_plughost_") + t->name() + "_" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempFolder() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+// Writes the corpus mesh m, scaled by `scale`, as an OBJ file.
+std::string WriteMesh(const TempFolder& dir, const char* name, testmeshes::TestMesh m, Real scale) {
+  for (Vector& p : m.points) p = p * scale;
+  PolygonObject* op = testmeshes::MakePolygonObject(m);
+  const std::string path = dir / name;
+  std::string error;
+  EXPECT_TRUE(hostctl::WriteObjFile(op, path, &error)) << error;
+  PolygonObject::Free(op);
+  return path;
+}
+
+PolygonObject* ReadBack(const std::string& path) {
+  std::string error;
+  PolygonObject* op = hostctl::ReadObjFile(path, &error);
+  EXPECT_NE(op, nullptr) << error;
+  return op;
+}
+
+TEST(PlughostMiskel, WeldsOnAnObjAndSavesTheViews) {
+  TempFolder dir;
+  // The strip p0..p5 = (0,0,0) ... (200,100,0): quads (0,1,4,3) and (1,2,5,4).
+  const std::string in = WriteMesh(dir, "strip.obj", testmeshes::Grid(2, 1), 100);
+  const std::string out = dir / "welded.obj";
+  const RunResult r = RunPlughost({"miskel", in, out, "1", "2", "--png", dir / "png"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_NE(r.out.find("welded point 1 onto 2: 5 points, 2 polygons; wrote " + out), std::string::npos) << r.out;
+  PolygonObject* op = ReadBack(out);
+  ASSERT_NE(op, nullptr);
+  ASSERT_EQ(op->GetPointCount(), 5);
+  EXPECT_EQ(op->GetPointR()[1], Vector(200, 0, 0));
+  ASSERT_EQ(op->GetPolygonCount(), 2);
+  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 1, 3, 2));
+  EXPECT_EQ(op->GetPolygonR()[1], CPolygon(1, 4, 3, 3));
+  PolygonObject::Free(op);
+  for (const char* png : {"miskel_hover.png", "miskel_after.png"}) {
+    BaseBitmap* bmp = BaseBitmap::Alloc();
+    EXPECT_EQ(bmp->Init(Filename((dir / (std::string("png/") + png)).c_str())), IMAGE_OK) << png;
+    EXPECT_EQ(bmp->GetWidth(), 640);
+    BaseBitmap::Free(bmp);
+  }
+}
+
+TEST(PlughostMiskel, CtrlWeldsHalfwayInEveryCamera) {
+  TempFolder dir;
+  for (const char* camera : {"front", "top", "right"}) {
+    SCOPED_TRACE(camera);
+    // The grid lies in the plane the camera looks at.
+    const testmeshes::Plane plane = std::string(camera) == "front" ? testmeshes::Plane::XY
+                                    : std::string(camera) == "top" ? testmeshes::Plane::XZ
+                                                                   : testmeshes::Plane::YZ;
+    const std::string in = WriteMesh(dir, "grid.obj", testmeshes::Grid(2, 2, plane), 100);
+    const std::string out = dir / "out.obj";
+    const RunResult r = RunPlughost({"miskel", in, out, "4", "0", "--ctrl", "--camera", camera});
+    ASSERT_EQ(r.status, 0) << r.Output();
+    PolygonObject* op = ReadBack(out);
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(op->GetPointCount(), 8);
+    const Vector mid = (testmeshes::Grid(2, 2, plane).points[0] + testmeshes::Grid(2, 2, plane).points[4]) * 50.0f;
+    EXPECT_EQ(op->GetPointR()[0], mid);
+    PolygonObject::Free(op);
+  }
+}
+
+TEST(PlughostMiskel, RefusalsWriteNothing) {
+  TempFolder dir;
+  const std::string strip = WriteMesh(dir, "strip.obj", testmeshes::Grid(2, 1), 100);
+  // Point 4 of the cube lies right behind point 0 in the front view.
+  const std::string cube = WriteMesh(dir, "cube.obj", testmeshes::Cube(), 100);
+  const std::string out = dir / "out.obj";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{strip, out, "6", "2"}, 2, "point 6 does not exist (the mesh has 6 points)"},
+      {{strip, out, "1", "-1"}, 2, "\"-1\" is no point index"},
+      {{strip, out, "one", "2"}, 2, "\"one\" is no point index"},
+      {{strip, out, "2", "2"}, 2, "a point cannot be welded onto itself"},
+      {{strip, out, "1", "2", "--camera", "side"}, 2, "unknown camera \"side\""},
+      {{strip, out, "1", "2", "--fast"}, 2, "unknown or incomplete option --fast"},
+      {{strip, out, "1"}, 2, "miskel needs <in.obj> <out.obj> <from> <to>"},
+      {{cube, out, "4", "5"}, 1, "point 4 cannot be picked at (127.5, 431.5): point 0 is picked there"},
+      {{cube, out, "1", "4"}, 1, "point 4 cannot be picked"},
+      {{dir / "missing.obj", out, "1", "2"}, 1, "missing.obj"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"miskel"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = RunPlughost(args);
+    EXPECT_EQ(r.status, c.status) << r.Output();
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << r.err;
+  }
+}
+
+TEST(PlughostMiskel, SampleWeldsTheGridCentreHalfwayToACorner) {
+  TempFolder dir;
+  const RunResult r = RunPlughost({"samples", dir.path.string()});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  for (const char* name : {"miskel_before.png", "miskel_after.png"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  PolygonObject* op = ReadBack(dir / "miskel_after.obj");
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->GetPointCount(), 8);
+  EXPECT_EQ(op->GetPointR()[0], Vector(50, 50, 0));
+  // The quad that had both points as opposite corners is gone.
+  EXPECT_EQ(op->GetPolygonCount(), 3);
+  PolygonObject::Free(op);
+}
+
+}  // namespace
