@@ -127,6 +127,8 @@ class BaseView {
   LONG GetProjection() const;
   // TRUE when the view shows a scene camera of its document (rather than its editor camera).
   Bool TestView() const;
+  // Makes the view look through camera object cam while it exists (NULL: the editor camera).
+  void SetSceneCamera(BaseObject* cam);
   BaseDocument* GetDocument() const { return doc_; }
 
   // The view's own camera object (in no document), used when the view has no scene camera. Its
@@ -161,7 +163,6 @@ class BaseView {
   void SetFrame(const ViewFrame& frame);
   void SetEditorCamera(const ViewCamera& cam);
   void SetDocument(BaseDocument* doc) { doc_ = doc; }
-  void SetSceneCamera(BaseObject* cam);
   // The scene camera, or NULL; with doc given, only a camera that lies in doc.
   BaseObject* GetSceneCamera(const BaseDocument* doc = nullptr) const;
 };
