@@ -205,6 +205,17 @@ def weld_icon(c):
     c.fill_rect(21, 5, 27, 11, ACCENT)
 
 
+# --- durnet: the UV-to-mesh icon ---------------------------------------------------------------
+
+def durnet_icon(c):
+    """A bent quad strip (the object) unfolded into a flat grid (its UV mesh)."""
+    c.poly([(3, 12), (10, 5), (16, 9), (9, 16)], LIGHT, 1)
+    c.poly([(16, 9), (9, 16), (15, 21), (22, 14)], LIGHT, 1)
+    for i in range(4):
+        c.line(12, 20 + i * 3, 29, 20 + i * 3, ACCENT, 1)
+        c.line(12 + i * 5.6, 20, 12 + i * 5.6, 29, ACCENT, 1)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -223,6 +234,7 @@ ICONS = {
     "lorvex": [("icon.tif", square(lorvex_icon))],
     "hennix": [("hennix.tif", square(hennix_icon))],
     "miskel": [("mkol.tif", square(weld_icon))],
+    "durnet": [("durnet.tif", square(durnet_icon))],
 }
 
 

@@ -8,6 +8,7 @@
 #include "c4d_scene_object.h"
 
 class BaseDraw;
+class RenderData;
 class UndoGroup;
 
 // Extra per-document state that other host areas attach to a document (views, render data...).
@@ -20,6 +21,12 @@ class DocumentExtension {
 // Document parameters (its container).
 enum {
   DOCUMENT_FPS = 1,  // LONG frames per second, 30
+};
+
+// Settings containers of BaseDocument::GetData / SetData.
+enum {
+  DOCUMENTSETTINGS_GENERAL = 0,   // the document's parameter container
+  DOCUMENTSETTINGS_MODELING = 1,  // a container of the document's own
 };
 
 class BaseDocument : public BaseList2D {
@@ -73,6 +80,17 @@ class BaseDocument : public BaseList2D {
   // An object that stands for the selection's axis: its global matrix is the active object's
   // (the unit matrix without one) at the time of the call. Owned by the document.
   BaseObject* GetHelperAxis();
+
+  // Settings containers by type (DOCUMENTSETTINGS_xxx): GENERAL is the document's parameter
+  // container, MODELING one of its own. GetData of another type is empty; SetData merges bc into
+  // the container (FALSE for another type). Defined with the document data (host/source/docdata).
+  using BaseList2D::GetData;
+  using BaseList2D::SetData;
+  BaseContainer GetData(LONG type) const;
+  Bool SetData(LONG type, const BaseContainer& bc);
+  // The render settings the document renders with, owned by the document (made on first use);
+  // NULL when memory is short.
+  RenderData* GetActiveRenderData();
 
   // Per-document state of other host areas, by key (a plug-in or area id). Setting a key deletes
   // the extension held there before; NULL removes it.

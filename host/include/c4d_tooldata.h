@@ -76,4 +76,9 @@ class CommandData : public BaseData {
   virtual LONG GetState(BaseDocument* doc);
   // Reopens the command's dialog after a layout change. Default: FALSE (no dialog).
   virtual Bool RestoreLayout(void* secret);
+  // Fills submenu with the command's sub-entries (entry id to its String text) when the host
+  // shows the command as a submenu. Default: FALSE (no submenu).
+  virtual Bool GetSubContainer(BaseDocument* doc, BaseContainer& submenu);
+  // The user picked sub-entry id of the submenu. Default: FALSE.
+  virtual Bool ExecuteSubID(BaseDocument* doc, LONG id);
 };

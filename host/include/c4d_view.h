@@ -127,6 +127,8 @@ class BaseView {
   LONG GetProjection() const;
   // TRUE when the view shows a scene camera of its document (rather than its editor camera).
   Bool TestView() const;
+  // Makes the view look through camera object cam while it exists (NULL: the editor camera).
+  void SetSceneCamera(BaseObject* cam);
   BaseDocument* GetDocument() const { return doc_; }
 
   // The scene camera the view looks through, or NULL (none set, freed, or not a camera); with
@@ -164,7 +166,6 @@ class BaseView {
   void SetFrame(const ViewFrame& frame);
   void SetEditorCamera(const ViewCamera& cam);
   void SetDocument(BaseDocument* doc) { doc_ = doc; }
-  void SetSceneCamera(BaseObject* cam);
 };
 
 class BaseDrawHelp {

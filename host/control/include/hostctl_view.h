@@ -100,6 +100,9 @@ BaseDraw* AddView(BaseDocument* doc, const ViewFrame& frame = ViewFrame(), const
 // at the origin from 800 units, turned -0.5 rad about y and 0.35 rad about x), top, right and
 // front (parallel, one unit per pixel). The perspective view is active unless doc had views.
 Bool AddStandardViews(BaseDocument* doc, const ViewFrame& frame = ViewFrame());
+// With on, every document BaseDocument::Alloc makes from then on gets the standard views, as a
+// new document of the host does (default off: new documents have no views).
+void SetViewsForNewDocuments(Bool on);
 // Makes bd, a view of doc, the active one; FALSE when it is not a view of doc.
 Bool SetActiveView(BaseDocument* doc, BaseDraw* bd);
 // The handle of op that bd highlights (BaseObject::GetHighlightHandle); -1 clears it.

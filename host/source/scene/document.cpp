@@ -12,7 +12,14 @@ BaseDocument::BaseDocument() : BaseList2D(Tbasedocument), objects_(this) {
   GetDataInstance()->SetLong(DOCUMENT_FPS, 30);
 }
 
-BaseDocument* BaseDocument::Alloc() { return gNew BaseDocument(); }
+BaseDocument* BaseDocument::Alloc() {
+  BaseDocument* doc = gNew BaseDocument();
+  if (doc && !scene::PrepareNewDocument(doc)) {
+    delete doc;
+    return nullptr;
+  }
+  return doc;
+}
 
 BaseDocument::~BaseDocument() {
   // Extensions (views...) may refer to objects, so they go first.
@@ -26,7 +33,8 @@ BaseDocument::~BaseDocument() {
   objects_.FreeAll();
 }
 
-C4DAtom* BaseDocument::AllocSame() const { return BaseDocument::Alloc(); }
+// A clone copies no views, so it starts as a bare document.
+C4DAtom* BaseDocument::AllocSame() const { return gNew BaseDocument(); }
 
 void BaseDocument::InsertObject(BaseObject* op, BaseObject* parent, BaseObject* pred) {
   if (!op) return;

@@ -38,6 +38,10 @@ void FreeObjectEval(ObjectEval* e);
 std::string ObjNumber(Real v);
 Bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);
 
+// What every new document gets before BaseDocument::Alloc hands it out (the standard views when
+// hostctl::SetViewsForNewDocuments is on; host/source/docdata). FALSE when memory is short.
+Bool PrepareNewDocument(BaseDocument* doc);
+
 // Primitive objects (primitives.cpp).
 BaseObject* AllocPrimitive(LONG type);
 

@@ -1,0 +1,3 @@
+list(APPEND C4DHOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/docdata.cpp
+)
