@@ -8,3 +8,5 @@
 #include "c4d_scene_object.h"
 #include "c4d_scene_document.h"
 #include "c4d_scene_modeling.h"
+#include "c4d_ngon.h"
+#include "c4d_hnweight.h"
