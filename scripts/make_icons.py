@@ -216,6 +216,29 @@ def durnet_icon(c):
         c.line(12 + i * 5.6, 20, 12 + i * 5.6, 29, ACCENT, 1)
 
 
+# --- varnix: the clipboard commands --------------------------------------------------------------
+
+def mesh_square(c, x0, y0, size, col):
+    """A quad split into four, as a stand-in for a polygon mesh."""
+    x1, y1, h = x0 + size, y0 + size, size / 2
+    c.poly([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], col)
+    c.line(x0 + h, y0, x0 + h, y1, col, 1)
+    c.line(x0, y0 + h, x1, y0 + h, col, 1)
+
+
+def copy_icon(c):
+    """A mesh and its copy beside it."""
+    mesh_square(c, 3, 3, 16, LIGHT)
+    mesh_square(c, 13, 13, 16, ACCENT)
+
+
+def paste_icon(c):
+    """A clipboard with a mesh on it."""
+    c.poly([(5, 5), (27, 5), (27, 29), (5, 29)], LIGHT)
+    c.fill_rect(11, 2, 21, 7, LIGHT)
+    mesh_square(c, 9, 12, 14, ACCENT)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -235,6 +258,7 @@ ICONS = {
     "hennix": [("hennix.tif", square(hennix_icon))],
     "miskel": [("mkol.tif", square(weld_icon))],
     "durnet": [("durnet.tif", square(durnet_icon))],
+    "varnix": [("copy.tif", square(copy_icon)), ("paste.tif", square(paste_icon))],
 }
 
 

@@ -76,7 +76,8 @@ enum { C4DPL_REFUSED = -3 };
 // Message ids the host sends.
 enum {
   C4DPL_MSG_NONE = 0,
-  C4DPL_MSG_RESOURCES = 1  // load the plug-in's resources
+  C4DPL_MSG_RESOURCES = 1,     // load the plug-in's resources
+  C4DPL_MSG_ENDACTIVITY = 1001  // the host is about to unload the module: free what it holds
 };
 
 // The lowest host version a plug-in module accepts.

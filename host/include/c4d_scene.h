@@ -10,3 +10,5 @@
 #include "c4d_scene_modeling.h"
 #include "c4d_scene_renderdata.h"
 #include "c4d_scene_uvw.h"
+#include "c4d_ngon.h"
+#include "c4d_hnweight.h"

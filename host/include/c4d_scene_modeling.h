@@ -7,6 +7,7 @@
 enum {
   MCOMMAND_SPLINE_SOFT = 101,
   MCOMMAND_SELECTALL = 200,
+  MCOMMAND_CURRENTSTATETOOBJECT = 220,
   MCOMMAND_CONVERTSELECTION = 247,
 };
 
@@ -34,6 +35,12 @@ struct ModelingCommandData {
   LONG mode = MODELINGCOMMANDMODE_ALL;
   LONG flags = 0;
   AtomArray* result = nullptr;   // objects a command makes (commands that make none leave it)
+
+  ModelingCommandData() = default;
+  // The result array goes with the data; the objects in it are the caller's.
+  ~ModelingCommandData() { AtomArray::Free(result); }
+  ModelingCommandData(const ModelingCommandData&) = delete;
+  ModelingCommandData& operator=(const ModelingCommandData&) = delete;
 };
 
 // Runs a modelling command on the objects of data. TRUE when the command ran on every object;
@@ -48,6 +55,11 @@ struct ModelingCommandData {
 //       interpolation, vr = (next point - previous point) / 6 and vl = -vr (open segment ends
 //       repeat their point, closed segments wrap); mode 1 only the selected points, any other
 //       mode every point. FALSE for any other object.
+//   220 current state to object: for each object in order, a new object holding its current
+//       state (its deform cache when it has one, else a copy of it) with its tags, without
+//       children, with the object's local matrix and name, in no document; the new objects
+//       (the caller's) are appended in order to a new array in data.result. FALSE for an object
+//       that is not a point object or when memory is short (the others are still converted).
 // Changed selections bump the objects' selection counters (DIRTY_SELECT), nothing else; changed
 // tangents the spline's data counter.
 Bool SendModelingCommand(LONG command, ModelingCommandData& data);

@@ -195,19 +195,25 @@ class PolygonObject : public PointObject {
 
   // Sets the point and polygon counts (tags made when missing; the common prefixes are kept, new
   // elements zeroed; UVW and polygon-selection data follow the polygon count, vertex maps the
-  // point count; selections lose indices past the new counts). This host keeps no n-gons: ncnt
-  // is ignored. FALSE when memory is short or a count is negative; the object is then unchanged.
+  // point count; selections lose indices past the new counts) and sizes the n-gon table to ncnt
+  // (new n-gons empty; a table is made when ncnt > 0 and there is none). FALSE when memory is
+  // short or a count is negative; the object is then unchanged.
   Bool ResizeObject(LONG pcnt, LONG vcnt, LONG ncnt = 0);
   using PointObject::ResizeObject;
 
-  // N-gons: this host keeps none. No n-gon table (NULL), n-gon count 0, and the inner-edge flags
-  // (one byte per polygon, bits 1 a-b, 2 b-c, 4 c-d, 8 d-a) are all zero: a host-allocated copy
-  // the caller frees with GeFree, NULL without polygons or when memory is short.
-  NgonBase* GetNgonBase() const { return nullptr; }
-  LONG GetNgonCount() const { return 0; }
+  // N-gons (c4d_ngon.h): the object's n-gon table, or NULL without one; its n-gon count (0
+  // without a table); GetAndBuildNgon makes an empty table when there is none (NULL when memory
+  // is short). Clones and undo carry the table.
+  NgonBase* GetNgonBase() const { return ngons_; }
+  LONG GetNgonCount() const;
+  NgonBase* GetAndBuildNgon();
+  // Inner-edge flags, one byte per polygon (bits 1 a-b, 2 b-c, 4 c-d, 8 d-a): the sides of a
+  // polygon in an n-gon that its outline does not name. A host-allocated array the caller frees
+  // with GeFree; NULL without polygons or when memory is short.
   UCHAR* GetNgonEdgesCompact() const;
 
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
+  ~PolygonObject() override;
 
  protected:
   PolygonObject() : PointObject(Opolygon) {}
@@ -216,6 +222,7 @@ class PolygonObject : public PointObject {
  private:
   friend class ObjectSnapshot;
   BaseSelect polyS_, polyH_, edgeS_, edgeH_, phongBreak_;
+  NgonBase* ngons_ = nullptr;
 };
 
 // Spline parameters (SplineObject::Alloc writes them all).

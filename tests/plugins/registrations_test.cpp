@@ -46,6 +46,9 @@ const Registration kRegistrations[] = {
     {"smooth", 1016317, "command", "Smooth", false, ""},
     {"smooth", 1021149, "object", "Smooth Deformer", true, "Osmoothdeformer"},
     {"smooth", 1021329, "falloff", "Cone", false, "ofalloff_cone"},
+    {"varnix", 1020242, "command", "Copy Polygons", true, ""},
+    {"varnix", 1020243, "command", "Paste Polygons", true, ""},
+    {"varnix", 1020244, "command", "Paste Polygons Selected", true, ""},
 };
 
 // The deliverables in the build's plug-ins folder: every sub-folder holding its module.

@@ -196,7 +196,7 @@ TEST(Resize, PointCountAloneKeepsPolygons) {
   PolygonObject::Free(op);
 }
 
-TEST(Ngons, NoneAreKept) {
+TEST(Ngons, ANewObjectHasNone) {
   PolygonObject* op = fixtures::QuadAndTriangle();
   EXPECT_EQ(op->GetNgonBase(), nullptr);
   EXPECT_EQ(op->GetNgonCount(), 0);

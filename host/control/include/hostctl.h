@@ -76,6 +76,10 @@ std::vector<std::string> LoadedPlugins();
 // registration and description. Free documents and plug-in nodes before: their code goes away.
 void ShutdownHost();
 
+// Sends message id with data to every loaded module that accepted its init, in load order (as
+// C4DPL_MESSAGE); returns how many answered TRUE.
+LONG SendPluginMessage(LONG id, void* data);
+
 // Lower level, for tests that drive the entry protocol themselves.
 struct PluginModule;
 // Opens the module and finds c4d_main, without calling it; NULL (and *error) on failure, also
@@ -83,8 +87,9 @@ struct PluginModule;
 PluginModule* OpenPluginModule(const std::string& path, std::string* error);
 // Calls the module's c4d_main; registrations made meanwhile belong to the module.
 LONG CallPluginMain(PluginModule* m, LONG action, void* p1, void* p2, void* p3);
-// Frees the module's registrations (tool and command instances, icons), sends the end action when
-// an init was accepted and not yet ended, and closes the module.
+// Sends C4DPL_MSG_ENDACTIVITY (1001) when an init was accepted and not yet ended, frees the
+// module's registrations (tool and command instances, icons), sends the end action in that case
+// too, and closes the module.
 void UnloadPluginModule(PluginModule* m);
 // The function table the host hands to modules at init.
 const C4DHostTable* HostTable();

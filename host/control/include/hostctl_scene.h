@@ -25,9 +25,10 @@ void FreeAllDocuments();
 // --- Wavefront OBJ files ------------------------------------------------------------------------
 // Reading gives one polygon object for the whole file (named after its first `o` statement):
 // `v` points (x y z, an optional w ignored), `f` faces of 3 or 4 corners (more are split into a
-// fan of triangles around the first corner), corner references `i`, `i/t`, `i//n` or `i/t/n`
-// with 1-based or negative (relative) indices. When any face has texture references, a UVW tag
-// holds (u, 1 - v) per corner (zero for faces without). `vn`, `g`, `s`, `usemtl`, `mtllib` and
+// fan of triangles around the first corner, under an n-gon whose outline runs along the face),
+// corner references `i`, `i/t`, `i//n` or `i/t/n` with 1-based or negative (relative) indices.
+// When any face has texture references, a UVW tag named "UVW" holds (u, 1 - v) per corner (zero
+// for faces without). `vn`, `g`, `s`, `usemtl`, `mtllib` and
 // other statements are ignored; `l` lines are checked and left out. A malformed file gives NULL
 // and an error "<name>:<line>: <what is wrong>".
 PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error);
@@ -38,7 +39,9 @@ PolygonObject* ReadObjFile(const std::string& path, std::string* error);
 BaseObject* ReadObjGeometryText(const std::string& text, const std::string& name, std::string* error);
 BaseObject* ReadObjGeometry(const std::string& path, std::string* error);
 // Writing: `o`, `v` per point, `vt` per polygon corner when the object has a UVW tag, and `f` per
-// polygon (3 corners for triangles). FALSE with an error for a polygon that refers to a missing
+// polygon (3 corners for triangles); an n-gon is one `f` of its outline's corners in place of its
+// polygons (n-gons of fewer than three edges, naming a missing polygon or one an earlier n-gon
+// holds are left out and their polygons written alone). FALSE with an error for a polygon that refers to a missing
 // point or a file that cannot be written.
 Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error);
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error);

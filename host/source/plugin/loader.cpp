@@ -89,6 +89,19 @@ LONG CallPluginMain(PluginModule* m, LONG action, void* p1, void* p2, void* p3) 
   return r;
 }
 
+namespace {
+LONG SendMessageTo(PluginModule* m, LONG id, void* data) {
+  return CallPluginMain(m, C4DPL_MESSAGE, reinterpret_cast<void*>(VLONG(id)), data, nullptr);
+}
+}  // namespace
+
+LONG SendPluginMessage(LONG id, void* data) {
+  LONG answered = 0;
+  for (const auto& m : Modules())
+    if (m->initialised && SendMessageTo(m.get(), id, data)) ++answered;
+  return answered;
+}
+
 void UnloadPluginModule(PluginModule* m) {
   auto& modules = Modules();
   auto it = std::find_if(modules.begin(), modules.end(), [&](const auto& p) { return p.get() == m; });
@@ -97,7 +110,9 @@ void UnloadPluginModule(PluginModule* m) {
   // module's code.
   const PluginRecord* active = FindPluginRecord(ActiveToolId());
   if (active && active->module == m) DeactivateTool();
-  // Instances first: their destructors may still use the plug-in's globals, which PluginEnd frees.
+  // The module hears that it ends while its instances still stand; then the instances go, whose
+  // destructors may still use the plug-in's globals, which PluginEnd frees.
+  if (m->initialised) SendMessageTo(m, C4DPL_MSG_ENDACTIVITY, nullptr);
   hostreg::RemoveModuleRecords(m);
   if (m->initialised) CallPluginMain(m, C4DPL_END, nullptr, nullptr, nullptr);
   dlclose(m->handle);

@@ -3,6 +3,7 @@
 #include <map>
 #include <new>
 
+#include "c4d_ngon.h"
 #include "c4d_registry.h"
 #include "scene_internal.h"
 
@@ -281,10 +282,22 @@ PolygonObject* PolygonObject::Alloc(LONG pcnt, LONG vcnt) {
   });
 }
 
-Bool PolygonObject::ResizeObject(LONG pcnt, LONG vcnt, LONG) {
-  if (pcnt < 0 || vcnt < 0) return FALSE;
-  if (!scene::ResizeTags(this, {{Tpoint, pcnt, true}, {Tpolygon, vcnt, true}}, {{Tuvw, vcnt}, {Tvertexmap, pcnt}}))
+Bool PolygonObject::ResizeObject(LONG pcnt, LONG vcnt, LONG ncnt) {
+  if (pcnt < 0 || vcnt < 0 || ncnt < 0) return FALSE;
+  // A growing n-gon table grows before the tags and shrinks back (which cannot fail) when they
+  // cannot be resized; a shrinking one shrinks after them.
+  const bool hadNgons = ngons_ != nullptr;
+  const LONG oldNgons = GetNgonCount();
+  if (ncnt > oldNgons && !(GetAndBuildNgon() && ngons_->Resize(ncnt))) {
+    if (!hadNgons) NgonBase::Free(ngons_);
     return FALSE;
+  }
+  if (!scene::ResizeTags(this, {{Tpoint, pcnt, true}, {Tpolygon, vcnt, true}}, {{Tuvw, vcnt}, {Tvertexmap, pcnt}})) {
+    if (!hadNgons) NgonBase::Free(ngons_);
+    else if (ncnt > oldNgons) ngons_->Resize(oldNgons);
+    return FALSE;
+  }
+  if (ngons_ && ncnt < oldNgons) ngons_->Resize(ncnt);
   GetPointS()->ClipTo(pcnt);
   GetPointH()->ClipTo(pcnt);
   polyS_.ClipTo(vcnt);
@@ -297,15 +310,11 @@ Bool PolygonObject::ResizeObject(LONG pcnt, LONG vcnt, LONG) {
   return TRUE;
 }
 
-UCHAR* PolygonObject::GetNgonEdgesCompact() const {
-  const LONG n = GetPolygonCount();
-  return n > 0 ? static_cast<UCHAR*>(GeAlloc(n)) : nullptr;
-}
-
 Bool PolygonObject::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
   PolygonObject* d = dynamic_cast<PolygonObject*>(dst);
   return d && PointObject::CopyTo(dst, flags, trn) && polyS_.CopyTo(&d->polyS_) && polyH_.CopyTo(&d->polyH_) &&
-         edgeS_.CopyTo(&d->edgeS_) && edgeH_.CopyTo(&d->edgeH_) && phongBreak_.CopyTo(&d->phongBreak_);
+         edgeS_.CopyTo(&d->edgeS_) && edgeH_.CopyTo(&d->edgeH_) && phongBreak_.CopyTo(&d->phongBreak_) &&
+         scene::CopyNgons(ngons_, d->ngons_);
 }
 
 // --- SplineObject and LineObject --------------------------------------------------------------

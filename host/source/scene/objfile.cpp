@@ -274,6 +274,7 @@ class ObjReader {
     if (n > size_t(MAXLONGl) || polyCount_ + LLONG(n <= 4 ? 1 : n - 2) > MAXLONGl)
       return Fail(number, "more polygons than a polygon object holds");
     polyCount_ += n <= 4 ? 1 : LLONG(n) - 2;
+    if (n > 4) ++ngonCount_;
     if (!faces_.Push(LONG(n))) return OutOfMemory();
     if (forward && !unchecked_.Push(Unchecked{faces_.size() - 1, number})) return OutOfMemory();
     return true;
@@ -345,10 +346,11 @@ class ObjReader {
     UVWTag* uvw = nullptr;
     try {
       uvw = hasUV_ ? static_cast<UVWTag*>(op->MakeVariableTag(Tuvw, polyCount)) : nullptr;
-      if (hasUV_ && !uvw) {
+      if ((hasUV_ && !uvw) || (ngonCount_ > 0 && !op->ResizeObject(LONG(points_.size()), polyCount, LONG(ngonCount_)))) {
         PolygonObject::Free(op);
         return OutOfMemory(), nullptr;
       }
+      if (uvw) uvw->SetName("UVW");
       op->SetName(objectName_.empty() ? std::string("Polygon") : objectName_);
     } catch (...) {
       PolygonObject::Free(op);
@@ -358,11 +360,15 @@ class ObjReader {
     for (size_t i = 0; i < points_.size(); ++i) pts[i] = points_[i];
     CPolygon* polys = op->GetPolygonW();
     auto uvOf = [&](const Corner& c) { return c.uv != kNoUV ? uvs_[size_t(c.uv)] : Vector(); };
-    LONG k = 0;
+    LONG k = 0, ngon = 0;
     for (size_t f = 0, first = 0; f < faces_.size(); first += size_t(faces_[f]), ++f) {
       const size_t n = size_t(faces_[f]);
-      // A fan around the first corner; a quad stays whole.
+      // A fan around the first corner, under an n-gon; a quad stays whole.
       const size_t parts = n <= 4 ? 1 : n - 2;
+      if (n > 4 && !FanOutline(op->GetNgonBase(), ngon++, k, LONG(n))) {
+        PolygonObject::Free(op);
+        return OutOfMemory(), nullptr;
+      }
       for (size_t t = 0; t < parts; ++t, ++k) {
         const Corner& a = corners_[first];
         const Corner& b = corners_[first + (n <= 4 ? 1 : t + 1)];
@@ -373,6 +379,21 @@ class ObjReader {
       }
     }
     return op;
+  }
+
+  // The outline of the fan of triangles first .. first + corners - 3: the first triangle's sides
+  // 0 and 1, side 1 of each later one, the last one's closing side 3.
+  static bool FanOutline(NgonBase* ngons, LONG index, LONG first, LONG corners) {
+    PgonEdge* edges = static_cast<PgonEdge*>(GeAllocNoClear(VLONG(corners) * VLONG(sizeof(PgonEdge))));
+    if (!edges) return false;
+    const LONG last = first + corners - 3;
+    LONG e = 0;
+    edges[e++] = PgonEdge::Make(first, 0);
+    for (LONG t = first; t <= last; ++t) edges[e++] = PgonEdge::Make(t, 1);
+    edges[e++] = PgonEdge::Make(last, 3);
+    const bool ok = ngons->SetOutline(index, edges, corners);
+    GeFree(edges);
+    return ok;
   }
 
   std::string name_;
@@ -388,6 +409,7 @@ class ObjReader {
   Blocks<LONG> linePoints_;  // the points of every `l`, in file order
   Blocks<LineRecord> lineSizes_;
   LLONG polyCount_ = 0;
+  LLONG ngonCount_ = 0;  // faces of more than four corners
   bool hasUV_ = false;
 };
 
@@ -402,6 +424,43 @@ template <class T, class F> T* ReadObj(ObjInput& in, const std::string& name, st
     return nullptr;
   }
 }
+
+// Which polygons are written as part of an n-gon face. An n-gon is written whole when its
+// outline has three or more edges and names only existing polygons that no earlier n-gon
+// claimed; it is written where its first polygon stands, and its polygons are not written alone.
+class NgonFaces {
+ public:
+  explicit NgonFaces(const PolygonObject* op) : vcnt_(op->GetPolygonCount()) {
+    const NgonBase* ngons = op->GetNgonBase();
+    if (!ngons || ngons->GetCount() == 0 || vcnt_ <= 0) return;
+    owner_.assign(size_t(vcnt_), -1);
+    for (LONG i = 0; i < ngons->GetCount(); ++i) {
+      const Pgon* g = ngons->GetNgon(i);
+      bool whole = g->GetCount() >= 3;
+      for (LONG k = 0; whole && k < g->GetCount(); ++k) {
+        const LONG q = g->GetEdge()[k].GetPolygon();
+        whole = q < vcnt_ && (owner_[size_t(q)] < 0 || owner_[size_t(q)] == i);
+      }
+      if (!whole) continue;
+      for (LONG k = 0; k < g->GetCount(); ++k) owner_[size_t(g->GetEdge()[k].GetPolygon())] = i;
+    }
+    first_.assign(size_t(ngons->GetCount()), -1);
+    for (LONG q = vcnt_ - 1; q >= 0; --q)
+      if (owner_[size_t(q)] >= 0) first_[size_t(owner_[size_t(q)])] = q;
+  }
+  // The n-gon written at polygon q, or -1 when q is written as itself (or not at all: Skip).
+  LONG FaceAt(LONG q) const {
+    const LONG g = Owner(q);
+    return g >= 0 && first_[size_t(g)] == q ? g : -1;
+  }
+  bool Skip(LONG q) const { return Owner(q) >= 0 && FaceAt(q) < 0; }
+
+ private:
+  LONG Owner(LONG q) const { return owner_.empty() ? -1 : owner_[size_t(q)]; }
+  LONG vcnt_;
+  std::vector<LONG> owner_;  // polygon -> n-gon written over it
+  std::vector<LONG> first_;  // n-gon -> the polygon it is written at
+};
 
 // OBJ text of op, handed to out(data, size) in pieces of a few kilobytes; out answers false to
 // stop. FALSE when out stopped or a polygon refers to a missing point (*error then says which).
@@ -432,18 +491,34 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
       put(std::snprintf(line, sizeof line, "vt %.9g %.9g\n", double(c[k].x), double(1.0f - c[k].y)));
     if (!pass(false)) return FALSE;
   }
-  LONG uvIndex = 1;
+  // The texture vertices of polygon i start at uvStart[i] (1-based), corner by corner.
+  std::vector<LONG> uvStart(uvw ? size_t(vcnt) : 0);
+  for (LONG i = 0, next = 1; uvw && i < vcnt; next += v[i].IsTriangle() ? 3 : 4, ++i) uvStart[size_t(i)] = next;
+  auto corner = [&](LONG i, LONG k) {
+    const LONG pt = v[i][k];
+    if (pt < 0 || pt >= pcnt) {
+      if (error) *error = "polygon " + std::to_string(i) + " refers to point " + std::to_string(pt) + " of " + std::to_string(pcnt);
+      return false;
+    }
+    // A triangle's fourth corner repeats its third, which has the third texture vertex.
+    const LONG uvk = k == 3 && v[i].IsTriangle() ? 2 : k;
+    put(uvw ? std::snprintf(line, sizeof line, " %d/%d", int(pt + 1), int(uvStart[size_t(i)] + uvk))
+            : std::snprintf(line, sizeof line, " %d", int(pt + 1)));
+    return true;
+  };
+  const NgonFaces ngonFaces(op);
   for (LONG i = 0; i < vcnt; ++i) {
-    const LONG n = v[i].IsTriangle() ? 3 : 4;
+    if (ngonFaces.Skip(i)) continue;
     chunk += "f";
-    for (LONG k = 0; k < n; ++k) {
-      const LONG pt = v[i][k];
-      if (pt < 0 || pt >= pcnt) {
-        if (error) *error = "polygon " + std::to_string(i) + " refers to point " + std::to_string(pt) + " of " + std::to_string(pcnt);
-        return FALSE;
-      }
-      put(uvw ? std::snprintf(line, sizeof line, " %d/%d", int(pt + 1), int(uvIndex++))
-              : std::snprintf(line, sizeof line, " %d", int(pt + 1)));
+    const LONG ngon = ngonFaces.FaceAt(i);
+    if (ngon >= 0) {
+      // Each outline edge contributes the corner it starts at.
+      const Pgon* g = op->GetNgonBase()->GetNgon(ngon);
+      for (LONG k = 0; k < g->GetCount(); ++k)
+        if (!corner(g->GetEdge()[k].GetPolygon(), g->GetEdge()[k].GetSide())) return FALSE;
+    } else {
+      for (LONG k = 0; k < (v[i].IsTriangle() ? 3 : 4); ++k)
+        if (!corner(i, k)) return FALSE;
     }
     chunk += "\n";
     if (!pass(false)) return FALSE;

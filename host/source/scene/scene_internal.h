@@ -30,6 +30,9 @@ struct TagCount {
 };
 Bool ResizeTags(BaseObject* op, std::initializer_list<TagCount> main, std::initializer_list<std::pair<LONG, LONG>> followers);
 
+// Makes dst a copy of the n-gon table src (NULL: no table), all or nothing (ngon.cpp).
+Bool CopyNgons(const NgonBase* src, NgonBase*& dst);
+
 // Frees what the evaluation keeps on an object, caches included (host/source/eval).
 void FreeObjectEval(ObjectEval* e);
 

@@ -48,6 +48,7 @@ class ObjectSnapshot {
       gs->edgeS_.CopyTo(&gd->edgeS_);
       gs->edgeH_.CopyTo(&gd->edgeH_);
       gs->phongBreak_.CopyTo(&gd->phongBreak_);
+      scene::CopyNgons(gs->ngons_, gd->ngons_);
     }
     scene::CopyNodeData(object_, op, 0, nullptr);
     RestoreTags(op);
