@@ -17,6 +17,7 @@
 #include "c4d_view_input.h"
 #include "c4d_view_threads.h"
 #include "c4d_render.h"
+#include "c4d_videopost.h"
 #include "c4d_view_snap.h"
 #include "c4d_view_clipmap.h"
 #include "c4d_scene.h"

@@ -11,6 +11,7 @@
 
 #include "c4d.h"
 #include "hostctl_scene.h"
+#include "idsettings.h"
 #include "hennixids.h"
 #include "hostctl.h"
 #include "lorvexids.h"
@@ -87,57 +88,15 @@ BaseObject* Shape(const std::string& name) {
   return op;
 }
 
-bool ParseReal(const std::string& text, Real* out) {
-  Bool error = FALSE;
-  const Real v = String(text).ToReal(&error);
-  if (error) return false;
-  *out = v;
-  return true;
-}
-
-// "x,y,z" into a vector.
-bool ParseVector(const std::string& text, Vector* out) {
-  const size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
-  if (b == std::string::npos) return false;
-  return ParseReal(text.substr(0, a), &out->x) && ParseReal(text.substr(a + 1, b - a - 1), &out->y) &&
-         ParseReal(text.substr(b + 1), &out->z);
-}
-
 struct Input {
   std::string source;  // a shape name or an OBJ file
   Vector at;
 };
 
-struct Parameter {
-  LONG id;
-  std::string text;
-};
-
-// A setting's value: a vector for "x,y,z", else a number of the type the parameter already has
-// (a parameter the generator does not have yet: a whole number is a LONG, anything else a Real).
-bool SettingValue(const BaseObject* gen, const Parameter& s, GeData* out) {
-  if (s.text.find(',') != std::string::npos) {
-    Vector v;
-    if (!ParseVector(s.text, &v)) return false;
-    *out = GeData(v);
-    return true;
-  }
-  const GeData* old = gen->GetDataInstance()->GetDataPointer(s.id);
-  LONG l;
-  if ((!old || old->GetType() == DA_LONG) && ParseLongArg(s.text, &l)) {
-    *out = GeData(l);
-    return true;
-  }
-  Real r;
-  if (!ParseReal(s.text, &r)) return false;
-  *out = GeData(r);
-  return true;
-}
-
 // Puts generator `id` (from the plug-ins loaded from folder) over the inputs, sets its parameters,
 // runs one pass and writes what the views show to out. The exit code.
 int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inputs,
-                 const std::vector<Parameter>& settings, const std::string& folder) {
+                 const std::vector<IdSetting>& settings, const std::string& folder) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BaseObject* gen = BaseObject::Alloc(id);
@@ -147,9 +106,9 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
     return 1;
   }
   doc->InsertObject(gen, nullptr, nullptr);
-  for (const Parameter& s : settings) {
+  for (const IdSetting& s : settings) {
     GeData value;
-    if (!SettingValue(gen, s, &value)) {
+    if (!IdSettingValue(gen, s, &value)) {
       std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
       return 2;
     }
@@ -207,13 +166,13 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
     return 2;
   }
   std::vector<Input> inputs;
-  std::vector<Parameter> settings;
+  std::vector<IdSetting> settings;
   for (size_t i = 2; i < rest.size(); ++i) {
     const std::string& a = rest[i];
     const size_t eq = a.find('=');
-    LONG sid;
-    if (eq != std::string::npos && ParseLongArg(a.substr(0, eq), &sid)) {
-      settings.push_back(Parameter{sid, a.substr(eq + 1)});
+    IdSetting setting;
+    if (ParseIdSetting(a, &setting)) {
+      settings.push_back(setting);
       continue;
     }
     // A key that is not an id would otherwise be taken for a missing input file.
@@ -224,7 +183,7 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
     Input in;
     const size_t at = a.rfind('@');
     in.source = a.substr(0, at);
-    if (in.source.empty() || (at != std::string::npos && !ParseVector(a.substr(at + 1), &in.at))) {
+    if (in.source.empty() || (at != std::string::npos && !ParseVectorArg(a.substr(at + 1), &in.at))) {
       std::fprintf(stderr, "bad input %s (a file or cube|plane|sphere|circle|helix, then @x,y,z)\n", Quote(a).c_str());
       return 2;
     }

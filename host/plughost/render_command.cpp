@@ -8,6 +8,7 @@
 #include "hostctl.h"
 #include "hostctl_render.h"
 #include "ombrelids.h"
+#include "posteffect.h"
 #include "session.h"
 
 namespace plughost {
@@ -19,8 +20,10 @@ bool LoadDefaultPlugins(const Context& ctx) {
   return true;
 }
 
-// Renders shader `id` with setup into file; prints what it wrote. Returns 0 or an exit code.
-int RenderToFile(LONG id, const hostctl::RenderSetup& setup, const std::string& file) {
+// Renders shader `id` with setup into file, through the video-post effect when one is given;
+// prints what it wrote. Returns 0 or an exit code.
+int RenderToFile(LONG id, const hostctl::RenderSetup& setup, const std::string& file,
+                 const PostEffect* post = nullptr) {
   BaseShader* sh = BaseShader::Alloc(id);
   if (!sh) {
     std::fprintf(stderr, "plug-in %d is not a registered shader\n", id);
@@ -33,17 +36,22 @@ int RenderToFile(LONG id, const hostctl::RenderSetup& setup, const std::string& 
     std::fprintf(stderr, "shader %d: InitRender failed (%d)\n", id, r);
     return 1;
   }
-  if (!hostctl::SaveRenderedImage(image, Filename(String(file)))) {
-    std::fprintf(stderr, "cannot write %s\n", file.c_str());
-    return 1;
+  if (post) {
+    const int rc = ApplyPostEffect(*post, image);
+    if (rc != 0) return rc;
   }
-  std::printf("wrote %s (%d x %d)\n", file.c_str(), image.width, image.height);
-  return 0;
+  return SaveImage(image, file);
 }
 
-int RenderCommand(const std::vector<std::string>& args, const Context& ctx) {
+int RenderCommand(const std::vector<std::string>& given, const Context& ctx) {
+  std::vector<std::string> args = given;
+  PostEffect post;
+  bool withPost = false;
+  if (const int rc = TakePostOption(&args, &post, &withPost)) return rc;
   if (args.size() != 2 && args.size() != 3 && args.size() != 5) {
-    std::fprintf(stderr, "render takes <plug-in id> <out.png> [uvw|plane] [width height]\n");
+    std::fprintf(stderr,
+                 "render takes <plug-in id> <out.png> [uvw|plane] [width height] "
+                 "[--post <plug-in id> [<id>=<value>]...]\n");
     return 2;
   }
   LONG id = 0;
@@ -71,7 +79,7 @@ int RenderCommand(const std::vector<std::string>& args, const Context& ctx) {
   hostctl::RenderSetup setup = plane ? hostctl::FloorScene(w, h) : hostctl::RenderSetup();
   setup.width = w;
   setup.height = h;
-  return RenderToFile(id, setup, args[1]);
+  return RenderToFile(id, setup, args[1], withPost ? &post : nullptr);
 }
 
 int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
@@ -96,8 +104,9 @@ int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
 }  // namespace
 
 extern const Command kRenderCommand = {
-    "render", "<plug-in id> <out.png> [uvw|plane] [width height]",
-    "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image", RenderCommand,
+    "render", "<plug-in id> <out.png> [uvw|plane] [width height] [--post <plug-in id> [<id>=<value>]...]",
+    "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image, "
+    "through a video-post effect with --post", RenderCommand,
     RenderShaderSamples};
 
 }  // namespace plughost

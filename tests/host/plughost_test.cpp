@@ -72,8 +72,9 @@ TEST(Plughost, OtherCommands) {
   }
 }
 
-// The generator samples: two splines joined into one, twelve turned copies of a cube.
-TEST(Plughost, GeneratorSamples) {
+// The generator and video-post samples: two splines joined into one, twelve turned copies of a
+// cube, a high-dynamic-range ramp tone-mapped.
+TEST(Plughost, GeneratorAndPostSamples) {
   char dir[] = "/tmp/orvel-plughost-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string d = dir;
@@ -81,6 +82,7 @@ TEST(Plughost, GeneratorSamples) {
   EXPECT_EQ(r.status, 0) << r.Output();
   EXPECT_TRUE(Has(r, "1 object(s) shown; wrote " + d + "/lorvex_joined.obj")) << r.Output();
   EXPECT_TRUE(Has(r, "12 object(s) shown; wrote " + d + "/hennix_copies.obj")) << r.Output();
+  EXPECT_TRUE(Has(r, "wrote " + d + "/quenby_ramp.png (512 x 128)")) << r.Output();
   std::ifstream joined(d + "/lorvex_joined.obj");
   size_t runs = 0;
   for (std::string line; std::getline(joined, line);) runs += line.rfind("l ", 0) == 0;

@@ -62,6 +62,8 @@ LONG MaterialData::GetRenderInfo(BaseMaterial*) { return 0; }
 
 LONG VideoPostData::Execute(BaseVideoPost*, VideoPostStruct*) { return 0; }
 LONG VideoPostData::GetRenderInfo(BaseVideoPost*) { return 0; }
+LONG VideoPostData::AllocateBuffers(BaseVideoPost*, Render*, BaseDocument*) { return VIDEOPOSTBUFFERS_OK; }
+void VideoPostData::ExecutePixel(BaseVideoPost*, PixelPost*, LONG, LONG, LONG) {}
 
 Bool FalloffData::Init(FalloffDataData&, BaseContainer*) { return TRUE; }
 Bool FalloffData::InitFalloff(BaseContainer*, FalloffDataData&) { return TRUE; }

@@ -1,4 +1,5 @@
 list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/harness.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/videopost.cpp
 )

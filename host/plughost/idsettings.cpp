@@ -1,0 +1,48 @@
+#include "idsettings.h"
+
+#include "session.h"
+
+namespace plughost {
+
+bool ParseIdSetting(const std::string& arg, IdSetting* out) {
+  const size_t eq = arg.find('=');
+  if (eq == std::string::npos || !ParseLongArg(arg.substr(0, eq), &out->id)) return false;
+  out->text = arg.substr(eq + 1);
+  return true;
+}
+
+bool ParseRealArg(const std::string& text, Real* out) {
+  Bool error = FALSE;
+  const Real v = String(text).ToReal(&error);
+  if (error) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseVectorArg(const std::string& text, Vector* out) {
+  const size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
+  if (b == std::string::npos) return false;
+  return ParseRealArg(text.substr(0, a), &out->x) && ParseRealArg(text.substr(a + 1, b - a - 1), &out->y) &&
+         ParseRealArg(text.substr(b + 1), &out->z);
+}
+
+bool IdSettingValue(const BaseList2D* node, const IdSetting& s, GeData* out) {
+  if (s.text.find(',') != std::string::npos) {
+    Vector v;
+    if (!ParseVectorArg(s.text, &v)) return false;
+    *out = GeData(v);
+    return true;
+  }
+  const GeData* old = node->GetDataInstance()->GetDataPointer(s.id);
+  LONG l;
+  if ((!old || old->GetType() == DA_LONG) && ParseLongArg(s.text, &l)) {
+    *out = GeData(l);
+    return true;
+  }
+  Real r;
+  if (!ParseRealArg(s.text, &r)) return false;
+  *out = GeData(r);
+  return true;
+}
+
+}  // namespace plughost
