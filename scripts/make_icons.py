@@ -195,6 +195,16 @@ def hennix_icon(c):
     c.fill_rect(15, 15, 17, 17, LIGHT)
 
 
+# --- fraskin: the point noise deformer's icon -------------------------------------------
+
+def fraskin_icon(c):
+    """A flat surface line pushed up and down by noise along its normals."""
+    for x in range(3, S - 3):
+        y = 16 + 5 * math.sin(x * 0.9) * math.sin(x * 0.31 + 1)
+        c.line(x, 26, x, y, LIGHT if x % 3 else ACCENT, width=1)
+    c.line(3, 27, S - 4, 27, ACCENT)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -212,6 +222,7 @@ ICONS = {
                 ("scale_icon.tif", square(at_origin(scale_icon))), ("edgerotate_icon.tif", square(edgerotate_icon))],
     "lorvex": [("icon.tif", square(lorvex_icon))],
     "hennix": [("hennix.tif", square(hennix_icon))],
+    "fraskin": [("noise.tif", square(fraskin_icon))],
 }
 
 

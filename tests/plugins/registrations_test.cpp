@@ -32,6 +32,7 @@ const Registration kRegistrations[] = {
     {"belmory", 1011373, "tool", "Shear", true, ""},
     {"belmory", 1011374, "tool", "Pivot Scale", true, ""},
     {"belmory", 1012113, "tool", "Edge Rotate", true, ""},
+    {"fraskin", 1004880, "object", "Fraskin", true, "Ofraskin"},
     {"hennix", 1017821, "object", "Rotated Copies", true, "Ohennix"},
     {"kelvane", 1025505, "tool", "Box Manipulator", true, "toolkelvane"},
     {"lorvex", 1015653, "object", "Spline Join", true, "Olorvex"},
