@@ -195,7 +195,7 @@ def hennix_icon(c):
     c.fill_rect(15, 15, 17, 17, LIGHT)
 
 
-# --- fraskin: the point noise deformer's icon -------------------------------------------
+# --- fraskin and trovane: the noise deformers' icons ---------------------------------------
 
 def fraskin_icon(c):
     """A flat surface line pushed up and down by noise along its normals."""
@@ -203,6 +203,18 @@ def fraskin_icon(c):
         y = 16 + 5 * math.sin(x * 0.9) * math.sin(x * 0.31 + 1)
         c.line(x, 26, x, y, LIGHT if x % 3 else ACCENT, width=1)
     c.line(3, 27, S - 4, 27, ACCENT)
+
+
+def trovane_icon(c):
+    """A straight line with the noisy winding of its points around it."""
+    c.line(3, 16, S - 4, 16, LIGHT)
+    prev = None
+    for i in range(0, 60):
+        x = 3 + i * (S - 7) / 59
+        y = 16 + (7 - 2 * math.sin(i * 0.7)) * math.sin(i * 0.45)
+        if prev:
+            c.line(*prev, x, y, ACCENT, width=1)
+        prev = (x, y)
 
 
 def square(draw):
@@ -223,6 +235,7 @@ ICONS = {
     "lorvex": [("icon.tif", square(lorvex_icon))],
     "hennix": [("hennix.tif", square(hennix_icon))],
     "fraskin": [("noise.tif", square(fraskin_icon))],
+    "trovane": [("trovane.tif", square(trovane_icon))],
 }
 
 

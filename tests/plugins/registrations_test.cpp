@@ -42,6 +42,7 @@ const Registration kRegistrations[] = {
     {"smooth", 1016317, "command", "Smooth", false, ""},
     {"smooth", 1021149, "object", "Smooth Deformer", true, "Osmoothdeformer"},
     {"smooth", 1021329, "falloff", "Cone", false, "ofalloff_cone"},
+    {"trovane", 1015654, "object", "Trovane", true, "Otrovane"},
 };
 
 // The deliverables in the build's plug-ins folder: every sub-folder holding its module.

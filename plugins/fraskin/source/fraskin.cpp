@@ -4,6 +4,7 @@
 
 #include "c4d_description.h"
 #include "orvel_entry.h"
+#include "previewbutton.h"
 #include "vertexweights.h"
 
 namespace {
@@ -133,18 +134,9 @@ Bool Fraskin::Message(GeListNode* node, LONG type, void* data) {
     bc->SetReal(FRASKIN_RADIUS_INNER, inner < 0 ? 0.0f : (inner > outer ? outer : inner));
   } else if (type == MSG_MENUPREPARE) {
     if (BaseObject* op = dynamic_cast<BaseObject*>(node)) op->SetDeformMode(TRUE);
-  } else if (type == MSG_DESCRIPTION_GETBITMAP && bc && data) {
-    DescriptionGetBitmap* request = static_cast<DescriptionGetBitmap*>(data);
-    if (request->id[0].id == FRASKIN_PREVIEW) {
-      BaseBitmap* bm = BaseBitmap::Alloc();
-      // A bitmap that cannot be made is not handed over at all.
-      if (bm && bm->Init(kFraskinPreviewWidth, kFraskinPreviewHeight, 24) == IMAGE_OK) {
-        DrawFraskinPreview(*bc, bm);
-        request->bmp = bm;
-      } else {
-        BaseBitmap::Free(bm);
-      }
-    }
+  } else if (type == MSG_DESCRIPTION_GETBITMAP && bc) {
+    HandPreview(data, FRASKIN_PREVIEW, kFraskinPreviewWidth, kFraskinPreviewHeight,
+                [bc](BaseBitmap* bm) { DrawFraskinPreview(*bc, bm); });
   }
   return ObjectData::Message(node, type, data);
 }
@@ -166,12 +158,7 @@ Bool Fraskin::GetDDescription(GeListNode* node, Description* description, LONG& 
 Bool Fraskin::GetDParameter(GeListNode* node, const DescID& id, GeData& t_data, LONG& flags) {
   const LONG which = id[0].id;
   if (PreviewRelevant(which)) ++previewCounter;
-  if (which == FRASKIN_PREVIEW) {
-    t_data = GeData(CUSTOMDATATYPE_BITMAPBUTTON,
-                    BitmapButtonStruct(dynamic_cast<BaseList2D*>(node), id, previewCounter));
-    flags |= DESCFLAGS_PARAM_DONE;
-    previewCounter = 0;
-  }
+  if (which == FRASKIN_PREVIEW) AnswerPreviewButton(node, id, t_data, flags, previewCounter);
   return ObjectData::GetDParameter(node, id, t_data, flags);
 }
 

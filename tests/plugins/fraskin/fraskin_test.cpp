@@ -17,7 +17,7 @@
 #include "hostctl_eval.h"
 #include "hostctl_noise.h"
 #include "hostctl_view.h"
-#include "plugin_paths.h"
+#include "loaded_deformer.h"
 
 namespace {
 
@@ -32,26 +32,10 @@ PolygonObject* Points(const std::vector<Vector>& points, const std::vector<CPoly
   return op;
 }
 
-class Fraskin : public ::testing::Test {
+class Fraskin : public LoadedDeformer {
  protected:
-  static void SetUpTestSuite() {
-    if (!FindPluginRecord(ID_FRASKIN)) {
-      ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath("fraskin")));
-    }
-  }
-  void SetUp() override {
-    doc = BaseDocument::Alloc();
-    mod = BaseObject::Alloc(ID_FRASKIN);
-    ASSERT_NE(mod, nullptr);
-    doc->InsertObject(mod, nullptr, nullptr);
-    bc = mod->GetDataInstance();
-  }
-  void TearDown() override {
-    hostctl::SetNoiseProbe(nullptr);
-    hostctl::ClearNoiseCalls();
-    BaseDocument::Free(doc);
-  }
-  ObjectData* Data() const { return static_cast<ObjectData*>(mod->GetNodeData()); }
+  static void SetUpTestSuite() { Load(ID_FRASKIN, "fraskin"); }
+  void SetUp() override { Make(ID_FRASKIN); }
 
   // Runs the deformer over op with the given matrices; answers ModifyObject's result.
   Bool Deform(PolygonObject* op, const Matrix& op_mg = Matrix(), const Matrix& mod_mg = Matrix(),
@@ -72,10 +56,6 @@ class Fraskin : public ::testing::Test {
     PolygonObject::Free(op);
     return p;
   }
-
-  BaseDocument* doc = nullptr;
-  BaseObject* mod = nullptr;
-  BaseContainer* bc = nullptr;
 };
 
 TEST_F(Fraskin, EachDirectionMovesThePointItsWay) {
@@ -230,14 +210,7 @@ TEST_F(Fraskin, DirtyWhenTimeMattersAndMoved) {
   for (const Case& c : cases) {
     bc->SetVector(FRASKIN_VELOCITY, c.velocity);
     bc->SetReal(FRASKIN_SPEED, c.speed);
-    doc->SetTime(BaseTime(t += 1));
-    const LLONG before = mod->GetDirty(DIRTY_DATA);
-    Data()->CheckDirty(mod, doc);
-    EXPECT_EQ(mod->GetDirty(DIRTY_DATA) != before, c.dirty) << c.speed;
-    // The same time again changes nothing.
-    const LLONG after = mod->GetDirty(DIRTY_DATA);
-    Data()->CheckDirty(mod, doc);
-    EXPECT_EQ(mod->GetDirty(DIRTY_DATA), after);
+    EXPECT_EQ(DirtyAfterTime(t += 1), c.dirty) << c.speed;
   }
 }
 
@@ -338,18 +311,7 @@ TEST_F(Fraskin, TheNoiseMenuComesFirstThenTheRidgedChoice) {
 }
 
 TEST_F(Fraskin, PreviewCounterCountsReadsOfItsSettings) {
-  auto button = [&]() {
-    GeData v;
-    EXPECT_TRUE(mod->GetParameter(DescID(FRASKIN_PREVIEW), v, 0));
-    const BitmapButtonStruct* b =
-        static_cast<const BitmapButtonStruct*>(v.GetCustomDataType(CUSTOMDATATYPE_BITMAPBUTTON));
-    EXPECT_NE(b, nullptr);
-    if (b) {
-      EXPECT_EQ(b->node, mod);
-      EXPECT_EQ(b->id, DescID(FRASKIN_PREVIEW));
-    }
-    return b ? b->dirty : -1;
-  };
+  auto button = [&]() { return ReadPreviewButton(FRASKIN_PREVIEW); };
   EXPECT_EQ(button(), 1);  // after Init
   EXPECT_EQ(button(), 0);
   GeData v;
@@ -437,22 +399,7 @@ TEST_F(Fraskin, ShortMemory) {
   });
   EXPECT_GT(failed, 0);
   EXPECT_EQ(hostctl::OutstandingBlocks(), before);
-
-  hostctl::SweepAllocationFailures([&](LLONG) {
-    BaseBitmap* bm = hostctl::RequestDescriptionBitmap(mod, DescID(FRASKIN_PREVIEW));
-    if (bm) {
-      EXPECT_EQ(bm->GetWidth(), 256);
-    }
-    BaseBitmap::Free(bm);
-  });
-  hostctl::SweepAllocationFailures([&](LLONG) {
-    BaseObject* made = BaseObject::Alloc(ID_FRASKIN);
-    if (made) {
-      EXPECT_EQ(made->GetDataInstance()->GetReal(FRASKIN_RADIUS_OUTER), 100.0f);
-    }
-    BaseObject::Free(made);
-  });
-  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  SweepPreviewAndAlloc(ID_FRASKIN, FRASKIN_PREVIEW, 256, FRASKIN_RADIUS_OUTER, 100.0f);
   PolygonObject::Free(expected);
   PolygonObject::Free(mesh);
 }
