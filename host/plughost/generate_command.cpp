@@ -87,57 +87,15 @@ BaseObject* Shape(const std::string& name) {
   return op;
 }
 
-bool ParseReal(const std::string& text, Real* out) {
-  Bool error = FALSE;
-  const Real v = String(text).ToReal(&error);
-  if (error) return false;
-  *out = v;
-  return true;
-}
-
-// "x,y,z" into a vector.
-bool ParseVector(const std::string& text, Vector* out) {
-  const size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
-  if (b == std::string::npos) return false;
-  return ParseReal(text.substr(0, a), &out->x) && ParseReal(text.substr(a + 1, b - a - 1), &out->y) &&
-         ParseReal(text.substr(b + 1), &out->z);
-}
-
 struct Input {
   std::string source;  // a shape name or an OBJ file
   Vector at;
 };
 
-struct Parameter {
-  LONG id;
-  std::string text;
-};
-
-// A setting's value: a vector for "x,y,z", else a number of the type the parameter already has
-// (a parameter the generator does not have yet: a whole number is a LONG, anything else a Real).
-bool SettingValue(const BaseObject* gen, const Parameter& s, GeData* out) {
-  if (s.text.find(',') != std::string::npos) {
-    Vector v;
-    if (!ParseVector(s.text, &v)) return false;
-    *out = GeData(v);
-    return true;
-  }
-  const GeData* old = gen->GetDataInstance()->GetDataPointer(s.id);
-  LONG l;
-  if ((!old || old->GetType() == DA_LONG) && ParseLongArg(s.text, &l)) {
-    *out = GeData(l);
-    return true;
-  }
-  Real r;
-  if (!ParseReal(s.text, &r)) return false;
-  *out = GeData(r);
-  return true;
-}
-
 // Puts generator `id` (from the plug-ins loaded from folder) over the inputs, sets its parameters,
 // runs one pass and writes what the views show to out. The exit code.
 int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inputs,
-                 const std::vector<Parameter>& settings, const std::string& folder) {
+                 const std::vector<ParameterSetting>& settings, const std::string& folder) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BaseObject* gen = BaseObject::Alloc(id);
@@ -147,9 +105,9 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
     return 1;
   }
   doc->InsertObject(gen, nullptr, nullptr);
-  for (const Parameter& s : settings) {
+  for (const ParameterSetting& s : settings) {
     GeData value;
-    if (!SettingValue(gen, s, &value)) {
+    if (!ParameterValue(gen, s, &value)) {
       std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
       return 2;
     }
@@ -207,13 +165,13 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
     return 2;
   }
   std::vector<Input> inputs;
-  std::vector<Parameter> settings;
+  std::vector<ParameterSetting> settings;
   for (size_t i = 2; i < rest.size(); ++i) {
     const std::string& a = rest[i];
     const size_t eq = a.find('=');
-    LONG sid;
-    if (eq != std::string::npos && ParseLongArg(a.substr(0, eq), &sid)) {
-      settings.push_back(Parameter{sid, a.substr(eq + 1)});
+    ParameterSetting setting;
+    if (ParseParameterSetting(a, &setting)) {
+      settings.push_back(setting);
       continue;
     }
     // A key that is not an id would otherwise be taken for a missing input file.

@@ -397,4 +397,50 @@ int CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& setting
   return rc;
 }
 
+namespace {
+
+bool ParseReal(const std::string& text, Real* out) {
+  Bool error = FALSE;
+  const Real v = String(text).ToReal(&error);
+  if (error) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseVector(const std::string& text, Vector* out) {
+  const size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
+  if (b == std::string::npos) return false;
+  return ParseReal(text.substr(0, a), &out->x) && ParseReal(text.substr(a + 1, b - a - 1), &out->y) &&
+         ParseReal(text.substr(b + 1), &out->z);
+}
+
+bool ParseParameterSetting(const std::string& arg, ParameterSetting* out) {
+  const size_t eq = arg.find('=');
+  LONG id;
+  if (eq == std::string::npos || !ParseLongArg(arg.substr(0, eq), &id)) return false;
+  *out = ParameterSetting{id, arg.substr(eq + 1)};
+  return true;
+}
+
+bool ParameterValue(const BaseList2D* node, const ParameterSetting& s, GeData* out) {
+  if (s.text.find(',') != std::string::npos) {
+    Vector v;
+    if (!ParseVector(s.text, &v)) return false;
+    *out = GeData(v);
+    return true;
+  }
+  const GeData* old = node->GetDataInstance()->GetDataPointer(s.id);
+  LONG l;
+  if ((!old || old->GetType() == DA_LONG) && ParseLongArg(s.text, &l)) {
+    *out = GeData(l);
+    return true;
+  }
+  Real r;
+  if (!ParseReal(s.text, &r)) return false;
+  *out = GeData(r);
+  return true;
+}
+
 }  // namespace plughost

@@ -131,4 +131,21 @@ bool ParseSettings(const std::vector<std::string>& args, size_t first, const std
 // "bad setting "<arg>": out of range (<range>)", 1 when the description could not be read.
 int CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings);
 
+// --- Parameters by id -------------------------------------------------------------------------
+
+// "x,y,z" into a vector of three Reals.
+bool ParseVector(const std::string& text, Vector* out);
+
+// A setting `<id>=<n|x,y,z>` of a plug-in node's parameter.
+struct ParameterSetting {
+  LONG id;
+  std::string text;
+};
+// Parses "<id>=<text>" (the id a whole number); false for anything else.
+bool ParseParameterSetting(const std::string& arg, ParameterSetting* out);
+// The value of s for node: a vector for "x,y,z", else a number of the type the parameter already
+// has (for a parameter node lacks, a whole number is a LONG and anything else a Real). False when
+// the text is not such a value.
+bool ParameterValue(const BaseList2D* node, const ParameterSetting& s, GeData* out);
+
 }  // namespace plughost
