@@ -239,6 +239,28 @@ def paste_icon(c):
     mesh_square(c, 9, 12, 14, ACCENT)
 
 
+# --- fraskin and trovane: the noise deformers' icons ---------------------------------------
+
+def fraskin_icon(c):
+    """A flat surface line pushed up and down by noise along its normals."""
+    for x in range(3, S - 3):
+        y = 16 + 5 * math.sin(x * 0.9) * math.sin(x * 0.31 + 1)
+        c.line(x, 26, x, y, LIGHT if x % 3 else ACCENT, width=1)
+    c.line(3, 27, S - 4, 27, ACCENT)
+
+
+def trovane_icon(c):
+    """A straight line with the noisy winding of its points around it."""
+    c.line(3, 16, S - 4, 16, LIGHT)
+    prev = None
+    for i in range(0, 60):
+        x = 3 + i * (S - 7) / 59
+        y = 16 + (7 - 2 * math.sin(i * 0.7)) * math.sin(i * 0.45)
+        if prev:
+            c.line(*prev, x, y, ACCENT, width=1)
+        prev = (x, y)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -259,6 +281,8 @@ ICONS = {
     "miskel": [("mkol.tif", square(weld_icon))],
     "durnet": [("durnet.tif", square(durnet_icon))],
     "varnix": [("copy.tif", square(copy_icon)), ("paste.tif", square(paste_icon))],
+    "fraskin": [("noise.tif", square(fraskin_icon))],
+    "trovane": [("trovane.tif", square(trovane_icon))],
 }
 
 

@@ -27,3 +27,7 @@
 #include "c4d_eval.h"
 #include "c4d_inexclude.h"
 #include "c4d_falloff.h"
+#include "c4d_noise.h"
+#include "c4d_splinedata.h"
+#include "c4d_bitmapbutton.h"
+#include "c4d_facenormal.h"

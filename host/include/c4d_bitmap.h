@@ -53,6 +53,12 @@ class BaseBitmap : public HostAllocated {
   UWORD GetAlpha(LONG x, LONG y) const;
   Bool SetAlpha(LONG x, LONG y, LONG a);
 
+  // The colour Line draws in, channels clamped to 0..255; black until set.
+  void SetPen(LONG r, LONG g, LONG b);
+  // Draws the straight line from (x1, y1) to (x2, y2) in the pen's colour, both ends included;
+  // the part outside the bitmap is clipped away.
+  void Line(LONG x1, LONG y1, LONG x2, LONG y2);
+
   // Copies the rectangle at (x, y) of size w x h of this bitmap to (0, 0) of dst. The part of the
   // rectangle outside either bitmap is skipped. FALSE when dst is NULL or empty, or w or h < 1.
   Bool CopyPartTo(BaseBitmap* dst, LONG x, LONG y, LONG w, LONG h) const;
@@ -75,4 +81,5 @@ class BaseBitmap : public HostAllocated {
   LONG w_ = 0, h_ = 0;
   Bool alpha_ = FALSE;
   UCHAR* px_ = nullptr;  // w*h*4 bytes RGBA from the host allocator
+  LONG pen_[3] = {0, 0, 0};
 };

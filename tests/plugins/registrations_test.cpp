@@ -32,6 +32,7 @@ const Registration kRegistrations[] = {
     {"belmory", 1011373, "tool", "Shear", true, ""},
     {"belmory", 1011374, "tool", "Pivot Scale", true, ""},
     {"belmory", 1012113, "tool", "Edge Rotate", true, ""},
+    {"fraskin", 1004880, "object", "Fraskin", true, "Ofraskin"},
     {"hennix", 1017821, "object", "Rotated Copies", true, "Ohennix"},
     {"durnet", 1023530, "tag", "UV Copy", true, "tuvcopytag"},
     {"durnet", 1012108, "command", "UV to Mesh", true, ""},
@@ -50,6 +51,7 @@ const Registration kRegistrations[] = {
     {"varnix", 1020242, "command", "Copy Polygons", true, ""},
     {"varnix", 1020243, "command", "Paste Polygons", true, ""},
     {"varnix", 1020244, "command", "Paste Polygons Selected", true, ""},
+    {"trovane", 1015654, "object", "Trovane", true, "Otrovane"},
 };
 
 // The deliverables in the build's plug-ins folder: every sub-folder holding its module.
