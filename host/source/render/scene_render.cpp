@@ -42,8 +42,9 @@ class Tracer {
   }
 
   Vector Trace(const LVector& o, const LVector& d) {
-    // The volumes the ray is inside, in scene order: those around the camera first.
-    std::vector<const Sphere*> inside;
+    // The volumes the ray is inside: those around the camera first, then in the order entered.
+    std::vector<const Sphere*>& inside = inside_;
+    inside.clear();
     for (const Sphere& s : scene_.spheres)
       if (s.volume && (o - s.centre).GetSquaredLength() < s.radius * s.radius) inside.push_back(&s);
 
@@ -136,6 +137,7 @@ class Tracer {
   const RayScene& scene_;
   const SceneSetup& setup_;
   VolumeData vd_;
+  std::vector<const Sphere*> inside_;  // kept between rays so that tracing allocates nothing
 };
 
 // The ray through the centre of pixel (x, y): origin and unit direction.
