@@ -26,6 +26,8 @@
 #include "c4d_view_pick.h"
 #include "c4d_eval.h"
 #include "c4d_inexclude.h"
+#include "c4d_material.h"
+#include "c4d_light.h"
 #include "c4d_falloff.h"
 #include "c4d_noise.h"
 #include "c4d_splinedata.h"

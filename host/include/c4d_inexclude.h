@@ -9,6 +9,7 @@
 
 class BaseList2D;
 class BaseDocument;
+class InclusionTable;
 
 enum { CUSTOMDATATYPE_INEXCLUDE_LIST = 1009290 };
 
@@ -32,6 +33,11 @@ class InExcludeData : public CustomDataType {
   // Index of node's entry, or -1.
   LONG GetObjectIndex(const BaseDocument* doc, const BaseList2D* node) const;
   LONG GetFlags(LONG i) const { return i >= 0 && i < GetObjectCount() ? entries_[size_t(i)].flags : 0; }
+  // A table of the listed nodes that are alive and lie in doc (any document when doc is NULL),
+  // for fast lookups during a render. An entry whose flag word shares a bit with
+  // hierarchyFlags also admits every node below its node. Made with the host allocator; free it
+  // with FreeInclusionTable. NULL when memory is short.
+  InclusionTable* BuildInclusionTable(BaseDocument* doc, LONG hierarchyFlags) const;
 
  private:
   struct Entry {
@@ -40,3 +46,24 @@ class InExcludeData : public CustomDataType {
   };
   std::vector<Entry> entries_;
 };
+
+// The nodes of an in/exclude list at the time the table was built.
+class InclusionTable : public HostAllocated {
+ public:
+  // TRUE when node is a listed node, or lies below a listed node whose entry admits its
+  // hierarchy. FALSE for NULL.
+  Bool Check(const BaseList2D* node) const;
+  // The number of listed nodes in the table.
+  LONG GetObjectCount() const { return LONG(nodes_.size()); }
+
+ private:
+  friend class InExcludeData;
+  struct Entry {
+    const BaseList2D* node;
+    bool hierarchy;
+  };
+  std::vector<Entry> nodes_;
+};
+
+// Frees a table of BuildInclusionTable and sets table to NULL; NULL does nothing.
+void FreeInclusionTable(InclusionTable*& table);

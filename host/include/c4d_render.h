@@ -77,6 +77,28 @@ struct TexData {
   LONG texflag = 0;
 };
 
+// A ray in world space: origin p and unit direction v.
+struct Ray {
+  Vector p;
+  Vector v;
+};
+
+// The flag words of VolumeData::Illuminance. The first word asks for shadows; the stand-in reads
+// only its bit ILLUMINANCE_SHADOW. The rest of the first word, and the second and third words
+// (the caller's ray bits and hit flags), are passed through to the recording
+// (hostctl_volume.h) and change nothing.
+enum {
+  ILLUMINANCE_SHADOW = 1,             // opaque spheres between p and the light block it, when the
+                                      // light's shadow is on
+  ILLUMINANCE_FROM_MATERIAL = 0x100000  // the caller is a material's sample (recorded only)
+};
+
+class RayLight;
+class RayScene;  // the render's lights and spheres; host only
+namespace hostctl {
+struct Access;
+}
+
 class VolumeData {
  public:
   Vector p;            // hit point, world space
@@ -84,12 +106,41 @@ class VolumeData {
   Vector ddu, ddv;     // surface derivative directions, world space
   Vector n;            // shading normal, world space
   const TexData* tex = nullptr;
+  // The render object being shaded (NULL when none). A material may clear it for the length of
+  // a call and must restore it.
   BaseObject* op = nullptr;
   LONG cpuCount = 1;   // render threads of this render
   LONG cpu = 0;        // index of the thread that renders this sample
 
+  // Material samples (host/README.md, "Materials, lights and volumes"): the ray being shaded,
+  // the length of the segment along it that CalcVolumetric and CalcTransparency cover, and the
+  // colours the material writes: col the light the volume adds, trans what it lets through.
+  const Ray* ray = nullptr;
+  Real dist = 0;
+  Vector col;
+  Vector trans;
+
   LONG GetCpuCount() const { return cpuCount; }
   LONG GetCurrentCpu() const { return cpu; }
+
+  // The render's lights, in the order of the document (0 without a render).
+  LONG GetLightCount() const;
+  // Light i, or NULL outside 0..GetLightCount() - 1.
+  const RayLight* GetLight(LONG i) const;
+  // The light that reaches world point p from `light`: its colour in *col and the unit vector
+  // from p towards it in *lv (a distant light shines along its +z axis, so *lv is its -z). With
+  // ILLUMINANCE_SHADOW in calcShadow and the light's shadow on, an opaque sphere between p and
+  // the light blocks it: *col is black and the answer FALSE; volumes on the way are not asked
+  // (no material is called from here). The normals and the ray are accepted and not used: the
+  // caller applies its own cosine. FALSE, with black and a zero vector, for a NULL light or
+  // output, or a volume data without a render.
+  Bool Illuminance(const RayLight* light, Vector* col, Vector* lv, const Vector& p, const Vector& bumpn,
+                   const Vector& phongn, const Vector& orign, const Ray* ray, LONG calcShadow, LONG rayBits,
+                   LONG hitFlags);
+
+ private:
+  friend struct hostctl::Access;
+  const RayScene* scene_ = nullptr;
 };
 
 class ChannelData {
@@ -103,8 +154,9 @@ class ChannelData {
   Real off = 0, scale = 0;  // blur offset and blur scale of the channel
 };
 
-// What every shader's InitRender receives: the document being rendered, the render time, its
-// frame rate and, for renders of a scene, a volume data describing the render (threads).
+// What every shader's and material's InitRender receives: the document being rendered, the
+// render time, its frame rate, the render's thread count and, for renders of a scene, a volume
+// data describing the render (its lights and threads).
 class InitRenderStruct {
  public:
   BaseDocument* doc = nullptr;

@@ -9,6 +9,7 @@
 
 class BaseDraw;
 class RenderData;
+class BaseMaterial;
 class UndoGroup;
 
 // Extra per-document state that other host areas attach to a document (views, render data...).
@@ -76,6 +77,12 @@ class BaseDocument : public BaseList2D {
   // the viewport area (c4d_view_document.h).
   BaseDraw* GetBaseDraw(LONG n) const;
   void SetActiveBaseDraw(BaseDraw* bd) { activeDraw_ = bd; }
+
+  // Materials (c4d_material.h), defined by the render area. The document owns its materials
+  // and frees them with itself. InsertMaterial puts mat (taken out of wherever it was) after
+  // pred, or first without pred; a NULL mat does nothing.
+  void InsertMaterial(BaseMaterial* mat, BaseMaterial* pred = nullptr);
+  BaseMaterial* GetFirstMaterial() const;
 
   // An object that stands for the selection's axis: its global matrix is the active object's
   // (the unit matrix without one) at the time of the call. Owned by the document.

@@ -7,6 +7,7 @@
 #include "c4d_scene_select.h"
 
 class BaseObject;
+class BaseMaterial;
 
 namespace hostctl {
 struct Access;
@@ -128,6 +129,7 @@ class SelectionTag : public BaseTag {
 // Texture tag parameters.
 enum {
   TEXTURETAG_PROJECTION = 1004,  // LONG: 0 spherical, 1 cylindrical, 2 flat, ..., 6 UVW
+  TEXTURETAG_MATERIAL = 1010,    // link to the tag's material (c4d_material.h)
 };
 
 // A texture tag with its projection matrix (relative to the object).
@@ -137,6 +139,10 @@ class TextureTag : public BaseTag {
   Matrix GetMl() const { return ml_; }
   // The second argument is reserved. Bumps the tag's matrix and data counters.
   void SetMl(const Matrix& m, LONG flags = 0);
+  // The linked material (TEXTURETAG_MATERIAL) while it exists, else NULL; defined by the render
+  // area. SetMaterial links mat (NULL: none) and bumps the data counter.
+  BaseMaterial* GetMaterial() const;
+  void SetMaterial(BaseMaterial* mat);
   Bool CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const override;
 
  protected:

@@ -3,12 +3,15 @@
 // It lives among the host's sources, so neither plug-ins nor tests see it.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "c4d_eval.h"
 #include "c4d_gedialog.h"
+#include "c4d_light.h"
 #include "c4d_nodedata.h"
 #include "c4d_scene.h"
+#include "c4d_render.h"
 #include "c4d_view.h"
 #include "c4d_view_input.h"
 #include "hostctl_eval.h"
@@ -77,6 +80,14 @@ struct Access {
     return starts;
   }
   static LONG DragStepsTaken(const EditorWindow* win) { return LONG(win->next_); }
+
+  // --- Rendering ---
+  static void BindScene(VolumeData& vd, const RayScene* scene) { vd.scene_ = scene; }
+  static const RayScene* SceneOf(const VolumeData& vd) { return vd.scene_; }
+  static void SetRestrictedObjects(ObjectRestriction& lr, std::vector<const BaseObject*> objects) {
+    lr.objects_ = std::move(objects);
+    lr.object_cnt = LONG(lr.objects_.size());
+  }
 };
 
 }  // namespace hostctl

@@ -28,6 +28,7 @@ struct Registration {
 
 // In registration order within each deliverable.
 const Registration kRegistrations[] = {
+    {"atmosphere", 1024852, "material", "Materials/Planet Atmosphere", false, "Mplanetatmosphere"},
     {"belmory", 1011289, "tool", "Pivot Rotate", true, ""},
     {"belmory", 1011373, "tool", "Shear", true, ""},
     {"belmory", 1011374, "tool", "Pivot Scale", true, ""},

@@ -3,6 +3,7 @@
 #include "c4d_registry.h"
 #include "c4d_render.h"
 #include "hostctl_render.h"
+#include "render_internal.h"
 
 BaseShader* BaseShader::Alloc(LONG type) {
   BaseShader* sh = gNew BaseShader(type);
@@ -42,10 +43,7 @@ LONG BaseShader::GetRenderInfo() {
 }
 
 Bool BaseShader::SetParameter(const DescID& id, const GeData& data, LONG flags) {
-  if (!BaseList2D::SetParameter(id, data, flags)) return FALSE;
-  DescID changed = id;
-  Message(MSG_DESCRIPTION_POSTSETPARAMETER, &changed);
-  return TRUE;
+  return render::SetParameterAndNotify(this, id, data, flags);
 }
 
 namespace hostctl {

@@ -1,0 +1,16 @@
+// Entry functions of the atmosphere plug-in.
+#include "c4d.h"
+#include "orvel_entry.h"
+#include "particlevolume.h"
+
+Bool PluginStart() {
+  static const PluginRegistration kOrder[] = {
+      {"RegisterParticleVolume", RegisterParticleVolume},
+  };
+  return RunRegistrations(kOrder);
+}
+
+void PluginEnd() {}
+
+// Unlike the default, the atmosphere answers FALSE to message 0.
+Bool PluginMessage(LONG id, void* data) { return id == C4DPL_MSG_NONE ? FALSE : DefaultPluginMessage(id, data); }

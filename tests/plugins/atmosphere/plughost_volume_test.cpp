@@ -1,0 +1,111 @@
+// plughost volume, run as a user runs it: the atmosphere around a planet from space and from the
+// ground, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "c4d.h"
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlughostVolume : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "plughost_volume_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The image's pixels, or an empty bitmap when it does not read.
+  static BaseBitmap* Read(const std::string& png) {
+    BaseBitmap* bm = BaseBitmap::Alloc();
+    if (bm && bm->Init(Filename(String(png))) != IMAGE_OK) BaseBitmap::Free(bm);
+    return bm;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PlughostVolume, SkyFromTheGround) {
+  const std::string png = (dir_ / "sky.png").string();
+  const RunResult r = RunPlughost({"volume", "1024852", png, "ground", "640", "360", "1006=20"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_NE(r.out.find("wrote " + png + " (640 x 360)"), std::string::npos) << r.Output();
+  BaseBitmap* bm = Read(png);
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(bm->GetWidth(), 640);
+  EXPECT_EQ(bm->GetHeight(), 360);
+  // High above the horizon and away from the sun the sky is blue.
+  UWORD red, green, blue;
+  bm->GetPixel(20, 5, &red, &green, &blue);
+  EXPECT_GT(blue, red);
+  EXPECT_GT(blue, 60);
+  BaseBitmap::Free(bm);
+}
+
+TEST_F(PlughostVolume, PlanetFromSpace) {
+  const std::string png = (dir_ / "space.png").string();
+  const RunResult r = RunPlughost({"volume", "1024852", png});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  BaseBitmap* bm = Read(png);
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(bm->GetWidth(), 320);
+  UWORD red, green, blue;
+  bm->GetPixel(0, 0, &red, &green, &blue);  // space beside the planet
+  EXPECT_EQ(red + green + blue, 0);
+  BaseBitmap::Free(bm);
+}
+
+TEST_F(PlughostVolume, SamplesWriteBothViews) {
+  // Only this sample is checked: the others belong to their deliverables' tests.
+  const RunResult r = RunPlughost({"samples", dir_.string()});
+  for (const char* name : {"atmosphere-space.png", "atmosphere-ground.png"}) {
+    EXPECT_NE(r.out.find("wrote " + (dir_ / name).string()), std::string::npos) << r.Output();
+    BaseBitmap* bm = Read((dir_ / name).string());
+    EXPECT_NE(bm, nullptr) << name;
+    BaseBitmap::Free(bm);
+  }
+}
+
+struct BadCase {
+  const char* name;
+  const char* args;  // after "volume"; OUT stands for the output file
+  int status;
+  const char* message;
+};
+
+class PlughostVolumeRefuses : public PlughostVolume, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(PlughostVolumeRefuses, WritesNothing) {
+  const BadCase c = GetParam();
+  const std::string out = (dir_ / "out.png").string();
+  std::string line = c.args;
+  const size_t at = line.find("OUT");
+  if (at != std::string::npos) line.replace(at, 3, out);
+  const RunResult r = RunPlughost(Words({"volume"}, line));
+  EXPECT_EQ(r.status, c.status) << r.Output();
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.Output();
+  EXPECT_FALSE(fs::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlughostVolumeRefuses,
+    ::testing::Values(
+        BadCase{"NoOutput", "1024852", 2, "volume takes <material id> <out.png>"},
+        BadCase{"IdNotANumber", "sky OUT", 2, "volume takes <material id> <out.png>"},
+        BadCase{"UnknownView", "1024852 OUT sideways", 2, "bad option \"sideways\""},
+        BadCase{"ZeroWidth", "1024852 OUT ground 0 10", 2, "width and height must be 1 to 8192"},
+        BadCase{"OneSize", "1024852 OUT 10", 2, "bad option \"10\""},
+        BadCase{"UnknownParameter", "1024852 OUT 9999=1", 2, "bad setting \"9999=1\""},
+        BadCase{"VectorParameter", "1024852 OUT 2005=1,2,3", 2, "bad setting \"2005=1,2,3\""},
+        BadCase{"TooFewSteps", "1024852 OUT 1008=1", 2, "bad setting \"1008=1\": out of range (2 or more)"},
+        BadCase{"NotAMaterial", "1011219 OUT", 1, "plug-in 1011219 is not a registered material"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
