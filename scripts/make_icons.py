@@ -195,6 +195,20 @@ def hennix_icon(c):
     c.fill_rect(15, 15, 17, 17, LIGHT)
 
 
+# --- plaxor: the UV-space generator's and its tag's icon ------------------------------------------
+
+def plaxor_icon(c):
+    """A flat UV grid above, the same grid bent over a surface below."""
+    for i in range(4):
+        x = 6 + i * 6
+        c.line(x, 3, x, 13, LIGHT, 1)
+        c.line(6, 3 + i * 3.3, 24, 3 + i * 3.3, LIGHT, 1)
+    for x in range(3, S - 3):
+        y = 24 - 5 * math.sin((x - 3) / (S - 6) * math.pi)
+        for dy in (0, 1):
+            c.dot(x, int(round(y)) + dy, ACCENT)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -212,6 +226,7 @@ ICONS = {
                 ("scale_icon.tif", square(at_origin(scale_icon))), ("edgerotate_icon.tif", square(edgerotate_icon))],
     "lorvex": [("icon.tif", square(lorvex_icon))],
     "hennix": [("hennix.tif", square(hennix_icon))],
+    "plaxor": [("icon.tif", square(plaxor_icon))],
 }
 
 
