@@ -30,6 +30,29 @@ class AGenerator : public ObjectData {
   Bool GetDEnabling(GeListNode* node, const DescID& id, GeData& t_data, LONG flags,
                     const BaseContainer* itemdesc) override;
 
+  // Drawing (every call prints "drawpass = <pass>"): in the object pass (0), while 2600 is on,
+  // the region border and the UV layout of the cached surfaces in pen 2700; in the handle pass
+  // (2), the border and the handles. TRUE.
+  LONG Draw(BaseObject* op, LONG drawpass, BaseDraw* bd, BaseDrawHelp* bh) override;
+  // The region border in the generator's frame, its lines twice as long while tiling.
+  void DrawUvBorder(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
+  // The cached surfaces' UV polygons through the UV transform placed in the generator's frame;
+  // an entry whose links no longer resolve is drawn from its arrays after a debug warning.
+  void DrawUv(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
+  // One surface's used polygons, leaving out the inner edges of n-gons.
+  void DrawObjectSingle(MapperInfo* info, BaseDraw* bd, BaseDrawHelp* bh);
+  // The nine region handles (none while a UV object is in use), the highlighted one in colour 47.
+  void DrawHandles(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
+  // The first handle within pick range of (x, y); -1 with Ctrl held or a UV object in use.
+  LONG DetectHandle(BaseObject* op, BaseDraw* bd, LONG x, LONG y, LONG qualifier) override;
+  // Applies a drag of handle hit (tm's offset, in the generator's frame) to the region as it
+  // was in undo: edges and corners move with the opposite side fixed (both sizes alike while the
+  // ratio is kept), never below twice MIN_SCALE; the centre handle moves the region. TRUE.
+  Bool MoveHandle(BaseObject* op, BaseObject* undo, const Matrix& tm, LONG hit, LONG qualifier) override;
+  // Direction of handle i in the layout plane: 0 left, 1 top, 2 right, 3 bottom, 4 centre, 5 to 8
+  // the corners from lower left anticlockwise; (0, 0, 0) for any other i.
+  static Vector GetAxis(LONG i);
+
   // Stores a new width (id 3100) or height (3200) into bc and, with the ratio kept, the other
   // dimension scaled alike; from a zero (or NaN) old value the other takes the new value.
   static void HandleConstraintProportion(const GeData& t_data, BaseContainer* bc, LONG id, LONG other);

@@ -157,26 +157,14 @@ void CachedMapper::Measure(const PolygonObject* surface) {
   if (!uvCorners_) return;
   const CPolygon* polys = surface->GetPolygonR();
   const Vector* points = surface->GetPointR();
-  const LONG count = info_.polygonCount;
-  auto visit = [&](LONG k) {
+  ForEachUsedPolygon(info_, [&](LONG k) {
     const Vec2f* t = uvCorners_ + 4 * k;
     const CPolygon& p = polys[k];
     const bool tri = triangles_[k] != 0;
     info_.uvArea += UvPolygonArea(t[0], t[1], t[2], t[3], tri);
     info_.area3d += PolygonArea3D(points[p.a], points[p.b], points[p.c], points[p.d], tri);
     for (int c = 0; c < (tri ? 3 : 4); ++c) info_.box.Add(t[c].x, t[c].y);
-  };
-  if (!info_.selection) {
-    for (LONG k = 0; k < count; ++k) visit(k);
-    return;
-  }
-  // A selection may name polygons the object no longer has; only [0, count) is visited.
-  LONG a, b;
-  for (LONG seg = 0; info_.selection->GetRange(seg, &a, &b); ++seg) {
-    if (a < 0) a = 0;
-    if (b >= count) b = count - 1;
-    for (LONG k = a; k <= b; ++k) visit(k);
-  }
+  });
 }
 
 Bool CachedMapper::CheckAndGetMapperInfo(BaseDocument* doc, MapperInfo*& out) {
