@@ -261,6 +261,20 @@ def trovane_icon(c):
         prev = (x, y)
 
 
+# --- plaxor: the UV-space generator's and its tag's icon ------------------------------------------
+
+def plaxor_icon(c):
+    """A flat UV grid above, the same grid bent over a surface below."""
+    for i in range(4):
+        x = 6 + i * 6
+        c.line(x, 3, x, 13, LIGHT, 1)
+        c.line(6, 3 + i * 3.3, 24, 3 + i * 3.3, LIGHT, 1)
+    for x in range(3, S - 3):
+        y = 24 - 5 * math.sin((x - 3) / (S - 6) * math.pi)
+        for dy in (0, 1):
+            c.dot(x, int(round(y)) + dy, ACCENT)
+
+
 def square(draw):
     def make():
         c = Canvas(S, S)
@@ -283,6 +297,7 @@ ICONS = {
     "varnix": [("copy.tif", square(copy_icon)), ("paste.tif", square(paste_icon))],
     "fraskin": [("noise.tif", square(fraskin_icon))],
     "trovane": [("trovane.tif", square(trovane_icon))],
+    "plaxor": [("icon.tif", square(plaxor_icon))],
 }
 
 

@@ -12,6 +12,8 @@ TEST(RealToString, DefaultAndFixedForms) {
       {1.5f, 3, 2, FALSE, "001.50"},
       {INFINITY, -1, -1, FALSE, "inf"}, {-INFINITY, -1, 4, TRUE, "-inf"}, {NAN, -1, -1, FALSE, "nan"},
       {-NAN, 3, 2, TRUE, "nan"},
+      // Exponent form: nnk decimals, a signed exponent of at least two digits; vvk is not used.
+      {1000.0001f, -1, 4, TRUE, "1.0000e+03"}, {0.0005f, 5, 4, TRUE, "5.0000e-04"}, {-2500, -1, -1, TRUE, "-2.500e+03"},
   };
   for (const Case& c : cases) EXPECT_EQ(RealToString(c.v, c.vvk, c.nnk, c.e).std(), c.want) << c.want;
 }

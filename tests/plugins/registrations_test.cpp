@@ -45,6 +45,8 @@ const Registration kRegistrations[] = {
     {"ombrel", 1011219, "shader", "Surfaces/Ombrel Gradient Cells", false, "GradShader"},
     {"ombrel", 1011220, "shader", "Surfaces/Ombrel Solid Cells", false, "SolidShader"},
     {"ombrel", 1011218, "description", "Ombrel", false, "Ombrel"},
+    {"plaxor", 1012265, "object", "Plaxor", true, "Oagenerator"},
+    {"plaxor", 1018800, "tag", "Plaxor Override", true, "Tplaxor"},
     {"quenby", 1024853, "videopost", "Tone Mapping", false, "VPquenby"},
     {"smooth", 1016317, "command", "Smooth", false, ""},
     {"smooth", 1021149, "object", "Smooth Deformer", true, "Osmoothdeformer"},

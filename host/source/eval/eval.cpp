@@ -217,6 +217,7 @@ class Pass {
       GePrint("Evaluation: no memory for the line form of " + sp->GetName());
       return;
     }
+    ObjectEvalAccess::Make(e.lineForm).cacheOwner = sp;
     e.lineFormValid = true;
     e.lineFormData = data;
   }
@@ -233,13 +234,13 @@ class Pass {
     if (result == e.cache) return true;
     const ObjectEval* re = ObjectEvalAccess::Get(result);
     if (result && (result->GetUp() || result->GetPred() || result->GetNext() || result->GetListHead() ||
-                   (re && re->cacheRoot))) {
+                   (re && re->cacheOwner))) {
       GePrint("Evaluation: generator " + op->GetName() + " returned an object that lies in a tree; refused");
       return true;
     }
     BaseObject::Free(e.cache);
     e.cache = result;
-    if (result) ObjectEvalAccess::Make(result).cacheRoot = true;
+    if (result) ObjectEvalAccess::Make(result).cacheOwner = op;
     state_->stats.replaced++;
     Replaced(op, changed);
     return true;
@@ -288,6 +289,7 @@ class Pass {
       GePrint("Evaluation: no memory for the deformed copy of " + op->GetName());
       return true;
     }
+    ObjectEvalAccess::Make(ev.deformCache).cacheOwner = op;
     state_->stats.rebuilt++;
     for (const Modifier& m : mods) {
       if (Broken()) return false;  // the signature stays empty: the next pass rebuilds

@@ -18,7 +18,7 @@ struct ObjectEval {
   BaseObject* cache = nullptr;        // a generator's result
   BaseObject* deformCache = nullptr;  // the deformed copy (for splines: of the line form)
   BaseObject* lineForm = nullptr;     // a spline's undeformed line form
-  bool cacheRoot = false;             // this object is the root of another object's cache
+  BaseObject* cacheOwner = nullptr;   // on the root of a cache: the object whose cache it is
 
   // What the deform cache and the line form were built from; empty: rebuild.
   std::vector<LReal> deformSignature;

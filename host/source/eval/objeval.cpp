@@ -135,6 +135,12 @@ BaseObject* BaseObject::GetDeformCache() const {
   return e->deformCache ? e->deformCache : e->lineForm;
 }
 
+BaseObject* scene::CacheOwner(const GeListNode* top) {
+  const BaseObject* op = dynamic_cast<const BaseObject*>(top);
+  const ObjectEval* e = op ? ObjectEvalAccess::Get(op) : nullptr;
+  return e ? e->cacheOwner : nullptr;
+}
+
 BaseObject* BaseObject::GetCache(HierarchyHelp*) const {
   const ObjectEval* e = ObjectEvalAccess::Get(this);
   return e ? e->cache : nullptr;

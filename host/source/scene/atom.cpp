@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "c4d_messages.h"
 #include "c4d_scene_atom.h"
 #include "scene_internal.h"
 
@@ -180,7 +181,10 @@ void GeListNode::InsertAfter(GeListNode* pred) {
 BaseDocument* GeListNode::GetDocument() const {
   const GeListNode* n = this;
   while (n->up_) n = n->up_;
-  return n->head_ && n->head_->GetOwner() ? n->head_->GetOwner()->GetDocument() : nullptr;
+  if (n->head_ && n->head_->GetOwner()) return n->head_->GetOwner()->GetDocument();
+  // A cache lies in the document of the object it belongs to, so links into it resolve there.
+  const GeListNode* owner = scene::CacheOwner(n);
+  return owner ? owner->GetDocument() : nullptr;
 }
 
 Bool GeListNode::CopyChildrenTo(GeListNode* dst, LONG flags, AliasTrans* trn) const {
@@ -246,7 +250,7 @@ Bool BaseList2D::GetParameter(const DescID& id, GeData& data, LONG flags) {
 
 Bool BaseList2D::SetParameter(const DescID& id, const GeData& data, LONG flags) {
   if (scene::SetPluginParameter(this, id, data, flags)) {
-    SetDirty(DIRTY_DATA);
+    scene::DataChanged(this);
     return TRUE;
   }
   if (id.GetDepth() == 1) {
@@ -262,12 +266,13 @@ Bool BaseList2D::SetParameter(const DescID& id, const GeData& data, LONG flags) 
     if (d && d->GetType() == DA_LVECTOR) data_.SetLVector(id[0].id, v);
     else data_.SetVector(id[0].id, Vector(v));
   }
-  SetDirty(DIRTY_DATA);
+  scene::DataChanged(this);
   return TRUE;
 }
 
 Bool BaseList2D::Message(LONG type, void* data) {
   if (type == MSG_UPDATE) SetDirty(DIRTY_DATA);
+  else if (type == MSG_CHANGE) scene::DataChanged(this);
   return scene::SendPluginMessage(this, type, data);
 }
 

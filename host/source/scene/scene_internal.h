@@ -20,6 +20,10 @@ Bool SetPluginParameter(BaseList2D* node, const DescID& id, const GeData& data, 
 Bool SendPluginMessage(BaseList2D* node, LONG type, void* data);
 Bool CopyNodeData(const BaseList2D* src, BaseList2D* dst, LONG flags, AliasTrans* trn);
 
+// A node's data changed through its parameters or MSG_CHANGE (attributes.cpp): bumps its data
+// counter and, for a tag on an object, the object's.
+void DataChanged(BaseList2D* node);
+
 // Resizes variable tags of op all or nothing: each `main` tag (made first when missing and
 // `make` is set) to its count, and every other tag that is an instance of a follower type to
 // that follower's count. FALSE (nothing changed) when memory is short.
@@ -35,6 +39,8 @@ Bool CopyNgons(const NgonBase* src, NgonBase*& dst);
 
 // Frees what the evaluation keeps on an object, caches included (host/source/eval).
 void FreeObjectEval(ObjectEval* e);
+// The object whose cache (result, deform cache or line form) has top as its root, or NULL.
+BaseObject* CacheOwner(const GeListNode* top);
 
 // OBJ files (objfile.cpp): a coordinate as written (9 significant digits, exact for floats), and
 // writing a whole text file (FALSE with "<path>: cannot be written").

@@ -1,5 +1,6 @@
 list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/atom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/attributes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_nodes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/select.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tags.cpp

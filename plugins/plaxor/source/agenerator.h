@@ -1,0 +1,117 @@
+// The UV-space generator (object plug-in ID_AGENERATOR, description "Oagenerator"): its
+// parameters and their services, the reading of old scenes, its cache of source surfaces and the
+// UV transform that places the surfaces' UV space in its layout plane.
+#pragma once
+
+#include "c4d.h"
+#include "c4d_messages.h"
+#include "cachedmapper.h"
+#include "uvlayout.h"
+
+class AGenerator : public ObjectData {
+ public:
+  // Smallest region width and height validation lets stand.
+  static const Real MIN_SCALE;
+
+  static NodeData* Alloc();
+  ~AGenerator() override = default;
+
+  Bool Init(GeListNode* node) override;
+  void Free(GeListNode* node) override;
+  // Level 0 containers are converted to the current ids first (the old entries stay).
+  Bool Read(GeListNode* node, HyperFile* hf, LONG level) override;
+  // MSG_MENUPREPARE switches a new generator on; MSG_DESCRIPTION_CHECKDRAGANDDROP accepts
+  // objects on the two links only; MSG_DESCRIPTION_POSTSETPARAMETER validates the sizes and the
+  // height factor. Always TRUE.
+  Bool Message(GeListNode* node, LONG type, void* data) override;
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
+  Bool GetDParameter(GeListNode* node, const DescID& id, GeData& t_data, LONG& flags) override;
+  Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& t_data, LONG& flags) override;
+  Bool GetDEnabling(GeListNode* node, const DescID& id, GeData& t_data, LONG flags,
+                    const BaseContainer* itemdesc) override;
+
+  // Drawing (every call prints "drawpass = <pass>"): in the object pass (0), while 2600 is on,
+  // the region border and the UV layout of the cached surfaces in pen 2700; in the handle pass
+  // (2), the border and the handles. TRUE.
+  LONG Draw(BaseObject* op, LONG drawpass, BaseDraw* bd, BaseDrawHelp* bh) override;
+  // The region border in the generator's frame, its lines twice as long while tiling.
+  void DrawUvBorder(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
+  // The cached surfaces' UV polygons through the UV transform placed in the generator's frame;
+  // an entry whose links no longer resolve is drawn from its arrays after a debug warning.
+  void DrawUv(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
+  // One surface's used polygons, leaving out the inner edges of n-gons.
+  void DrawObjectSingle(MapperInfo* info, BaseDraw* bd, BaseDrawHelp* bh);
+  // The nine region handles (none while a UV object is in use), the highlighted one in colour 47.
+  void DrawHandles(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
+  // The first handle within pick range of (x, y); -1 with Ctrl held or a UV object in use.
+  LONG DetectHandle(BaseObject* op, BaseDraw* bd, LONG x, LONG y, LONG qualifier) override;
+  // Applies a drag of handle hit (tm's offset, in the generator's frame) to the region as it
+  // was in undo: edges and corners move with the opposite side fixed (both sizes alike while the
+  // ratio is kept), never below twice MIN_SCALE; the centre handle moves the region. TRUE.
+  Bool MoveHandle(BaseObject* op, BaseObject* undo, const Matrix& tm, LONG hit, LONG qualifier) override;
+  // Direction of handle i in the layout plane: 0 left, 1 top, 2 right, 3 bottom, 4 centre, 5 to 8
+  // the corners from lower left anticlockwise; (0, 0, 0) for any other i.
+  static Vector GetAxis(LONG i);
+
+  // Stores a new width (id 3100) or height (3200) into bc and, with the ratio kept, the other
+  // dimension scaled alike; from a zero (or NaN) old value the other takes the new value.
+  static void HandleConstraintProportion(const GeData& t_data, BaseContainer* bc, LONG id, LONG other);
+
+  // The inputs: in children mode the first child (surface) and, with 2200, its next sibling (UV
+  // object); in link mode the links 2300 and 2400, a UV object being in use when 2400 resolves.
+  static void GetMapperInput(BaseObject* op, const BaseContainer* bc, BaseDocument* doc, Bool& useChildren,
+                             Bool& useUvObject, BaseObject*& surface, BaseObject*& uvobject);
+  static Bool GetMapperInputUseUvObject(BaseObject* op, const BaseContainer* bc, BaseDocument* doc);
+
+  // Rebuilds the cache when rebuild is set (FALSE when that fails part-way: the entries made so
+  // far stay, and the next input check rebuilds), then, when rebuild or paramsChanged is set,
+  // refreshes the UV transform and the area ratio.
+  Bool UpdateMapperCache(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseObject* uvobject,
+                         Bool useUvObject, Bool paramsChanged, Bool rebuild, Bool acceptMarked);
+  // Adds an entry for every usable polygon object of a surface hierarchy (a UVW tag on it), its
+  // caches and children; the dual form pairs it with the UV object's hierarchy place by place.
+  // FALSE when memory is short for an entry or its arrays (the walk stops there).
+  Bool GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, BaseObject* obj, Bool acceptMarked);
+  Bool GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHelp* hh, BaseObject* obj, BaseObject* uvobj,
+                                           Bool acceptMarked);
+  // Frees every entry; resets the UV box and the area totals.
+  void ClearMapperCache(BaseObject* op);
+  // Recomputes the UV transform from the parameters and the cache; returns its scale.
+  Real RegenerateUvTransform(BaseObject* op, BaseDocument* doc);
+
+  // State read by the drawing, the mapping and tests.
+  CachedMapper* FirstMapper() const { return cache_; }
+  const UVTrafo& Trafo() const { return trafo_; }
+  const UvBox& Box() const { return box_; }
+  Real UvAreaTotal() const { return uvArea_; }
+  Real AreaTotal3D() const { return area3d_; }
+  Real AreaRatio() const { return ratio_; }
+  Bool ForceRebuild() const { return forceRebuild_; }
+  // The input check's side of the flag: returns it and clears it.
+  Bool TakeForceRebuild() {
+    const Bool f = forceRebuild_;
+    forceRebuild_ = FALSE;
+    return f;
+  }
+  // The area ratio as parameter 3130 shows it: "--" for 0 or NaN.
+  static String AreaRatioText(Real ratio);
+
+ private:
+  // Puts a built entry at the front of the list or frees an unbuilt one; FALSE when it failed
+  // for short memory.
+  Bool AddEntry(CachedMapper* entry, Bool built);
+
+  CachedMapper* cache_ = nullptr;
+  ULONG inputChecksum_ = 0xFFFFFFFF;
+  ULONG childrenChecksum_ = 0xFFFFFFFF;
+  Bool forceRebuild_ = TRUE;
+  ULONG lastDataDirty_ = 0;
+  UvBox box_;
+  Real uvArea_ = 0;
+  Real area3d_ = 0;
+  UVTrafo trafo_;
+  Real ratio_ = 0;
+};
+
+// Registers the generator under its name string; an empty name registers nothing (TRUE).
+Bool RegisterAGenerator();
