@@ -11,6 +11,7 @@
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_volume.h"
+#include "posteffect.h"
 #include "session.h"
 
 namespace plughost {
@@ -104,7 +105,7 @@ bool BuildScene(BaseDocument* doc, BaseMaterial* mat, View view, hostctl::SceneS
 }
 
 int RenderVolume(const VolumeJob& job, const std::vector<std::string>& settingArgs, size_t firstSetting,
-                 const Context& ctx) {
+                 const Context& ctx, const PostEffect* post = nullptr) {
   if (std::filesystem::is_directory(ctx.defaultPluginDir)) hostctl::LoadPluginsIn(ctx.defaultPluginDir);
   SessionDocument doc;
   if (!doc.Get()) return 1;
@@ -137,6 +138,10 @@ int RenderVolume(const VolumeJob& job, const std::vector<std::string>& settingAr
     std::fprintf(stderr, "material %d: InitRender failed (%d)\n", job.material, r);
     return 1;
   }
+  if (post) {
+    const int rc = ApplyPostEffect(*post, image);
+    if (rc) return rc;
+  }
   if (!hostctl::SaveRenderedImage(image, Filename(String(job.out)))) {
     std::fprintf(stderr, "cannot write %s\n", job.out.c_str());
     return 1;
@@ -145,8 +150,14 @@ int RenderVolume(const VolumeJob& job, const std::vector<std::string>& settingAr
   return 0;
 }
 
-int VolumeCommand(const std::vector<std::string>& args, const Context& ctx) {
-  static const char* kUsage = "volume takes <material id> <out.png> [space|ground] [width height] [<id>=<value> ...]\n";
+int VolumeCommand(const std::vector<std::string>& given, const Context& ctx) {
+  static const char* kUsage =
+      "volume takes <material id> <out.png> [space|ground] [width height] [<id>=<value> ...] "
+      "[--post <plug-in id> [<id>=<value>]...]\n";
+  std::vector<std::string> args = given;
+  PostEffect post;
+  bool withPost = false;
+  if (const int rc = TakePostOption(&args, &post, &withPost)) return rc;
   VolumeJob job;
   if (args.size() < 2 || !ParseLongArg(args[0], &job.material)) {
     std::fprintf(stderr, "%s", kUsage);
@@ -173,7 +184,7 @@ int VolumeCommand(const std::vector<std::string>& args, const Context& ctx) {
     std::fprintf(stderr, "bad option %s\n%s", Quote(options[next]).c_str(), kUsage);
     return 2;
   }
-  return RenderVolume(job, args, first, ctx);
+  return RenderVolume(job, args, first, ctx, withPost ? &post : nullptr);
 }
 
 // Both views of the atmosphere material, when it is built.
@@ -199,9 +210,9 @@ int VolumeSamples(const std::string& outdir, const Context& ctx) {
 }  // namespace
 
 extern const Command kVolumeCommand = {
-    "volume", "<material id> <out.png> [space|ground] [width height] [<id>=<value> ...]",
+    "volume", "<material id> <out.png> [space|ground] [width height] [<id>=<value> ...] [--post <plug-in id> [<id>=<value>]...]",
     "render a material on a sphere of radius 101 around a planet of radius 100, lit by a distant sun, "
-    "from space or from 1 km above the ground into a PNG image",
+    "from space or from 1 km above the ground into a PNG image, through a video-post effect with --post",
     VolumeCommand, VolumeSamples};
 
 }  // namespace plughost

@@ -59,23 +59,30 @@ TEST(QuenbyPlughost, MapsAPngWithGainAndParameters) {
   }
 }
 
-// Exposure 0.5 darkens every level of a shader render: 1 - e^(-c/2) < c.
+// Exposure 0.5 darkens every level of a shader or volume render: 1 - e^(-c/2) < c.
 TEST(QuenbyPlughost, RenderWithPost) {
   const TempFolder dir;
   ASSERT_FALSE(dir.path.empty());
   const std::string plain = dir / "plain.png", mapped = dir / "mapped.png";
-  ASSERT_EQ(RunPlughost({"render", "1011219", plain, "uvw", "16", "8"}).status, 0);
-  const RunResult r = RunPlughost({"render", "1011219", mapped, "uvw", "16", "8", "--post", "1024853", "1000=0.5"});
-  ASSERT_EQ(r.status, 0) << r.Output();
-  const std::vector<LONG> a = Levels(plain), b = Levels(mapped);
-  ASSERT_EQ(a.size(), 16u * 8u * 3u);
-  ASSERT_EQ(b.size(), a.size());
-  LONG darker = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_LE(b[i], a[i]) << i;
-    darker += b[i] < a[i];
+  const std::vector<std::string> renders[] = {{"render", "1011219", "", "uvw", "16", "8"},
+                                              {"volume", "1024852", "", "ground", "16", "8"}};
+  for (std::vector<std::string> args : renders) {
+    args[2] = plain;
+    ASSERT_EQ(RunPlughost(args).status, 0) << args[0];
+    args[2] = mapped;
+    for (const char* a : {"--post", "1024853", "1000=0.5"}) args.push_back(a);
+    const RunResult r = RunPlughost(args);
+    ASSERT_EQ(r.status, 0) << r.Output();
+    const std::vector<LONG> a = Levels(plain), b = Levels(mapped);
+    ASSERT_EQ(a.size(), 16u * 8u * 3u);
+    ASSERT_EQ(b.size(), a.size());
+    LONG darker = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_LE(b[i], a[i]) << args[0] << " " << i;
+      darker += b[i] < a[i];
+    }
+    EXPECT_GT(darker, 0) << args[0];
   }
-  EXPECT_GT(darker, 0);
 }
 
 TEST(QuenbyPlughost, Mistakes) {
