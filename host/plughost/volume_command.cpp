@@ -12,6 +12,7 @@
 #include "hostctl.h"
 #include "hostctl_volume.h"
 #include "posteffect.h"
+#include "quenbyids.h"
 #include "session.h"
 
 namespace plughost {
@@ -203,6 +204,18 @@ int VolumeSamples(const std::string& outdir, const Context& ctx) {
     job.out = (std::filesystem::path(outdir) / (view == View::kSpace ? "atmosphere-space.png" : "atmosphere-ground.png")).string();
     const int r = RenderVolume(job, {}, 0, ctx);
     if (rc == 0) rc = r;
+  }
+  // The ground view once more through the tone-mapping effect, when that is built: without it
+  // the glow around the low sun saturates to white.
+  if (rc == 0 && std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, "quenby"))) {
+    if (!LoadDeliverable(ctx.defaultPluginDir, "quenby")) return 1;
+    VolumeJob job;
+    job.material = ID_PARTICLEVOLUME;
+    job.view = View::kGround;
+    job.out = (std::filesystem::path(outdir) / "atmosphere-ground-quenby.png").string();
+    PostEffect post;
+    post.id = ID_QUENBY;
+    rc = RenderVolume(job, {}, 0, ctx, &post);
   }
   return rc;
 }

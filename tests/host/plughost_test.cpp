@@ -53,6 +53,7 @@ TEST(Plughost, OtherCommands) {
   struct { const char* args; int status; const char* text; } cases[] = {
       {"samples /tmp/unused-samples", 0, "smoothing sample: /tmp/unused-samples/smooth_before.obj"},
       {"samples /tmp/unused-samples", 0, "unused-samples/ombrel-gradshader-plane.png"},
+      {"samples /tmp/unused-samples", 0, "wrote /tmp/unused-samples/atmosphere-ground-quenby.png"},
       {"samples /tmp/unused-samples", 0, "clipboard sample: /tmp/unused-samples/varnix_paste.obj"},
       {"samples /tmp/unused-samples", 0, "wrote /tmp/unused-samples/trovane_preview.png"},
       {"render 1011220 /tmp/unused-samples/solid.png plane 32 24", 0, "wrote /tmp/unused-samples/solid.png (32 x 24)"},
