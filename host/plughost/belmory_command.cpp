@@ -77,10 +77,7 @@ int RunDrag(MeshPtr mesh, const DragRun& run, const std::string& outObj, const s
   SessionDocument doc;
   if (!doc.Get()) return 1;
   PolygonObject* op = mesh.release();
-  doc->InsertObject(op, nullptr, nullptr);
-  doc->SetSelection(op, SELECTION_NEW);
-  doc->SetMode(Mpoints);
-  BaseDraw* bd = FittedParallelView(doc.Get(), op, run.camera);
+  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, run.camera);
   if (!bd) return 1;
   const std::vector<Vector> before(op->GetPointR(), op->GetPointR() + op->GetPointCount());
 

@@ -96,10 +96,7 @@ int RunWeld(const WeldJob& job) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   PolygonObject* op = mesh.release();
-  doc->InsertObject(op, nullptr, nullptr);
-  doc->SetSelection(op, SELECTION_NEW);
-  doc->SetMode(Mpoints);
-  BaseDraw* bd = FittedParallelView(doc.Get(), op, job.camera);
+  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, job.camera);
   if (!bd) return 1;
   if (!Pickable(bd, op, job.from) || !Pickable(bd, op, job.to)) return 1;
   hostctl::ResetToolSettings(ID_MISKEL);

@@ -180,6 +180,13 @@ void WorldBoxCorners(const BaseObject* op, LVector corners[8]) {
 
 }  // namespace
 
+BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera) {
+  doc->InsertObject(mesh, nullptr, nullptr);
+  doc->SetSelection(mesh, SELECTION_NEW);
+  doc->SetMode(Mpoints);
+  return FittedParallelView(doc, mesh, camera);
+}
+
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width,
                              LONG height) {
   if (!doc || !op) {

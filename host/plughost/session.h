@@ -84,6 +84,10 @@ bool MakeOutputFolder(const std::string& folder);
 // 1..8192, no object).
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
                              LONG height = 480);
+// What the tool commands start from: the mesh in doc (which owns it from here on), selected, in
+// point mode, and a parallel view fitted to it (FittedParallelView with its default size). NULL
+// after printing why.
+BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera);
 // Draws the views (DrawViews 0x502), paints bd's drawing and saves it as a PNG; false after
 // printing "cannot write <path> (error <code>)".
 bool SaveViewPng(BaseDraw* bd, const std::string& path);
