@@ -40,12 +40,7 @@ struct DragRun {
 bool ParsePair(const std::string& text, Real* x, Real* y) {
   const size_t comma = text.find(',');
   if (comma == std::string::npos) return false;
-  Bool ex = FALSE, ey = FALSE;
-  const Real a = String(text.substr(0, comma)).ToReal(&ex), b = String(text.substr(comma + 1)).ToReal(&ey);
-  if (ex || ey || !std::isfinite(a) || !std::isfinite(b)) return false;
-  *x = a;
-  *y = b;
-  return true;
+  return ParseRealArg(text.substr(0, comma), x) && ParseRealArg(text.substr(comma + 1), y);
 }
 
 // The screen point of the press: the one given, the middle of polygon 0's first side for edge
@@ -203,6 +198,6 @@ extern const Command kBelmoryCommand = {
     "pressed at the view's centre (edge rotate: the middle of polygon 0's first side), the drag "
     "(default 300,-150) replayed as ten steps and a rest step; save the view as drawn at the rest "
     "step, write the mesh and print the last status text",
-    Belmory, BelmorySample};
+    Belmory, BelmorySample, "belmory"};
 
 }  // namespace plughost

@@ -47,6 +47,10 @@ int Samples(const std::vector<std::string>& args, const Context& ctx) {
   int rc = 0;
   for (const Command& c : Commands()) {
     if (!c.sample) continue;
+    if (c.sampleNeeds && !std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, c.sampleNeeds))) {
+      std::printf("%s sample skipped: %s is not built\n", c.name, c.sampleNeeds);
+      continue;
+    }
     const int r = c.sample(args[0], ctx);
     if (rc == 0) rc = r;
   }

@@ -24,6 +24,9 @@ struct Command {
   const char* help;
   CommandFn run;
   SampleFn sample;  // run by `plughost samples`, in table order; NULL for none
+  // The deliverable the sample needs: when its module is not built the sample is skipped with a
+  // line rather than failing. NULL when the sample needs none or decides itself.
+  const char* sampleNeeds = nullptr;
 };
 
 const std::vector<Command>& Commands();

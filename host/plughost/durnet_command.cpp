@@ -183,6 +183,6 @@ extern const Command kDurnetCommand = {
     "turn the UVs of an OBJ mesh into a flat UV mesh (x, y = 100 x vt) with the durnet plug-in and "
     "write it as OBJ; --png also saves the camera view of the new UV document; --apply takes the "
     "points of an edited UV mesh back into the mesh's UVs and writes the mesh",
-    Durnet, Sample};
+    Durnet, Sample, "durnet"};
 
 }  // namespace plughost

@@ -11,14 +11,6 @@ bool ParseIdSetting(const std::string& arg, IdSetting* out) {
   return true;
 }
 
-bool ParseRealArg(const std::string& text, Real* out) {
-  Bool error = FALSE;
-  const Real v = String(text).ToReal(&error);
-  if (error) return false;
-  *out = v;
-  return true;
-}
-
 bool ParseVectorArg(const std::string& text, Vector* out) {
   const size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
   if (b == std::string::npos) return false;

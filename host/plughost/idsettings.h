@@ -15,8 +15,6 @@ struct IdSetting {
 
 // Splits "<id>=<value>"; false when the text before "=" is not a whole number (or there is none).
 bool ParseIdSetting(const std::string& arg, IdSetting* out);
-// One finite number a Real holds; false for anything else.
-bool ParseRealArg(const std::string& text, Real* out);
 // "x,y,z" into a vector; false unless it is three such numbers.
 bool ParseVectorArg(const std::string& text, Vector* out);
 // The value for node's parameter: a vector for "x,y,z", else a number of the type the parameter

@@ -128,6 +128,6 @@ extern const Command kKelvaneCommand = {
     "kelvane", "<outdir> [--drag dx,dy] [--steps n] [--plugins folder]",
     "drag a corner of the box manipulator tool's box (Scale) over a polygon cube and a parametric "
     "cylinder in a front view, in n equal steps, and save kelvane_before.png and kelvane_after.png",
-    Kelvane, KelvaneSample};
+    Kelvane, KelvaneSample, "kelvane"};
 
 }  // namespace plughost

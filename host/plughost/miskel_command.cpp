@@ -191,6 +191,6 @@ extern const Command kMiskelCommand = {
     "weld point <from> of the mesh onto point <to> with the point-welding tool: the cursor over <from> "
     "and a drag onto <to> in a parallel view fitted to the mesh (Ctrl on the last step moves the "
     "survivor halfway); with --png, save miskel_hover.png and miskel_after.png into dir",
-    Miskel, MiskelSample};
+    Miskel, MiskelSample, "miskel"};
 
 }  // namespace plughost

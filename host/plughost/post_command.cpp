@@ -102,7 +102,6 @@ hostctl::RenderedImage HdrRamp(LONG w, LONG h) {
 // The tone-mapping effect with its defaults over the HDR ramp (quenby_ramp.png); skipped when
 // the deliverable is not built.
 int PostSample(const std::string& outdir, const Context& ctx) {
-  if (!std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, "quenby"))) return 0;
   if (!LoadDeliverable(ctx.defaultPluginDir, "quenby")) return 1;
   hostctl::RenderedImage image = HdrRamp(512, 128);
   PostEffect effect;
@@ -117,6 +116,6 @@ extern const Command kPostCommand = {
     "post", "<plug-in id> <in.png> <out.png> [gain=r] [<id>=<value>]...",
     "run a video-post effect over a PNG image (read as floats in [0, 1], times gain) with its "
     "parameters set, and write the result as PNG",
-    Post, PostSample};
+    Post, PostSample, "quenby"};
 
 }  // namespace plughost

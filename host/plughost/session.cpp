@@ -28,6 +28,22 @@ bool ParseLongArg(const std::string& text, LONG* out) {
   return true;
 }
 
+bool ParseRealArg(const std::string& text, Real* out, std::string* why) {
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == text.c_str() || *end != '\0' || std::isnan(v)) {
+    if (why) *why = "not a number";
+    return false;
+  }
+  if (errno == ERANGE || std::isinf(v) || std::fabs(v) > FLT_MAX || (v != 0 && Real(v) == 0.0f)) {
+    if (why) *why = "out of range";
+    return false;
+  }
+  *out = Real(v);
+  return true;
+}
+
 std::string Clip(const std::string& token) {
   constexpr size_t kMax = 40;
   return token.size() <= kMax ? token : token.substr(0, kMax) + "...";
@@ -297,19 +313,9 @@ bool ParseValue(const SettingDef& s, const std::string& text, GeData* value, dou
     return false;
   }
   if (s.type == SettingType::kReal) {
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end == text.c_str() || *end != '\0' || std::isnan(v)) {
-      *why = "not a number";
-      return false;
-    }
-    // Beyond the float range, or so small that it would silently become 0.
-    if (errno == ERANGE || std::isinf(v) || std::fabs(v) > FLT_MAX || (v != 0 && Real(v) == 0.0f)) {
-      *why = "out of range";
-      return false;
-    }
-    *value = GeData(Real(v));
+    Real v = 0;
+    if (!ParseRealArg(text, &v, why)) return false;
+    *value = GeData(v);
     *number = v;
     return true;
   }

@@ -156,6 +156,6 @@ extern const Command kSmoothCommand = {
               "[iterations=n] [weighting=3001..3005] [boundary=0|1] [squared=0|1]",
     "smooth the selected points, edges or polygons of an OBJ mesh with the smooth plug-in's "
     "command (through its dialog) and write the result as OBJ; settings are <key or id>=<value>",
-    Smooth, SmoothSample};
+    Smooth, SmoothSample, "smooth"};
 
 }  // namespace plughost

@@ -108,6 +108,6 @@ extern const Command kVarnixCommand = {
     "varnix", "<source.obj> <target.obj> <out.obj> [--selected] [--source-at x,y,z] [--target-at x,y,z]",
     "copy the source mesh with the varnix plug-in's Copy command and paste it into the target mesh "
     "(Paste, or Paste Selected with --selected), both placed at the given points, and write the target",
-    Varnix, VarnixSample};
+    Varnix, VarnixSample, "varnix"};
 
 }  // namespace plughost

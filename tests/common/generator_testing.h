@@ -20,6 +20,7 @@
 #include "hostctl.h"
 #include "module_copy.h"
 #include "plugin_paths.h"
+#include "temp_folder.h"
 
 class GeneratorTest : public ::testing::Test {
  protected:
@@ -86,22 +87,6 @@ inline size_t CountLines(const std::string& text, const std::string& start) {
 
 // A new folder of its own under the system's temporary folder, removed with everything in it when
 // the holder goes: files of tests that run at once never meet.
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvel-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-
-  std::string path;  // empty when no folder could be made
-};
-
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::ostringstream s;

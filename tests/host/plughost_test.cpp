@@ -14,6 +14,7 @@
 
 #include "hostctl_scene.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "testmeshes.h"
 
 namespace {
@@ -49,28 +50,39 @@ TEST(Plughost, FailsWhenAModuleFailsAndShowsTheConsole) {
   EXPECT_FALSE(Has(r, "1099001 object")) << "the failed module's records are gone";
 }
 
-TEST(Plughost, OtherCommands) {
+// Texts in the cases name the output folder as {d}.
+std::string InFolder(std::string text, const std::string& d) {
+  for (size_t at; (at = text.find("{d}")) != std::string::npos;) text.replace(at, 3, d);
+  return text;
+}
+
+TEST(Plughost, SamplesAndOtherCommands) {
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string& d = folder.path;
+  RunResult samples = RunPlughost({"samples", d});
+  EXPECT_EQ(samples.status, 0) << samples.Output();
+  for (const char* text : {"smoothing sample: {d}/smooth_before.obj", "{d}/ombrel-gradshader-plane.png",
+                           "wrote {d}/atmosphere-ground-quenby.png", "clipboard sample: {d}/varnix_paste.obj",
+                           "wrote {d}/trovane_preview.png"})
+    EXPECT_TRUE(Has(samples, InFolder(text, d))) << text << "\n" << samples.Output();
+
   struct { const char* args; int status; const char* text; } cases[] = {
-      {"samples /tmp/unused-samples", 0, "smoothing sample: /tmp/unused-samples/smooth_before.obj"},
-      {"samples /tmp/unused-samples", 0, "unused-samples/ombrel-gradshader-plane.png"},
-      {"samples /tmp/unused-samples", 0, "wrote /tmp/unused-samples/atmosphere-ground-quenby.png"},
-      {"samples /tmp/unused-samples", 0, "clipboard sample: /tmp/unused-samples/varnix_paste.obj"},
-      {"samples /tmp/unused-samples", 0, "wrote /tmp/unused-samples/trovane_preview.png"},
-      {"render 1011220 /tmp/unused-samples/solid.png plane 32 24", 0, "wrote /tmp/unused-samples/solid.png (32 x 24)"},
-      {"render 99 /tmp/unused-samples/none.png", 1, "plug-in 99 is not a registered shader"},
-      {"render grad /tmp/unused-samples/none.png", 2, "the plug-in id must be a number"},
-      {"render 1011219 /tmp/unused-samples/bad.png sideways", 2, "render mode must be uvw or plane"},
+      {"render 1011220 {d}/solid.png plane 32 24", 0, "wrote {d}/solid.png (32 x 24)"},
+      {"render 99 {d}/none.png", 1, "plug-in 99 is not a registered shader"},
+      {"render grad {d}/none.png", 2, "the plug-in id must be a number"},
+      {"render 1011219 {d}/bad.png sideways", 2, "render mode must be uvw or plane"},
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
       {"samples", 2, "samples takes one output folder"},
-      {"kelvane /tmp/unused-samples --drag nan,0", 2, "unknown or incomplete option --drag"},
-      {"kelvane /tmp/unused-samples --drag 10,-inf", 2, "unknown or incomplete option --drag"},
-      {"kelvane /tmp/unused-samples --steps 3x", 2, "unknown or incomplete option --steps"}};
+      {"kelvane {d} --drag nan,0", 2, "unknown or incomplete option --drag"},
+      {"kelvane {d} --drag 10,-inf", 2, "unknown or incomplete option --drag"},
+      {"kelvane {d} --steps 3x", 2, "unknown or incomplete option --steps"}};
   for (const auto& c : cases) {
-    RunResult r = RunPlughost(Words(c.args));
+    RunResult r = RunPlughost(Words(InFolder(c.args, d)));
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.Output();
-    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.Output();
+    EXPECT_TRUE(Has(r, InFolder(c.text, d))) << c.args << "\n" << r.Output();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "c4d.h"
 #include "plugin_paths.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ LONG BoxPixels(const std::string& png, LONG x0, LONG x1) {
 
 // The box's right edge starts at screen x 469.5 and ends 60 pixels further right.
 TEST(PlughostKelvane, DragMovesTheBoxEdge) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kelvane_drag_test";
-  std::filesystem::remove_all(dir);
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::filesystem::path dir = folder.path;
   const RunResult r = RunPlughost({"kelvane", dir.string(), "--plugins", EnvironmentFolder("ORVEL_PLUGIN_DIR")});
   ASSERT_EQ(r.status, 0) << r.Output();
   const std::string before = (dir / "kelvane_before.png").string(), after = (dir / "kelvane_after.png").string();
@@ -39,7 +41,6 @@ TEST(PlughostKelvane, DragMovesTheBoxEdge) {
   EXPECT_EQ(BoxPixels(before, 526, 533), 0);
   EXPECT_GT(BoxPixels(after, 526, 533), 40);
   EXPECT_EQ(BoxPixels(after, 466, 473), 0);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(PlughostKelvane, BadOptionsAreRefused) {
