@@ -1,7 +1,6 @@
 // Modelling commands and the polygon adjacency.
 #include <cstring>
 #include <map>
-#include <unordered_map>
 
 #include "c4d_scene_modeling.h"
 #include "scene_internal.h"
@@ -129,14 +128,6 @@ Bool Neighbor::Init(LONG pcnt, const CPolygon* vadr, LONG vcnt, const BaseSelect
   }
   if (vcnt > 0) std::memcpy(copy, vadr, size_t(vcnt) * sizeof(CPolygon));
 
-  // Edges: each side of a taking-part polygon, keyed by its two points, smaller first.
-  struct Uses {
-    LONG edge;
-    LONG count;
-    LONG first, second;  // polygons of the first two uses
-  };
-  std::unordered_map<LULONG, Uses> edges;
-  auto key = [](LONG u, LONG v) { return u < v ? (LULONG(ULONG(u)) << 32) | ULONG(v) : (LULONG(ULONG(v)) << 32) | ULONG(u); };
   LLONG total = 0;
   for (LONG i = 0; i < vcnt; ++i) {
     PolyInfo& pi = info_[i];
@@ -144,30 +135,7 @@ Bool Neighbor::Init(LONG pcnt, const CPolygon* vadr, LONG vcnt, const BaseSelect
       pi.face[s] = pi.edge[s] = -1;
       pi.mark[s] = FALSE;
     }
-    if (!takesPart(i)) continue;
-    const CPolygon& p = copy[i];
-    total += p.IsTriangle() ? 3 : 4;
-    for (LONG s = 0; s < 4; ++s) {
-      LONG u, v;
-      if (!selectconv::EdgeCorners(p, s, u, v)) continue;
-      auto ins = edges.emplace(key(u, v), Uses{edgeCount_, 0, i, -1});
-      if (ins.second) {
-        ++edgeCount_;
-        pi.mark[s] = TRUE;
-      }
-      if (++ins.first->second.count == 2) ins.first->second.second = i;
-      pi.edge[s] = ins.first->second.edge;
-    }
-  }
-  // Neighbours only across edges with exactly two uses by two different polygons.
-  for (LONG i = 0; i < vcnt; ++i) {
-    if (!takesPart(i)) continue;
-    for (LONG s = 0; s < 4; ++s) {
-      LONG u, v;
-      if (!selectconv::EdgeCorners(copy[i], s, u, v)) continue;
-      const Uses& e = edges[key(u, v)];
-      if (e.count == 2 && e.first != e.second) info_[i].face[s] = e.first == i ? e.second : e.first;
-    }
+    if (takesPart(i)) total += copy[i].IsTriangle() ? 3 : 4;
   }
 
   // Polygons around each point, counted first, then filled in polygon order.
@@ -189,6 +157,41 @@ Bool Neighbor::Init(LONG pcnt, const CPolygon* vadr, LONG vcnt, const BaseSelect
   std::vector<LONG> fill(pointStart_, pointStart_ + pcnt);
   for (LONG i = 0; i < vcnt; ++i)
     if (takesPart(i)) forEachCorner(i, [&](LONG pt) { pointPolys_[fill[size_t(pt)]++] = i; });
+
+  // Edges: every use of a side's two points is found among the polygons around the point with
+  // fewer of them (a hash of all edges was most of the time on large meshes). Edges are numbered
+  // in the order their first use is met (polygons in order, sides 0 to 3); neighbours only across
+  // edges with exactly two uses by two different polygons.
+  for (LONG i = 0; i < vcnt; ++i) {
+    if (!takesPart(i)) continue;
+    for (LONG s = 0; s < 4; ++s) {
+      LONG u, v;
+      if (!selectconv::EdgeCorners(copy[i], s, u, v)) continue;
+      const LONG pt = pointStart_[u + 1] - pointStart_[u] <= pointStart_[v + 1] - pointStart_[v] ? u : v;
+      LONG uses = 0, firstPoly = -1, firstSide = -1, secondPoly = -1;
+      for (LONG k = pointStart_[pt]; k < pointStart_[pt + 1]; ++k) {
+        const LONG p = pointPolys_[k];
+        for (LONG t = 0; t < 4; ++t) {
+          LONG a, b;
+          if (!selectconv::EdgeCorners(copy[p], t, a, b) || !((a == u && b == v) || (a == v && b == u))) continue;
+          if (++uses == 1) {
+            firstPoly = p;
+            firstSide = t;
+          } else if (uses == 2) {
+            secondPoly = p;
+          }
+        }
+      }
+      PolyInfo& pi = info_[i];
+      if (firstPoly == i && firstSide == s) {
+        pi.edge[s] = edgeCount_++;
+        pi.mark[s] = TRUE;
+      } else {
+        pi.edge[s] = info_[firstPoly].edge[firstSide];
+      }
+      if (uses == 2 && firstPoly != secondPoly) pi.face[s] = firstPoly == i ? secondPoly : firstPoly;
+    }
+  }
   pcnt_ = pcnt;
   vcnt_ = vcnt;
   return TRUE;
