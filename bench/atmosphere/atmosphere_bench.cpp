@@ -113,10 +113,3 @@ void BM_PlanetRender(benchmark::State& state) {
 BENCHMARK(BM_PlanetRender)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  hostctl::ShutdownHost();
-  return 0;
-}

@@ -79,5 +79,3 @@ void UnchangedTag(benchmark::State& state) {
 BENCHMARK(UnchangedTag);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -61,5 +61,3 @@ BENCHMARK(BM_UnchangedPass_ManyChildren)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnchangedPass_MillionPointChild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

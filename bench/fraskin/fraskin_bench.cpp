@@ -111,5 +111,3 @@ void BM_NoiseCall(benchmark::State& state) {
 BENCHMARK(BM_NoiseCall)->Arg(0)->Arg(3)->Arg(8)->Arg(13)->Arg(FRASKIN_NOISE_RIDGED)->Unit(benchmark::kNanosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -50,5 +50,3 @@ BENCHMARK(BM_RefreshUnchanged)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_RefreshChanged)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

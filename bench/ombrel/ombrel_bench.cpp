@@ -50,5 +50,3 @@ BENCHMARK_CAPTURE(BM_Voronoi, Voronoi3d_random, Voronoi3d, false)->Apply(Metrics
 BENCHMARK_CAPTURE(BM_Voronoi, Voronoi3d_raster, Voronoi3d, true)->Apply(Metrics);
 BENCHMARK_CAPTURE(BM_Voronoi, Voronoi4d_random, Voronoi4d, false)->Apply(Metrics);
 BENCHMARK_CAPTURE(BM_Voronoi, Voronoi4d_raster, Voronoi4d, true)->Apply(Metrics);
-
-BENCHMARK_MAIN();

@@ -76,10 +76,3 @@ void BM_GradRender(benchmark::State& state) {
 BENCHMARK(BM_GradRender)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  hostctl::ShutdownHost();
-  return 0;
-}

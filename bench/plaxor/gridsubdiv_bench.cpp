@@ -138,5 +138,3 @@ BENCHMARK(BM_LookupRaster)->Apply(Layouts);
 BENCHMARK(BM_LookupRandom)->Apply(Layouts);
 
 }  // namespace
-
-BENCHMARK_MAIN();

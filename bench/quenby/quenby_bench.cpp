@@ -92,10 +92,3 @@ void BM_RunVideoPost(benchmark::State& state) {
 BENCHMARK(BM_RunVideoPost)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  hostctl::ShutdownHost();
-  return 0;
-}

@@ -40,5 +40,3 @@ void BM_SurfaceMesh(benchmark::State& state) {
 BENCHMARK(BM_SurfaceMesh)->ArgName("nrhs")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -61,5 +61,3 @@ void BM_HashTableGridEdges(benchmark::State& state) {
 BENCHMARK(BM_HashTableGridEdges)->Arg(32)->Arg(256);
 
 }  // namespace
-
-BENCHMARK_MAIN();
