@@ -1,7 +1,11 @@
 #include "cellnoise.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "c4d_random.h"
 #include "cellperm.h"
@@ -64,7 +68,7 @@ struct DrawSteps {
 constexpr DrawSteps kDraws;
 
 // Exactly what Random::Get01 returns as the k-th draw (k from 1) after Init(seed).
-inline Real Draw(ULONG seed, int k) {
+constexpr Real Draw(ULONG seed, int k) {
   const ULONG state = (kDraws.step[k].mul * seed + kDraws.step[k].add) & 0x7fffffffu;
   return Real(state) * (1.0f / 2147483648.0f);
 }
@@ -289,6 +293,154 @@ void Search(const Real (&p)[D], const VorSettings& s, const LONG (&offset)[N][D]
   ids[2] = best.id3;
 }
 
+void Finish(VorRes& r, const LONG (&ids)[3], LONG metric, LReal e, LReal manhattan);
+
+// The 3D noise measures every point of the 27 cells at once, four lanes at a time (one cell's
+// three points and a lane that is never near), and then walks only the points that can be among
+// the nearest three in table order, exactly as a search visiting every point one by one would.
+typedef Real Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+inline Lanes Splat(Real x) { return Lanes{x, x, x, x}; }
+inline Lanes Load(const Real (&p)[4]) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline Lanes Abs(Lanes v) { return Lanes(LaneMask(v) & 0x7fffffff); }
+// Bit i set when lane i of the comparison holds.
+inline unsigned LaneBits(LaneMask m) {
+#if defined(__SSE2__)
+  return unsigned(_mm_movemask_ps(_mm_castsi128_ps(__m128i(m))));
+#else
+  return unsigned((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
+}
+
+// A cell's three feature points by the cell's hash, in lanes per axis. The points depend on the
+// hash alone, so the generator runs once, when the program is built, instead of per sample; the
+// fourth lane lies far outside every neighbourhood.
+struct CellLanes {
+  alignas(16) Real at[3][4];  // [axis][point]
+};
+struct PointTable3 {
+  CellLanes cell[1024];
+  constexpr PointTable3() : cell() {
+    for (ULONG h = 0; h < 1024; ++h)
+      for (int i = 0; i < 4; ++i)
+        for (int a = 0; a < 3; ++a) cell[h].at[a][i] = i < 3 ? Draw(h, 3 * i + a + 1) : 1.0e6f;
+  }
+};
+constexpr PointTable3 kPoints3;
+
+// The hashes of the 27 cells around the last sample's cell on this thread, in cubes3d order; a
+// scan asks for many samples in one cell before it moves on.
+struct Hood3 {
+  bool aimed = false;
+  LONG cell[3], period[3];
+  LONG hash[27];
+};
+thread_local Hood3 tHood3;
+
+void Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
+  if (hood.aimed && std::memcmp(hood.cell, cell, sizeof cell) == 0 &&
+      std::memcmp(hood.period, period, sizeof period) == 0)
+    return;
+  hood.aimed = true;
+  std::memcpy(hood.cell, cell, sizeof cell);
+  std::memcpy(hood.period, period, sizeof period);
+  LONG n[3][3];  // per axis, the wrapped coordinates of the cells at offsets -1, 0, 1
+  for (int a = 0; a < 3; ++a) {
+    const LONG w = VorWrap(cell[a], period[a]);
+    n[a][0] = w == 0 ? period[a] - 1 : w - 1;
+    n[a][1] = w;
+    n[a][2] = w + 1 == period[a] ? 0 : w + 1;
+  }
+  LONG yz[3][3];
+  for (int y = 0; y < 3; ++y)
+    for (int z = 0; z < 3; ++z) yz[y][z] = perm[(n[1][y] + perm[n[2][z]]) & 1023];
+  for (int k = 0; k < 27; ++k)
+    hood.hash[k] = perm[(n[0][cubes3d[k][0] + 1] + yz[cubes3d[k][1] + 1][cubes3d[k][2] + 1]) & 1023];
+}
+
+// The key of each lane's point, and the distance of a key, as Measure computes them.
+template <LONG M> Lanes Key3(const Lanes (&v)[3]);
+template <> inline Lanes Key3<VOR_EUCLIDEAN>(const Lanes (&v)[3]) {
+  return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+}
+template <> inline Lanes Key3<VOR_MAXIMUM>(const Lanes (&v)[3]) {
+  const Lanes x = Abs(v[0]), y = Abs(v[1]), z = Abs(v[2]);
+  const Lanes xy = x > y ? x : y;
+  return xy > z ? xy : z;
+}
+template <> inline Lanes Key3<VOR_MANHATTAN>(const Lanes (&v)[3]) { return Abs(v[0]) + Abs(v[1]) + Abs(v[2]); }
+
+// The nearest three of a 3D sample. Every point of the neighbourhood is measured, so the result
+// is the three least distances, ties going to the point first in table order; the cell skip test
+// of a sequential search never drops a point that could enter for these metrics.
+//
+// Only points whose key is at most a bound on the third least key can enter. The bound is the
+// largest of the per-lane least keys: the nearest first, second and third point of any cell are
+// three distinct points. A margin of 2^-20 keeps every point whose root rounds to the same
+// distance as the bound's key. The few that remain enter in table order, without branches.
+template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+  const Real at[3] = {p.x, p.y, p.z};
+  const LONG periods[3] = {s.periodX, s.periodY, s.periodZ};
+  LONG cell[3], period[3];
+  Real rel[3][3];  // per axis, offset - fraction for the offsets -1, 0, 1
+  for (int a = 0; a < 3; ++a) {
+    cell[a] = VorCell(at[a]);
+    period[a] = ClampPeriod(periods[a]);
+    const Real f = at[a] - Real(cell[a]);
+    for (int o = 0; o < 3; ++o) rel[a][o] = Real(o - 1) - f;
+  }
+  Hood3& hood = tHood3;
+  Aim3(hood, cell, period);
+  alignas(16) Real key[27][4];
+  Lanes least[2] = {Splat(INFINITY), Splat(INFINITY)};
+#pragma GCC unroll 27
+  for (int k = 0; k < 27; ++k) {
+    const CellLanes& c = kPoints3.cell[hood.hash[k]];
+    Lanes v[3];
+#pragma GCC unroll 3
+    for (int a = 0; a < 3; ++a) v[a] = Splat(rel[a][cubes3d[k][a] + 1]) + Load(c.at[a]);
+    const Lanes kv = Key3<M>(v);
+    least[k & 1] = kv < least[k & 1] ? kv : least[k & 1];
+    std::memcpy(key[k], &kv, sizeof kv);
+  }
+  const Lanes lo = least[0] < least[1] ? least[0] : least[1];
+  const Lanes bound = Splat(FMax(FMax(lo[0], lo[1]), lo[2]) * (1.0f + 0x1p-20f));
+  uint64_t candidates[2] = {0, 0};  // bit 4k + i: point i of cell k
+#pragma GCC unroll 27
+  for (int k = 0; k < 27; ++k)
+    candidates[k >> 4] |= uint64_t(LaneBits(Load(key[k]) <= bound) & 7u) << (4 * (k & 15));
+  // Distances are never negative, so their bits order as they do; NaN keys are no candidates.
+  Measure<M> m{};
+  int32_t d1 = 0x47c35000, d2 = d1, d3 = d1;  // 100000.0f
+  int slot1 = -1, slot2 = -1, slot3 = -1;
+  for (int half = 0; half < 2; ++half)
+    for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
+      const int at = half * 64 + __builtin_ctzll(bits);
+      const Real root = m.Root(key[at >> 2][at & 3]);
+      int32_t d;
+      std::memcpy(&d, &root, sizeof d);
+      const bool below1 = d < d1, below2 = d < d2, below3 = d < d3;
+      d3 = below2 ? d2 : below3 ? d : d3;
+      slot3 = below2 ? slot2 : below3 ? at : slot3;
+      d2 = below1 ? d1 : below2 ? d : d2;
+      slot2 = below1 ? slot1 : below2 ? at : slot2;
+      d1 = below1 ? d : d1;
+      slot1 = below1 ? at : slot1;
+    }
+  std::memcpy(&r.f1, &d1, sizeof d1);
+  std::memcpy(&r.f2, &d2, sizeof d2);
+  std::memcpy(&r.f3, &d3, sizeof d3);
+  const int slots[3] = {slot1, slot2, slot3};
+  LONG ids[3];
+  for (int j = 0; j < 3; ++j) ids[j] = slots[j] < 0 ? 0 : perm[(hood.hash[slots[j] >> 2] + (slots[j] & 3)) & 1023];
+  Finish(r, ids, M, s.exponent, 0.7142857142857143);
+}
+
 void Finish(VorRes& r, const LONG (&ids)[3], LONG metric, LReal e, LReal manhattan) {
   r.id1 = Real(ids[0]) * 0.0009765625f;
   r.id2 = Real(ids[1]) * 0.0009765625f;
@@ -322,10 +474,10 @@ template <LONG M> void Voronoi4dT(const Vector& p, Real w, const VorSettings& s,
 
 void Voronoi3d(const Vector& p, float, const VorSettings& s, VorRes& r) {
   switch (s.metric) {
-    case VOR_MAXIMUM: Voronoi3dT<VOR_MAXIMUM>(p, s, r); break;
-    case VOR_MANHATTAN: Voronoi3dT<VOR_MANHATTAN>(p, s, r); break;
+    case VOR_MAXIMUM: Nearest3<VOR_MAXIMUM>(p, s, r); break;
+    case VOR_MANHATTAN: Nearest3<VOR_MANHATTAN>(p, s, r); break;
     case VOR_MINKOWSKI: Voronoi3dT<VOR_MINKOWSKI>(p, s, r); break;
-    default: Voronoi3dT<VOR_EUCLIDEAN>(p, s, r); break;
+    default: Nearest3<VOR_EUCLIDEAN>(p, s, r); break;
   }
 }
 
