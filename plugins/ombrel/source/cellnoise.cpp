@@ -30,14 +30,23 @@ const LONG cubes3d[27][3] = {
 const LONG cubes4d[81][4] = {VOR_ROWS(0), VOR_ROWS(1), VOR_ROWS(-1)};
 #undef VOR_ROWS
 
-LONG VorCell(Real x) {
-  // Far beyond the range where a float still has a fraction; the clamp only keeps the integer
-  // arithmetic of wrapping and hashing defined.
+namespace {
+
+// Far beyond the range where a float still has a fraction; the clamp only keeps the integer
+// arithmetic of wrapping and hashing defined.
+// Inside the limits the truncated integer is exact, so one step down where it lies above x
+// gives floor(x).
+inline LONG CellOf(Real x) {
   const Real limit = 1073741824.0f;
   if (!(x > -limit)) return x != x ? 0 : -1073741824;
   if (!(x < limit)) return 1073741824;
-  return LONG(std::floor(x));
+  const LONG t = LONG(x);
+  return t - LONG(Real(t) > x);
 }
+
+}  // namespace
+
+LONG VorCell(Real x) { return CellOf(x); }
 
 LONG VorWrap(LONG n, LONG period) {
   if (n >= 0) return n % period;
@@ -342,10 +351,7 @@ struct Hood3 {
 };
 thread_local Hood3 tHood3;
 
-void Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
-  if (hood.aimed && std::memcmp(hood.cell, cell, sizeof cell) == 0 &&
-      std::memcmp(hood.period, period, sizeof period) == 0)
-    return;
+__attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
   hood.aimed = true;
   std::memcpy(hood.cell, cell, sizeof cell);
   std::memcpy(hood.period, period, sizeof period);
@@ -357,10 +363,19 @@ void Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
     n[a][2] = w + 1 == period[a] ? 0 : w + 1;
   }
   LONG yz[3][3];
+#pragma GCC unroll 3
   for (int y = 0; y < 3; ++y)
+#pragma GCC unroll 3
     for (int z = 0; z < 3; ++z) yz[y][z] = perm[(n[1][y] + perm[n[2][z]]) & 1023];
+#pragma GCC unroll 27
   for (int k = 0; k < 27; ++k)
     hood.hash[k] = perm[(n[0][cubes3d[k][0] + 1] + yz[cubes3d[k][1] + 1][cubes3d[k][2] + 1]) & 1023];
+}
+
+inline void Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
+  if (!hood.aimed || ((hood.cell[0] ^ cell[0]) | (hood.cell[1] ^ cell[1]) | (hood.cell[2] ^ cell[2]) |
+                      (hood.period[0] ^ period[0]) | (hood.period[1] ^ period[1]) | (hood.period[2] ^ period[2])) != 0)
+    Reaim3(hood, cell, period);
 }
 
 // The key of each lane's point, and the distance of a key, as Measure computes them.
@@ -374,6 +389,9 @@ template <> inline Lanes Key3<VOR_MAXIMUM>(const Lanes (&v)[3]) {
   return xy > z ? xy : z;
 }
 template <> inline Lanes Key3<VOR_MANHATTAN>(const Lanes (&v)[3]) { return Abs(v[0]) + Abs(v[1]) + Abs(v[2]); }
+
+// a where the mask is all ones, else b; arithmetic, so the compiler has no branch to predict.
+inline int32_t Pick(int32_t mask, int32_t a, int32_t b) { return b ^ ((a ^ b) & mask); }
 
 // The nearest three of a 3D sample. Every point of the neighbourhood is measured, so the result
 // is the three least distances, ties going to the point first in table order; the cell skip test
@@ -389,7 +407,7 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
   LONG cell[3], period[3];
   Real rel[3][3];  // per axis, offset - fraction for the offsets -1, 0, 1
   for (int a = 0; a < 3; ++a) {
-    cell[a] = VorCell(at[a]);
+    cell[a] = CellOf(at[a]);
     period[a] = ClampPeriod(periods[a]);
     const Real f = at[a] - Real(cell[a]);
     for (int o = 0; o < 3; ++o) rel[a][o] = Real(o - 1) - f;
@@ -424,13 +442,13 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
       const Real root = m.Root(key[at >> 2][at & 3]);
       int32_t d;
       std::memcpy(&d, &root, sizeof d);
-      const bool below1 = d < d1, below2 = d < d2, below3 = d < d3;
-      d3 = below2 ? d2 : below3 ? d : d3;
-      slot3 = below2 ? slot2 : below3 ? at : slot3;
-      d2 = below1 ? d1 : below2 ? d : d2;
-      slot2 = below1 ? slot1 : below2 ? at : slot2;
-      d1 = below1 ? d : d1;
-      slot1 = below1 ? at : slot1;
+      const int32_t below1 = -int32_t(d < d1), below2 = -int32_t(d < d2), below3 = -int32_t(d < d3);
+      d3 = Pick(below2, d2, Pick(below3, d, d3));
+      slot3 = Pick(below2, slot2, Pick(below3, at, slot3));
+      d2 = Pick(below1, d1, Pick(below2, d, d2));
+      slot2 = Pick(below1, slot1, Pick(below2, at, slot2));
+      d1 = Pick(below1, d, d1);
+      slot1 = Pick(below1, at, slot1);
     }
   std::memcpy(&r.f1, &d1, sizeof d1);
   std::memcpy(&r.f2, &d2, sizeof d2);
