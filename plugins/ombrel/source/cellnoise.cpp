@@ -459,10 +459,12 @@ struct Best3 {
   }
 };
 
+template <LONG M> void Voronoi3dT(const Vector& p, const VorSettings& s, VorRes& r);
+
 // The nearest three of a 3D sample. Every point of the neighbourhood is measured, so the result
 // is the three least distances, ties going to the point first in table order; the cell skip test
 // of a sequential search never drops a point that could enter for these metrics (Minkowski with
-// an exponent from 1 to 64 included).
+// an exponent from 1 to 32 included).
 //
 // Only points whose Near value is at most a bound on the third least distance can enter. The
 // bound is the largest of the per-lane least Reach values: the nearest first, second and third
@@ -504,7 +506,16 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
   }
   const Lanes lo = Min(least[0], least[1]);
   const Real margin = M == VOR_MINKOWSKI ? 1.0f + 0x1p-16f : 1.0f + 0x1p-20f;
-  const Lanes bound = Splat(FMax(FMax(lo[0], lo[1]), lo[2]) * margin);
+  const Real third = FMax(FMax(lo[0], lo[1]), lo[2]);
+  if constexpr (M == VOR_MINKOWSKI) {
+    // Three points within 2^-30 of the sample: their squared bounds or powers may have
+    // underflowed and bound nothing, so the sequential search decides.
+    if (!(third >= 0x1p-60f)) {
+      Voronoi3dT<M>(p, s, r);
+      return;
+    }
+  }
+  const Lanes bound = Splat(third * margin);
   uint64_t candidates[2] = {0, 0};  // bit 4k + i: point i of cell k; NaN is never one
 #pragma GCC unroll 27
   for (int k = 0; k < 27; ++k)
@@ -514,7 +525,7 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
     // The sums of powers of the candidates first; only those whose sum may round to a distance no
     // farther than the third least take the root. Above the cut a root exceeds the third least
     // sum's by a factor over 1 + 2^-21, more than a float step, since (1 + 2^-21)^e <= 1 + e 2^-20
-    // for e <= 64; so three points are surely nearer.
+    // for e <= 32; so three points are surely nearer.
     // The candidates hold the three least Reach values, so the third least of theirs bounds the
     // third least distance more tightly than the lanes did; the powers are dear.
     int slots[81], n = 0;
@@ -603,9 +614,9 @@ void Voronoi3d(const Vector& p, float, const VorSettings& s, VorRes& r) {
     case VOR_MAXIMUM: Nearest3<VOR_MAXIMUM>(p, s, r); break;
     case VOR_MANHATTAN: Nearest3<VOR_MANHATTAN>(p, s, r); break;
     case VOR_MINKOWSKI:
-      // Below 1 the skip test of the sequential search decides the result; far above, the
-      // margins of the lane search no longer hold.
-      if (LReal(s.exponent) >= 1.0 && LReal(s.exponent) <= 64.0)
+      // Below 1 the skip test of the sequential search decides the result; far above, powers
+      // of small offsets underflow and the bounds of the lane search no longer hold.
+      if (LReal(s.exponent) >= 1.0 && LReal(s.exponent) <= 32.0)
         Nearest3<VOR_MINKOWSKI>(p, s, r);
       else
         Voronoi3dT<VOR_MINKOWSKI>(p, s, r);
