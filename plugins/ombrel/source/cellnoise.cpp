@@ -32,10 +32,9 @@ const LONG cubes4d[81][4] = {VOR_ROWS(0), VOR_ROWS(1), VOR_ROWS(-1)};
 
 namespace {
 
-// Far beyond the range where a float still has a fraction; the clamp only keeps the integer
-// arithmetic of wrapping and hashing defined.
-// Inside the limits the truncated integer is exact, so one step down where it lies above x
-// gives floor(x).
+// floor(x). The limits lie far beyond the range where a float still has a fraction; they only
+// keep the integer arithmetic of wrapping and hashing defined. Inside them the truncated integer
+// is exact, so one step down where it lies above x gives the floor.
 inline LONG CellOf(Real x) {
   const Real limit = 1073741824.0f;
   if (!(x > -limit)) return x != x ? 0 : -1073741824;
@@ -369,7 +368,6 @@ template <> inline Lanes Key3<VOR_MAXIMUM>(const Lanes (&v)[3]) {
 }
 template <> inline Lanes Key3<VOR_MANHATTAN>(const Lanes (&v)[3]) { return Abs(v[0]) + Abs(v[1]) + Abs(v[2]); }
 
-
 // Squared bounds on a Minkowski distance with exponent e >= 1 in three dimensions, from the
 // maximum, Manhattan and Euclidean norms: m <= d <= l1, 3^(1/e - 1) l1 <= d, and d lies between
 // l2 and 3^(1/e - 1/2) l2 (below for e >= 2, above for e <= 2).
@@ -522,12 +520,8 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
     candidates[k >> 4] |= uint64_t(LaneBits(Load(near[k]) <= bound) & 7u) << (4 * (k & 15));
   Best3 best;
   if constexpr (M == VOR_MINKOWSKI) {
-    // The sums of powers of the candidates first; only those whose sum may round to a distance no
-    // farther than the third least take the root. Above the cut a root exceeds the third least
-    // sum's by a factor over 1 + 2^-21, more than a float step, since (1 + 2^-21)^e <= 1 + e 2^-20
-    // for e <= 32; so three points are surely nearer.
-    // The candidates hold the three least Reach values, so the third least of theirs bounds the
-    // third least distance more tightly than the lanes did; the powers are dear.
+    // The powers are dear. The candidates hold the three least Reach values, so the third least
+    // of theirs bounds the third least distance more tightly than the lanes did.
     int slots[81], n = 0;
     Real r1 = INFINITY, r2 = INFINITY, r3 = INFINITY;
     for (int half = 0; half < 2; ++half)
@@ -540,6 +534,10 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
         slots[n++] = slot;
       }
     const Real tighter = r3 * margin;
+    // The sums of powers of those left; only sums that may round to a distance no farther than
+    // the third least take the root. Above the cut a root exceeds the third least sum's by a
+    // factor over 1 + 2^-21, more than a float step, since (1 + 2^-21)^e <= 1 + e 2^-20 for
+    // e <= 32; so three points are surely nearer.
     struct Sum {
       int at;
       LReal key;

@@ -26,6 +26,8 @@ const MetricCase kMetrics[] = {
     {"Euclidean", VOR_EUCLIDEAN, 1.0f}, {"Maximum", VOR_MAXIMUM, 1.0f},
     {"Manhattan", VOR_MANHATTAN, 1.0f}, {"Minkowski1", VOR_MINKOWSKI, 1.0f},
     {"MinkowskiHalf", VOR_MINKOWSKI, 0.5f}, {"Minkowski3", VOR_MINKOWSKI, 3.0f},
+    {"Minkowski1_5", VOR_MINKOWSKI, 1.5f},  {"Minkowski32", VOR_MINKOWSKI, 32.0f},
+    {"Minkowski40", VOR_MINKOWSKI, 40.0f},
 };
 
 VorSettings Settings(const MetricCase& m) {
