@@ -1,7 +1,11 @@
 #include "cellnoise.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "c4d_random.h"
 #include "cellperm.h"
@@ -26,14 +30,22 @@ const LONG cubes3d[27][3] = {
 const LONG cubes4d[81][4] = {VOR_ROWS(0), VOR_ROWS(1), VOR_ROWS(-1)};
 #undef VOR_ROWS
 
-LONG VorCell(Real x) {
-  // Far beyond the range where a float still has a fraction; the clamp only keeps the integer
-  // arithmetic of wrapping and hashing defined.
+namespace {
+
+// floor(x). The limits lie far beyond the range where a float still has a fraction; they only
+// keep the integer arithmetic of wrapping and hashing defined. Inside them the truncated integer
+// is exact, so one step down where it lies above x gives the floor.
+inline LONG CellOf(Real x) {
   const Real limit = 1073741824.0f;
   if (!(x > -limit)) return x != x ? 0 : -1073741824;
   if (!(x < limit)) return 1073741824;
-  return LONG(std::floor(x));
+  const LONG t = LONG(x);
+  return t - LONG(Real(t) > x);
 }
+
+}  // namespace
+
+LONG VorCell(Real x) { return CellOf(x); }
 
 LONG VorWrap(LONG n, LONG period) {
   if (n >= 0) return n % period;
@@ -64,7 +76,7 @@ struct DrawSteps {
 constexpr DrawSteps kDraws;
 
 // Exactly what Random::Get01 returns as the k-th draw (k from 1) after Init(seed).
-inline Real Draw(ULONG seed, int k) {
+constexpr Real Draw(ULONG seed, int k) {
   const ULONG state = (kDraws.step[k].mul * seed + kDraws.step[k].add) & 0x7fffffffu;
   return Real(state) * (1.0f / 2147483648.0f);
 }
@@ -289,6 +301,281 @@ void Search(const Real (&p)[D], const VorSettings& s, const LONG (&offset)[N][D]
   ids[2] = best.id3;
 }
 
+void Finish(VorRes& r, const LONG (&ids)[3], LONG metric, LReal e, LReal manhattan);
+
+// The 3D noise measures every point of the 27 cells at once, four lanes at a time (one cell's
+// three points and a lane that is never near), and then walks only the points that can be among
+// the nearest three in table order, exactly as a search visiting every point one by one would.
+typedef Real Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+inline Lanes Splat(Real x) { return Lanes{x, x, x, x}; }
+inline Lanes Load(const Real (&p)[4]) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline Lanes Abs(Lanes v) { return Lanes(LaneMask(v) & 0x7fffffff); }
+// a < b ? a : b and a > b ? a : b per lane, NaN included, in one instruction where there is one.
+inline Lanes Min(Lanes a, Lanes b) {
+#if defined(__SSE2__)
+  return Lanes(_mm_min_ps(__m128(a), __m128(b)));
+#else
+  return a < b ? a : b;
+#endif
+}
+inline Lanes Max(Lanes a, Lanes b) {
+#if defined(__SSE2__)
+  return Lanes(_mm_max_ps(__m128(a), __m128(b)));
+#else
+  return a > b ? a : b;
+#endif
+}
+// Bit i set when lane i of the comparison holds.
+inline unsigned LaneBits(LaneMask m) {
+#if defined(__SSE2__)
+  return unsigned(_mm_movemask_ps(_mm_castsi128_ps(__m128i(m))));
+#else
+  return unsigned((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
+}
+
+// A cell's three feature points by the cell's hash, in lanes per axis. The points depend on the
+// hash alone, so the generator runs once, when the program is built, instead of per sample; the
+// fourth lane lies far outside every neighbourhood.
+struct CellLanes {
+  alignas(16) Real at[3][4];  // [axis][point]
+};
+struct PointTable3 {
+  CellLanes cell[1024];
+  constexpr PointTable3() : cell() {
+    for (ULONG h = 0; h < 1024; ++h)
+      for (int i = 0; i < 4; ++i)
+        for (int a = 0; a < 3; ++a) cell[h].at[a][i] = i < 3 ? Draw(h, 3 * i + a + 1) : 1.0e6f;
+  }
+};
+constexpr PointTable3 kPoints3;
+
+// What the lane search compares, per metric: a value of each lane's point that is at least its
+// distance's (Reach) and one that is at most it (Near), both non-decreasing in the distance. For
+// the metrics below they are the key itself; Minkowski has its own, from the norms around it.
+template <LONG M> Lanes Key3(const Lanes (&v)[3]);
+template <> inline Lanes Key3<VOR_EUCLIDEAN>(const Lanes (&v)[3]) {
+  return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+}
+template <> inline Lanes Key3<VOR_MAXIMUM>(const Lanes (&v)[3]) {
+  return Max(Max(Abs(v[0]), Abs(v[1])), Abs(v[2]));
+}
+template <> inline Lanes Key3<VOR_MANHATTAN>(const Lanes (&v)[3]) { return Abs(v[0]) + Abs(v[1]) + Abs(v[2]); }
+
+// Squared bounds on a Minkowski distance with exponent e >= 1 in three dimensions, from the
+// maximum, Manhattan and Euclidean norms: m <= d <= l1, 3^(1/e - 1) l1 <= d, and d lies between
+// l2 and 3^(1/e - 1/2) l2 (below for e >= 2, above for e <= 2).
+struct MinkowskiBounds {
+  LReal exponent = 0;
+  Real l1Low = 0, l2Low = 0, l2High = 0;  // the squared factors
+  void Aim(LReal e) {
+    if (e == exponent) return;
+    exponent = e;
+    const Real l1 = Real(std::pow(3.0, 1.0 / e - 1.0)), l2 = Real(std::pow(3.0, 1.0 / e - 0.5));
+    l1Low = l1 * l1;
+    l2Low = FMin(l2 * l2, 1.0f);
+    l2High = FMax(l2 * l2, 1.0f);
+  }
+  void Measure(const Lanes (&v)[3], Lanes& reach, Lanes& near) const {
+    const Lanes x = Abs(v[0]), y = Abs(v[1]), z = Abs(v[2]);
+    const Lanes most = Max(Max(x, y), z), l1 = x + y + z, l2 = x * x + y * y + z * z;
+    reach = Min(l1 * l1, Splat(l2High) * l2);
+    near = Max(Max(most * most, Splat(l1Low) * (l1 * l1)), Splat(l2Low) * l2);
+  }
+};
+
+// The hashes of the 27 cells around the last sample's cell on this thread, in cubes3d order; a
+// scan asks for many samples in one cell before it moves on.
+struct Hood3 {
+  bool aimed = false;
+  LONG cell[3], period[3];
+  LONG hash[27];
+  MinkowskiBounds minkowski;
+};
+thread_local Hood3 tHood3;
+
+__attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
+  hood.aimed = true;
+  std::memcpy(hood.cell, cell, sizeof cell);
+  std::memcpy(hood.period, period, sizeof period);
+  LONG n[3][3];  // per axis, the wrapped coordinates of the cells at offsets -1, 0, 1
+  for (int a = 0; a < 3; ++a) {
+    const LONG w = VorWrap(cell[a], period[a]);
+    n[a][0] = w == 0 ? period[a] - 1 : w - 1;
+    n[a][1] = w;
+    n[a][2] = w + 1 == period[a] ? 0 : w + 1;
+  }
+  LONG yz[3][3];
+#pragma GCC unroll 3
+  for (int y = 0; y < 3; ++y)
+#pragma GCC unroll 3
+    for (int z = 0; z < 3; ++z) yz[y][z] = perm[(n[1][y] + perm[n[2][z]]) & 1023];
+#pragma GCC unroll 27
+  for (int k = 0; k < 27; ++k)
+    hood.hash[k] = perm[(n[0][cubes3d[k][0] + 1] + yz[cubes3d[k][1] + 1][cubes3d[k][2] + 1]) & 1023];
+}
+
+inline void Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
+  if (!hood.aimed || ((hood.cell[0] ^ cell[0]) | (hood.cell[1] ^ cell[1]) | (hood.cell[2] ^ cell[2]) |
+                      (hood.period[0] ^ period[0]) | (hood.period[1] ^ period[1]) | (hood.period[2] ^ period[2])) != 0)
+    Reaim3(hood, cell, period);
+}
+
+// |v|^e as the sequential search computes it. For exponents 1 and 2 the power of a float is exact
+// in double precision, so pow returns exactly what the product gives.
+inline LReal MinkowskiTerm(Real v, LReal e) {
+  const LReal x = std::fabs(LReal(v));
+  if (e == 2.0) return x * x;
+  if (e == 1.0) return x;
+  return std::pow(x, e);
+}
+
+// a where the mask is all ones, else b; arithmetic, so the compiler has no branch to predict.
+inline int32_t Pick(int32_t mask, int32_t a, int32_t b) { return b ^ ((a ^ b) & mask); }
+
+// The nearest three so far, as distance bits (distances are never negative, so their bits order
+// as they do) and the slot 4k + i of point i of cell k; equal distances keep the earlier point.
+struct Best3 {
+  int32_t d[3] = {0x47c35000, 0x47c35000, 0x47c35000};  // 100000.0f
+  int slot[3] = {-1, -1, -1};
+  void Insert(Real distance, int at) {
+    int32_t x;
+    std::memcpy(&x, &distance, sizeof x);
+    const int32_t below1 = -int32_t(x < d[0]), below2 = -int32_t(x < d[1]), below3 = -int32_t(x < d[2]);
+    d[2] = Pick(below2, d[1], Pick(below3, x, d[2]));
+    slot[2] = Pick(below2, slot[1], Pick(below3, at, slot[2]));
+    d[1] = Pick(below1, d[0], Pick(below2, x, d[1]));
+    slot[1] = Pick(below1, slot[0], Pick(below2, at, slot[1]));
+    d[0] = Pick(below1, x, d[0]);
+    slot[0] = Pick(below1, at, slot[0]);
+  }
+};
+
+template <LONG M> void Voronoi3dT(const Vector& p, const VorSettings& s, VorRes& r);
+
+// The nearest three of a 3D sample. Every point of the neighbourhood is measured, so the result
+// is the three least distances, ties going to the point first in table order; the cell skip test
+// of a sequential search never drops a point that could enter for these metrics (Minkowski with
+// an exponent from 1 to 32 included).
+//
+// Only points whose Near value is at most a bound on the third least distance can enter. The
+// bound is the largest of the per-lane least Reach values: the nearest first, second and third
+// point of any cell are three distinct points. A margin keeps every point whose distance rounds to
+// the bound's (2^-20, a root's rounding) or whose bounds were rounded (2^-16, Minkowski). The few
+// that remain enter in table order, without branches.
+template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+  const Real at[3] = {p.x, p.y, p.z};
+  const LONG periods[3] = {s.periodX, s.periodY, s.periodZ};
+  LONG cell[3], period[3];
+  Real rel[3][3];  // per axis, offset - fraction for the offsets -1, 0, 1
+  for (int a = 0; a < 3; ++a) {
+    cell[a] = CellOf(at[a]);
+    period[a] = ClampPeriod(periods[a]);
+    const Real f = at[a] - Real(cell[a]);
+    for (int o = 0; o < 3; ++o) rel[a][o] = Real(o - 1) - f;
+  }
+  Hood3& hood = tHood3;
+  Aim3(hood, cell, period);
+  const LReal e = s.exponent;
+  if constexpr (M == VOR_MINKOWSKI) hood.minkowski.Aim(e);
+  alignas(16) Real near[27][4], reach[M == VOR_MINKOWSKI ? 27 : 1][4];
+  Lanes least[2] = {Splat(INFINITY), Splat(INFINITY)};
+#pragma GCC unroll 27
+  for (int k = 0; k < 27; ++k) {
+    const CellLanes& c = kPoints3.cell[hood.hash[k]];
+    Lanes v[3];
+#pragma GCC unroll 3
+    for (int a = 0; a < 3; ++a) v[a] = Splat(rel[a][cubes3d[k][a] + 1]) + Load(c.at[a]);
+    Lanes rv, nv;
+    if constexpr (M == VOR_MINKOWSKI) {
+      hood.minkowski.Measure(v, rv, nv);
+      std::memcpy(reach[k], &rv, sizeof rv);
+    } else {
+      rv = nv = Key3<M>(v);
+    }
+    least[k & 1] = Min(rv, least[k & 1]);
+    std::memcpy(near[k], &nv, sizeof nv);
+  }
+  const Lanes lo = Min(least[0], least[1]);
+  const Real margin = M == VOR_MINKOWSKI ? 1.0f + 0x1p-16f : 1.0f + 0x1p-20f;
+  const Real third = FMax(FMax(lo[0], lo[1]), lo[2]);
+  if constexpr (M == VOR_MINKOWSKI) {
+    // Three points within 2^-30 of the sample: their squared bounds or powers may have
+    // underflowed and bound nothing, so the sequential search decides.
+    if (!(third >= 0x1p-60f)) {
+      Voronoi3dT<M>(p, s, r);
+      return;
+    }
+  }
+  const Lanes bound = Splat(third * margin);
+  uint64_t candidates[2] = {0, 0};  // bit 4k + i: point i of cell k; NaN is never one
+#pragma GCC unroll 27
+  for (int k = 0; k < 27; ++k)
+    candidates[k >> 4] |= uint64_t(LaneBits(Load(near[k]) <= bound) & 7u) << (4 * (k & 15));
+  Best3 best;
+  if constexpr (M == VOR_MINKOWSKI) {
+    // The powers are dear. The candidates hold the three least Reach values, so the third least
+    // of theirs bounds the third least distance more tightly than the lanes did.
+    int slots[81], n = 0;
+    Real r1 = INFINITY, r2 = INFINITY, r3 = INFINITY;
+    for (int half = 0; half < 2; ++half)
+      for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
+        const int slot = half * 64 + __builtin_ctzll(bits);
+        const Real x = reach[slot >> 2][slot & 3];
+        r3 = FMin(FMax(x, r2), r3);
+        r2 = FMin(FMax(x, r1), r2);
+        r1 = FMin(x, r1);
+        slots[n++] = slot;
+      }
+    const Real tighter = r3 * margin;
+    // The sums of powers of those left; only sums that may round to a distance no farther than
+    // the third least take the root. Above the cut a root exceeds the third least sum's by a
+    // factor over 1 + 2^-21, more than a float step, since (1 + 2^-21)^e <= 1 + e 2^-20 for
+    // e <= 32; so three points are surely nearer.
+    struct Sum {
+      int at;
+      LReal key;
+    } sums[81];
+    int m = 0;
+    LReal k1 = INFINITY, k2 = INFINITY, k3 = INFINITY;
+    for (int j = 0; j < n; ++j) {
+      const int slot = slots[j], k = slot >> 2, i = slot & 3;
+      if (!(near[k][i] <= tighter)) continue;
+      const CellLanes& c = kPoints3.cell[hood.hash[k]];
+      LReal t[3];
+      for (int a = 0; a < 3; ++a) t[a] = MinkowskiTerm(rel[a][cubes3d[k][a] + 1] + c.at[a][i], e);
+      const LReal key = t[1] + t[0] + t[2];
+      sums[m++] = {slot, key};
+      k3 = FMin(FMax(key, k2), k3);
+      k2 = FMin(FMax(key, k1), k2);
+      k1 = FMin(key, k1);
+    }
+    const LReal cut = k3 * (1.0 + e * 0x1p-19);
+    for (int j = 0; j < m; ++j)
+      if (sums[j].key <= cut) best.Insert(e == 1.0 ? Real(sums[j].key) : Real(std::pow(sums[j].key, 1.0 / e)), sums[j].at);
+  } else {
+    Measure<M> m{};
+    for (int half = 0; half < 2; ++half)
+      for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
+        const int slot = half * 64 + __builtin_ctzll(bits);
+        best.Insert(m.Root(near[slot >> 2][slot & 3]), slot);
+      }
+  }
+  std::memcpy(&r.f1, &best.d[0], sizeof(Real));
+  std::memcpy(&r.f2, &best.d[1], sizeof(Real));
+  std::memcpy(&r.f3, &best.d[2], sizeof(Real));
+  LONG ids[3];
+  for (int j = 0; j < 3; ++j)
+    ids[j] = best.slot[j] < 0 ? 0 : perm[(hood.hash[best.slot[j] >> 2] + (best.slot[j] & 3)) & 1023];
+  Finish(r, ids, M, e, 0.7142857142857143);
+}
+
 void Finish(VorRes& r, const LONG (&ids)[3], LONG metric, LReal e, LReal manhattan) {
   r.id1 = Real(ids[0]) * 0.0009765625f;
   r.id2 = Real(ids[1]) * 0.0009765625f;
@@ -322,10 +609,17 @@ template <LONG M> void Voronoi4dT(const Vector& p, Real w, const VorSettings& s,
 
 void Voronoi3d(const Vector& p, float, const VorSettings& s, VorRes& r) {
   switch (s.metric) {
-    case VOR_MAXIMUM: Voronoi3dT<VOR_MAXIMUM>(p, s, r); break;
-    case VOR_MANHATTAN: Voronoi3dT<VOR_MANHATTAN>(p, s, r); break;
-    case VOR_MINKOWSKI: Voronoi3dT<VOR_MINKOWSKI>(p, s, r); break;
-    default: Voronoi3dT<VOR_EUCLIDEAN>(p, s, r); break;
+    case VOR_MAXIMUM: Nearest3<VOR_MAXIMUM>(p, s, r); break;
+    case VOR_MANHATTAN: Nearest3<VOR_MANHATTAN>(p, s, r); break;
+    case VOR_MINKOWSKI:
+      // Below 1 the skip test of the sequential search decides the result; far above, powers
+      // of small offsets underflow and the bounds of the lane search no longer hold.
+      if (LReal(s.exponent) >= 1.0 && LReal(s.exponent) <= 32.0)
+        Nearest3<VOR_MINKOWSKI>(p, s, r);
+      else
+        Voronoi3dT<VOR_MINKOWSKI>(p, s, r);
+      break;
+    default: Nearest3<VOR_EUCLIDEAN>(p, s, r); break;
   }
 }
 

@@ -11,9 +11,11 @@
 // The lattice repeats after period cells along each axis; periods are taken into [1, 1024] and a
 // Minkowski exponent must be positive (callers clamp it when they build the settings).
 //
-// Both functions may run on many threads at once. Each thread keeps the feature points of the
-// cells around its last sample's cell (a few kilobytes), so the next sample in the same cell, as in
-// a scan, reuses them; the results are bit for bit those of a search from scratch.
+// Both functions may run on many threads at once. The 3D noise takes a cell's feature points from
+// a constant table by the cell's hash (48 KB) and each thread keeps the hashes of the cells around
+// its last sample's cell; the 4D noise keeps their feature points per thread (a few kilobytes).
+// The next sample in the same cell, as in a scan, reuses them; the results are bit for bit those
+// of a search from scratch.
 #pragma once
 
 #include "c4d_types.h"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@ const MetricCase kMetrics[] = {
     {"Euclidean", VOR_EUCLIDEAN, 1.0f}, {"Maximum", VOR_MAXIMUM, 1.0f},
     {"Manhattan", VOR_MANHATTAN, 1.0f}, {"Minkowski1", VOR_MINKOWSKI, 1.0f},
     {"MinkowskiHalf", VOR_MINKOWSKI, 0.5f}, {"Minkowski3", VOR_MINKOWSKI, 3.0f},
+    {"Minkowski1_5", VOR_MINKOWSKI, 1.5f},  {"Minkowski32", VOR_MINKOWSKI, 32.0f},
+    {"Minkowski40", VOR_MINKOWSKI, 40.0f},
 };
 
 VorSettings Settings(const MetricCase& m) {
@@ -336,6 +340,8 @@ const PinnedSettings kPinnedSettings[] = {
     {"MinkowskiHalf", VOR_MINKOWSKI, 0.5f, {1024, 1024, 1024, 1024}},
     {"Minkowski1", VOR_MINKOWSKI, 1.0f, {1024, 1024, 1024, 1024}},
     {"Minkowski2_5", VOR_MINKOWSKI, 2.5f, {1024, 1024, 1024, 1024}},
+    {"Minkowski2", VOR_MINKOWSKI, 2.0f, {1024, 1024, 1024, 1024}},
+    {"Minkowski3", VOR_MINKOWSKI, 3.0f, {1024, 1024, 1024, 1024}},
     {"EuclideanPeriodic", VOR_EUCLIDEAN, 1.0f, {3, 5, 7, 2}},
 };
 
@@ -498,6 +504,67 @@ TEST(CellNoise, PinnedValuesStayBitForBit) {
     expected.id3 = Real(pin.id3) / 1024.0f;
     ExpectSame(r, expected, std::to_string(pin.dims) + "d " + pin.settings + " at " + std::to_string(pin.x) + " " +
                                 std::to_string(pin.y) + " " + std::to_string(pin.z) + " " + std::to_string(pin.w));
+  }
+}
+
+// Many more values pinned through a digest of their bits: a raster scan (neighbouring samples,
+// mostly in the cell of the one before) and random points over positive and negative cells, for
+// every pinned setting, 3D and 4D.
+uint64_t Digest(uint64_t h, const VorRes& r) {
+  for (Real v : {r.f1, r.f2, r.f3, r.id1, r.id2, r.id3}) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int b = 0; b < 32; b += 8) h = (h ^ ((bits >> b) & 0xffu)) * 0x100000001b3ull;
+  }
+  return h;
+}
+
+struct PinnedDigest {
+  const char* settings;
+  int dims;
+  uint64_t raster, random;
+};
+
+const PinnedDigest kPinnedDigests[] = {
+    {"Euclidean", 3, 0x1d3ffe0b2a93334bull, 0x95d5d0e7f12755b7ull},
+    {"Euclidean", 4, 0x1a3a6a23318de170ull, 0x00adb68e922a23aaull},
+    {"Maximum", 3, 0x6411891b182aff02ull, 0xc7bd5d2e8ecf4c7cull},
+    {"Maximum", 4, 0x0340f13a67ba09e7ull, 0xefd14859d0d472dbull},
+    {"Manhattan", 3, 0x34bdf79b98654b42ull, 0x64e4644719886c52ull},
+    {"Manhattan", 4, 0xd34af983febac733ull, 0x1bfb150a610c7fe9ull},
+    {"MinkowskiHalf", 3, 0xd1851f74eeea395bull, 0x03b24104dc6bea16ull},
+    {"MinkowskiHalf", 4, 0xebd533274bdb78beull, 0x29270ca86a10ff91ull},
+    {"Minkowski1", 3, 0xb3f65a62e4a76f02ull, 0x48e59cd099332cbfull},
+    {"Minkowski1", 4, 0x84bd024ee904c20full, 0x8d4c62e7a1c4eb4aull},
+    {"Minkowski2_5", 3, 0x06ce2ad700987f56ull, 0x2ddfbe8b53ab501cull},
+    {"Minkowski2_5", 4, 0xf183ed2040d30825ull, 0x13c76d1128feba17ull},
+    {"Minkowski2", 3, 0x6d13f41638bbe844ull, 0xd8b196936b694f7aull},
+    {"Minkowski2", 4, 0x1db6b3e97aa3d7b1ull, 0x859ae39ed3939fbfull},
+    {"Minkowski3", 3, 0x82c8037e6ee868d5ull, 0x1efbba22be85a3a4ull},
+    {"Minkowski3", 4, 0x50e285565f4576e2ull, 0x8072dbe830a20488ull},
+    {"EuclideanPeriodic", 3, 0x5536095df9597d47ull, 0x6b547705d5258bedull},
+    {"EuclideanPeriodic", 4, 0xe92d96a8f8bef24cull, 0xfd83f58ba64be637ull},
+};
+
+TEST(CellNoise, PinnedDigestsOfScansAndRandomPointsStayBitForBit) {
+  for (const PinnedDigest& pin : kPinnedDigests) {
+    const VorSettings s = PinnedSettingsNamed(pin.settings);
+    const VoronoiFunc noise = pin.dims == 4 ? Voronoi4d : Voronoi3d;
+    uint64_t raster = 0xcbf29ce484222325ull, random = raster;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        VorRes r;
+        noise(Vector(-2.0f + Real(x) * 0.0625f, -1.0f + Real(y) * 0.0625f, 0.37f), 0.61f, s, r);
+        raster = Digest(raster, r);
+      }
+    for (const auto& pw : SamplePoints(2048)) {
+      VorRes r;
+      noise(pw.first, pw.second, s, r);
+      random = Digest(random, r);
+    }
+    const std::string where = std::to_string(pin.dims) + "d " + pin.settings;
+    EXPECT_EQ(raster, pin.raster) << where << " raster";
+    EXPECT_EQ(random, pin.random) << where << " random";
   }
 }
 
