@@ -45,6 +45,7 @@ const Registration kRegistrations[] = {
     {"ombrel", 1011219, "shader", "Surfaces/Ombrel Gradient Cells", false, "GradShader"},
     {"ombrel", 1011220, "shader", "Surfaces/Ombrel Solid Cells", false, "SolidShader"},
     {"ombrel", 1011218, "description", "Ombrel", false, "Ombrel"},
+    {"pelmire", 1013018, "shader", "Surfaces/Pelmire Scatter", false, "Xpelmire"},
     {"plaxor", 1012265, "object", "Plaxor", true, "Oagenerator"},
     {"plaxor", 1018800, "tag", "Plaxor Override", true, "Tplaxor"},
     {"quenby", 1024853, "videopost", "Tone Mapping", false, "VPquenby"},
