@@ -17,10 +17,28 @@
 
 namespace {
 
+// Notes which node got a message, in one list for all of them, so the order across links shows.
+class OrderShader : public ShaderData {
+ public:
+  static constexpr LONG kId = 1099911;
+  static NodeData* Alloc() { return gNew OrderShader(); }
+  static std::vector<LULONG>& Log() {
+    static std::vector<LULONG> log;
+    return log;
+  }
+  Bool Message(GeListNode* node, LONG, void*) override {
+    Log().push_back(static_cast<BaseList2D*>(node)->GetSerial());
+    return TRUE;
+  }
+};
+
 class Pelmire : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(RegisterTestShaders());
+    if (!FindPluginRecord(OrderShader::kId)) {
+      ASSERT_TRUE(RegisterShaderPlugin(OrderShader::kId, String("Order"), 0, OrderShader::Alloc, String(), 0));
+    }
     if (!FindPluginRecord(ID_PELMIRE)) {
       ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath("pelmire")));
     }
@@ -72,7 +90,7 @@ TEST_F(Pelmire, InitWritesTheDefaults) {
     EXPECT_EQ(bc->GetLink(id), nullptr);
 }
 
-TEST_F(Pelmire, MessagesReachTheLinksInOrderAndTheInitialChannelIsHandled) {
+TEST_F(Pelmire, MessagesReachEveryLinkAndTheInitialChannelIsHandled) {
   const LONG order[] = {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE};
   std::vector<RecorderShader*> recs;
   for (LONG id : order) recs.push_back(RecorderShader::Of(Link(id, ID_TEST_RECORDER_SHADER)));
@@ -90,6 +108,16 @@ TEST_F(Pelmire, MessagesReachTheLinksInOrderAndTheInitialChannelIsHandled) {
   EXPECT_EQ(initial[0].node, sh_->GetSerial());
   EXPECT_EQ(initial[0].id, PELMIRE_THING);
   EXPECT_EQ(initial[0].type, kType);
+}
+
+TEST_F(Pelmire, MessagesReachThingMaskDensityAndSizeInThisOrder) {
+  std::vector<LULONG> want;
+  for (LONG id : {PELMIRE_SIZE, PELMIRE_DENSITY, PELMIRE_THING, PELMIRE_MASK}) Link(id, OrderShader::kId);
+  for (LONG id : {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE})
+    want.push_back(sh_->GetDataInstance()->GetLink(id)->GetSerial());
+  OrderShader::Log().clear();
+  sh_->Message(99);
+  EXPECT_EQ(OrderShader::Log(), want);
 }
 
 TEST_F(Pelmire, LinksToNodesThatAreNotShadersAreIgnored) {
