@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -32,17 +33,22 @@ TEST_F(PelmirePlughost, SampleScattersTheDiscItDraws) {
 
 TEST_F(PelmirePlughost, SettingsSetParametersAndLinkShaders) {
   ASSERT_EQ(RunPlughost({"samples", dir_}).status, 0);
-  const std::string disc = dir_ + "/pelmire-thing.png", out = dir_ + "/out.png";
+  const std::string disc = dir_ + "/pelmire-thing.png", out = dir_ + "/out.png", empty = dir_ + "/empty.png";
+  std::FILE* f = std::fopen(empty.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
   struct Case { std::vector<std::string> settings; int status; std::string text; };
   const Case cases[] = {
       {{"1000=image:" + disc, "3000=2.3", "5000=0,0.2,0.4"}, 0, "wrote " + out + " (48 x 32)"},
       {{"1000=shader:1013018", "8000=image:" + disc}, 0, "wrote " + out},
       {{"1000=image:" + dir_ + "/missing.png"}, 1, "InitRender failed (-101)"},
       {{"1000=shader:99"}, 1, "plug-in 99 is not a registered shader"},
-      {{"1000=shader:x"}, 2, "shader:<plug-in id> needs a number"},
-      {{"1000=image:"}, 2, "image:<file> needs a file"},
-      {{"size=3"}, 2, "the key must be a parameter id"},
+      {{"1000=image:" + empty}, 1, "InitRender failed (-101)"},
+      {{"1000=shader:x"}, 2, "bad setting \"1000=shader:x\": expected shader:<plug-in id> or image:<file>"},
+      {{"1000=image:"}, 2, "bad setting \"1000=image:\": expected shader:<plug-in id> or image:<file>"},
+      {{"size=3"}, 2, "bad setting \"size=3\": expected <parameter id>=<value>"},
       {{"3000=lots"}, 2, "bad value \"lots\" for parameter 3000"},
+      {{"--post"}, 2, "--post takes <plug-in id>"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(out);
