@@ -6,6 +6,7 @@
 #include "c4d.h"
 #include "c4d_bitmap.h"
 #include "c4d_registry.h"
+#include "corvelleids.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
 #include "idsettings.h"
@@ -174,7 +175,8 @@ int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
   struct Sample { LONG id; const char* deliverable; const char* name; LONG disc; };
   static const Sample kSamples[] = {{ID_GRADSHADER, "ombrel", "ombrel-gradshader", 0},
                                     {ID_SOLIDSHADER, "ombrel", "ombrel-solidshader", 0},
-                                    {ID_PELMIRE, "pelmire", "pelmire-disc", PELMIRE_THING}};
+                                    {ID_PELMIRE, "pelmire", "pelmire-disc", PELMIRE_THING},
+                                    {ID_CORVELLE, "corvelle", "corvelle", 0}};
   int rc = 0, rendered = 0;
   for (const Sample& s : kSamples) {
     // Other samples may have loaded modules already; load this one only when it is missing.

@@ -33,6 +33,7 @@ const Registration kRegistrations[] = {
     {"belmory", 1011373, "tool", "Shear", true, ""},
     {"belmory", 1011374, "tool", "Pivot Scale", true, ""},
     {"belmory", 1012113, "tool", "Edge Rotate", true, ""},
+    {"corvelle", 1025032, "shader", "Surfaces/Corvelle Stars", false, "Xcorvelleext"},
     {"fraskin", 1004880, "object", "Fraskin", true, "Ofraskin"},
     {"hennix", 1017821, "object", "Rotated Copies", true, "Ohennix"},
     {"durnet", 1023530, "tag", "UV Copy", true, "tuvcopytag"},

@@ -123,6 +123,14 @@ TEST_F(Stars, AStarIsAConeOneFootprintWideAtRadiusOne) {
   EXPECT_NEAR(At(kX, kY), 1.186691, 1e-5);
 }
 
+TEST_F(Stars, DefaultCurvesDimCellZerosStar) {
+  const SplineData brightness = InitSpline(TRUE, TRUE, 0.7f), brightness2 = InitSpline(TRUE, TRUE, 0.95f);
+  ASSERT_TRUE(GeneratePdf(&brightness, t_.brightness));
+  ASSERT_TRUE(GeneratePdf(&brightness2, t_.brightness2));
+  ASSERT_TRUE(GeneratePdf(&brightness, t_.size));
+  EXPECT_NEAR(At(kX, kY), 0.174118, 1e-5);
+}
+
 TEST_F(Stars, RegularityOneCentresEveryStar) {
   s_.regularity = 1;
   EXPECT_NEAR(At(0.505, 0.5), 0.975, 1e-5);
