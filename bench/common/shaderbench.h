@@ -1,5 +1,9 @@
-// The samples of a FloorScene render prepared once, so a benchmark times the shader alone.
+// What the shader benchmarks share: the samples of a FloorScene render prepared once, so that a
+// benchmark times the shader alone, and the two timings every shader gets (Output per sample on
+// one thread, whole renders on a chosen number of threads).
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <vector>
 
@@ -27,4 +31,43 @@ inline std::vector<FloorSample> FloorSamples(const hostctl::RenderSetup& setup) 
     s.cd.vd = &s.vd;
   }
   return samples;
+}
+
+// Times sh's Output over the samples of a 128 x 96 floor in turn, on this thread, then frees sh.
+// A NULL sh skips the benchmark (its plug-in did not load).
+inline void TimeOutputPerSample(benchmark::State& state, BaseShader* sh) {
+  if (!sh) {
+    state.SkipWithError("shader plug-in not loaded");
+    return;
+  }
+  std::vector<FloorSample> samples = FloorSamples(hostctl::FloorScene(128, 96));
+  InitRenderStruct irs;
+  if (sh->InitRender(&irs) != INITRENDERRESULT_OK) {
+    BaseShader::Free(sh);
+    state.SkipWithError("InitRender failed");
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sh->Sample(&samples[i].cd));
+    if (++i == samples.size()) i = 0;
+  }
+  sh->FreeRender();
+  BaseShader::Free(sh);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Times whole 256 x 256 floor renders of sh on state.range(0) threads (0: one per hardware
+// thread), then frees sh. Items are pixels.
+inline void TimeFloorRenders(benchmark::State& state, BaseShader* sh) {
+  if (!sh) {
+    state.SkipWithError("shader plug-in not loaded");
+    return;
+  }
+  hostctl::RenderSetup setup = hostctl::FloorScene(256, 256);
+  setup.threads = LONG(state.range(0));
+  hostctl::RenderedImage image;
+  for (auto _ : state) hostctl::RenderShader(sh, setup, image);
+  BaseShader::Free(sh);
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
 }

@@ -5,9 +5,9 @@
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "corvelleids.h"
-#include "floorsamples.h"
 #include "hostctl.h"
 #include "plugin_paths.h"
+#include "shaderbench.h"
 
 namespace {
 
@@ -29,40 +29,11 @@ BaseShader* MakeShader(bool links) {
   return sh;
 }
 
-void BM_CorvelleOutput(benchmark::State& state) {
-  BaseShader* sh = MakeShader(state.range(0) != 0);
-  if (!sh) {
-    state.SkipWithError("corvelle plug-in not loaded");
-    return;
-  }
-  std::vector<FloorSample> samples = FloorSamples(hostctl::FloorScene(128, 96));
-  InitRenderStruct irs;
-  sh->InitRender(&irs);
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sh->Sample(&samples[i].cd));
-    if (++i == samples.size()) i = 0;
-  }
-  sh->FreeRender();
-  BaseShader::Free(sh);
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_CorvelleOutput(benchmark::State& state) { TimeOutputPerSample(state, MakeShader(state.range(0) != 0)); }
 BENCHMARK(BM_CorvelleOutput)->ArgName("links")->Arg(0)->Arg(1);
 
 // A whole 256 x 256 floor render with density and mix; threads 0 means one per hardware thread.
-void BM_CorvelleRender(benchmark::State& state) {
-  BaseShader* sh = MakeShader(true);
-  if (!sh) {
-    state.SkipWithError("corvelle plug-in not loaded");
-    return;
-  }
-  hostctl::RenderSetup setup = hostctl::FloorScene(256, 256);
-  setup.threads = LONG(state.range(0));
-  hostctl::RenderedImage image;
-  for (auto _ : state) hostctl::RenderShader(sh, setup, image);
-  BaseShader::Free(sh);
-  state.SetItemsProcessed(state.iterations() * 256 * 256);
-}
+void BM_CorvelleRender(benchmark::State& state) { TimeFloorRenders(state, MakeShader(true)); }
 BENCHMARK(BM_CorvelleRender)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include "c4d.h"
 #include "c4d_registry.h"
-#include "floorsamples.h"
 #include "hostctl.h"
 #include "pelmireids.h"
 #include "plugin_paths.h"
+#include "shaderbench.h"
 
 namespace {
 
@@ -31,40 +31,11 @@ BaseShader* MakeShader(Real copies) {
   return sh;
 }
 
-void BM_PelmireOutput(benchmark::State& state) {
-  BaseShader* sh = MakeShader(Real(state.range(0)) / 10.0f);
-  if (!sh) {
-    state.SkipWithError("pelmire plug-in not loaded");
-    return;
-  }
-  std::vector<FloorSample> samples = FloorSamples(hostctl::FloorScene(128, 96));
-  InitRenderStruct irs;
-  sh->InitRender(&irs);
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sh->Sample(&samples[i].cd));
-    if (++i == samples.size()) i = 0;
-  }
-  sh->FreeRender();
-  BaseShader::Free(sh);
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_PelmireOutput(benchmark::State& state) { TimeOutputPerSample(state, MakeShader(Real(state.range(0)) / 10.0f)); }
 BENCHMARK(BM_PelmireOutput)->ArgName("copies_x10")->Arg(5)->Arg(23);
 
 // A whole 256 x 256 floor render at 2.3 copies; threads 0 means one per hardware thread.
-void BM_PelmireRender(benchmark::State& state) {
-  BaseShader* sh = MakeShader(2.3f);
-  if (!sh) {
-    state.SkipWithError("pelmire plug-in not loaded");
-    return;
-  }
-  hostctl::RenderSetup setup = hostctl::FloorScene(256, 256);
-  setup.threads = LONG(state.range(0));
-  hostctl::RenderedImage image;
-  for (auto _ : state) hostctl::RenderShader(sh, setup, image);
-  BaseShader::Free(sh);
-  state.SetItemsProcessed(state.iterations() * 256 * 256);
-}
+void BM_PelmireRender(benchmark::State& state) { TimeFloorRenders(state, MakeShader(2.3f)); }
 BENCHMARK(BM_PelmireRender)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
