@@ -1,5 +1,7 @@
 #include "testshaders.h"
 
+#include <atomic>
+
 #include "c4d_registry.h"
 
 namespace {
@@ -42,6 +44,8 @@ class ProbeShader : public ShaderData {
   Vector Output(BaseShader*, ChannelData* cd) override { return cd->p; }
 };
 
+std::atomic<LONG> gFailingFreeRenders{0};
+
 class FailingShader : public ShaderData {
  public:
   static NodeData* Alloc() { return gNew FailingShader(); }
@@ -54,6 +58,7 @@ class FailingShader : public ShaderData {
   LONG InitRender(BaseShader* sh, InitRenderStruct*) override {
     return sh->GetDataInstance()->GetLong(TESTSHADER_ERROR);
   }
+  void FreeRender(BaseShader*) override { ++gFailingFreeRenders; }
 };
 
 }  // namespace
@@ -108,6 +113,8 @@ void RecorderShader::Add(const Call& c) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back(c);
 }
+
+LONG FailingShaderFreeRenders() { return gFailingFreeRenders; }
 
 Bool RegisterTestShaders() {
   struct Row { LONG id; const char* name; DataAllocator* alloc; };

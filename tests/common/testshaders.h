@@ -4,7 +4,8 @@
 // - Constant: returns its colour (parameter TESTSHADER_COLOR, default white); with
 //   TESTSHADER_ALPHA set it reports alpha support (GetRenderInfo 32).
 // - Probe: returns the sample's point cd->p.
-// - Failing: InitRender returns TESTSHADER_ERROR (default -101).
+// - Failing: InitRender returns TESTSHADER_ERROR (default -101); FreeRender only counts its calls
+//   (FailingShaderFreeRenders), which a failed InitRender must never be followed by.
 // - Recorder: returns its colour like Constant and keeps a thread-safe log of every call it gets
 //   (InitRender, FreeRender, Output with p, d and texflag, Message with its type).
 #pragma once
@@ -28,6 +29,8 @@ enum {
 
 // FALSE when a registration was refused (other than by being made already).
 Bool RegisterTestShaders();
+// FreeRender calls all failing shaders got since the program started.
+LONG FailingShaderFreeRenders();
 
 class RecorderShader : public ShaderData {
  public:

@@ -136,3 +136,22 @@ TEST(LinkedShaders, PlaneSamplesCarryTheFootprintUvws) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shader whose InitRender fails is not rendered and gets no FreeRender: it released what it
+// prepared itself.
+TEST(LinkedShaders, AFailedInitRenderEndsTheRenderWithoutFreeRender) {
+  ASSERT_TRUE(RegisterTestShaders());
+  BaseShader* sh = BaseShader::Alloc(ID_TEST_FAILING_SHADER);
+  ASSERT_NE(sh, nullptr);
+  sh->GetDataInstance()->SetLong(TESTSHADER_ERROR, INITRENDERRESULT_OUTOFMEMORY);
+  const LONG before = FailingShaderFreeRenders();
+  hostctl::RenderedImage image;
+  EXPECT_EQ(hostctl::RenderShader(sh, hostctl::FloorScene(8, 8), image), INITRENDERRESULT_OUTOFMEMORY);
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_EQ(FailingShaderFreeRenders(), before);
+  BaseShader::Free(sh);
+}
+
+}  // namespace
