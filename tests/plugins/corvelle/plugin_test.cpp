@@ -2,6 +2,7 @@
 // messages, the render lifecycle and rendering from several threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "c4d.h"
@@ -10,6 +11,7 @@
 #include "corvelleids.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
+#include "hostctl_shaders.h"
 #include "plugin_paths.h"
 #include "testshaders.h"
 
@@ -29,10 +31,11 @@ class Corvelle : public ::testing::Test {
   }
   void TearDown() override { BaseShader::Free(sh_); }
 
-  BaseShader* Link(LONG id, LONG type) {
+  BaseShader* Link(LONG id, LONG type, const Vector& color = Vector(1)) {
     BaseShader* sub = BaseShader::Alloc(type);
     EXPECT_NE(sub, nullptr);
     if (!sub) return nullptr;
+    sub->GetDataInstance()->SetVector(TESTSHADER_COLOR, color);
     EXPECT_TRUE(sh_->InsertShader(sub));
     sh_->GetDataInstance()->SetLink(id, sub);
     return sub;
@@ -81,10 +84,35 @@ TEST_F(Corvelle, MessagesReachDensityThenMix) {
   RecorderShader* mix = RecorderShader::Of(Link(CORVELLE_MIX, ID_TEST_RECORDER_SHADER));
   density->Clear();
   mix->Clear();
+  hostctl::ClearInitialChannelCalls();
   EXPECT_TRUE(sh_->Message(4242));
   ASSERT_EQ(density->Calls().size(), 1u);
   ASSERT_EQ(mix->Calls().size(), 1u);
+  EXPECT_EQ(density->Calls()[0].type, 4242);
   EXPECT_EQ(mix->Calls()[0].type, 4242);
+  const std::vector<hostctl::InitialChannelCall> initial = hostctl::InitialChannelCalls();
+  ASSERT_EQ(initial.size(), 1u);
+  EXPECT_EQ(initial[0].node, sh_->GetSerial());
+  EXPECT_EQ(initial[0].id, CORVELLE_DENSITY);
+  EXPECT_EQ(initial[0].type, 4242);
+}
+
+TEST_F(Corvelle, DegenerateCellSizesAndGammasRenderFiniteStars) {
+  struct Case { LONG id; Real value; };
+  const Case cases[] = {{CORVELLE_CELLSIZE, 0.0f}, {CORVELLE_CELLSIZE, -4.0f},
+                        {CORVELLE_CELLSIZE, std::nanf("")}, {CORVELLE_RADIUS, 0.0f},
+                        {CORVELLE_DENSITY_GAMMA, 0.0f}, {CORVELLE_MIX_GAMMA, -1.0f}};
+  Link(CORVELLE_DENSITY, ID_TEST_CONSTANT_SHADER, Vector(0.5f));
+  Link(CORVELLE_MIX, ID_TEST_CONSTANT_SHADER, Vector(0.5f));
+  const BaseContainer defaults = *sh_->GetDataInstance();
+  for (const Case& c : cases) {
+    sh_->GetDataInstance()->SetReal(c.id, c.value);
+    hostctl::RenderedImage image;
+    ASSERT_EQ(hostctl::RenderShader(sh_, hostctl::FloorScene(32, 24), image), INITRENDERRESULT_OK);
+    for (const Vector& v : image.pixels)
+      ASSERT_TRUE(std::isfinite(v.x) && v.x >= 0) << c.id << " = " << c.value;
+    sh_->GetDataInstance()->SetData(c.id, *defaults.GetDataPointer(c.id));
+  }
 }
 
 TEST_F(Corvelle, AFailingMixReleasesTheDensityAndTheTables) {
