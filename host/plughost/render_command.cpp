@@ -81,7 +81,8 @@ int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<IdSettin
   hostctl::RenderedImage image;
   const LONG r = hostctl::RenderShader(sh, setup, image);
   if (r != INITRENDERRESULT_OK) {
-    std::fprintf(stderr, "shader %d: InitRender failed (%d)\n", id, r);
+    std::fprintf(stderr, "shader %d: InitRender failed (%d)%s\n", id, r,
+                 r == INITRENDERRESULT_ASSETMISSING ? ": a linked image is missing or does not read" : "");
     return 1;
   }
   if (post) {

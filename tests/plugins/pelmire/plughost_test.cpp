@@ -41,7 +41,7 @@ TEST_F(PelmirePlughost, SettingsSetParametersAndLinkShaders) {
   const Case cases[] = {
       {{"1000=image:" + disc, "3000=2.3", "5000=0,0.2,0.4"}, 0, "wrote " + out + " (48 x 32)"},
       {{"1000=shader:1013018", "8000=image:" + disc}, 0, "wrote " + out},
-      {{"1000=image:" + dir_ + "/missing.png"}, 1, "InitRender failed (-101)"},
+      {{"1000=image:" + dir_ + "/missing.png"}, 1, "InitRender failed (-101): a linked image is missing or does not read"},
       {{"1000=shader:99"}, 1, "plug-in 99 is not a registered shader"},
       {{"1000=image:" + empty}, 1, "InitRender failed (-101)"},
       {{"1000=shader:x"}, 2, "bad setting \"1000=shader:x\": expected shader:<plug-in id> or image:<file>"},
