@@ -18,6 +18,17 @@ class BaseObject;
 class BaseDocument;
 class ShaderData;
 
+// Node type every shader is an instance of, and the host's own shaders (host/README.md,
+// "Linked shaders"): Xcolor gives its colour parameter 1000 (Vector); Xbitmap samples the PNG or
+// TIFF image named by its parameter 1000 (String) at (u, v).
+enum {
+  Xbase = 5707,
+  Xcolor = 5832,
+  Xbitmap = 5833,
+  COLORSHADER_COLOR = 1000,
+  BITMAPSHADER_FILENAME = 1000
+};
+
 // Texture flags of ChannelData::texflag.
 enum {
   TEX_TILE = 1,     // the texture tiles
@@ -109,6 +120,12 @@ class VolumeData {
   // The render object being shaded (NULL when none). A material may clear it for the length of
   // a call and must restore it.
   BaseObject* op = nullptr;
+  // The pixel's footprint in UVW: when the hit lies on a polygon of the rendered object
+  // (footprintOnPolygon), fpUvw holds the UVW of fp[0..2]; otherwise du and dv are the
+  // footprint's half extents along u and v.
+  Bool footprintOnPolygon = FALSE;
+  Vector fpUvw[3];
+  Real du = 0, dv = 0;
   LONG cpuCount = 1;   // render threads of this render
   LONG cpu = 0;        // index of the thread that renders this sample
 
@@ -185,6 +202,9 @@ class BaseShader : public BaseList2D {
   // SHADERINFO_xxx bits of the plug-in.
   LONG GetRenderInfo();
 
+  // Every shader node is an instance of Xbase (5707), so links can ask for "any shader".
+  Bool IsInstanceOf(LONG id) const override { return id == Xbase || BaseList2D::IsInstanceOf(id); }
+
   BaseShader* GetNext() const { return static_cast<BaseShader*>(GeListNode::GetNext()); }
   BaseShader* GetDown() const { return static_cast<BaseShader*>(GeListNode::GetDown()); }
 
@@ -195,3 +215,5 @@ class BaseShader : public BaseList2D {
   explicit BaseShader(LONG type) : BaseList2D(type) {}
   C4DAtom* AllocSame() const override;
 };
+
+#include "c4d_shaderlinks.h"

@@ -21,6 +21,7 @@ class BaseList2D;
 class BaseDocument;
 class NodeData;
 class AliasTrans;
+class BaseShader;
 
 // One level of a parameter id: the id, its data type (DA_xxx) and the creator (0: the host).
 struct DescLevel {
@@ -208,6 +209,13 @@ class BaseList2D : public GeListNode {
   // Info flags: built-in flags, or the flags a plug-in type registered.
   LONG GetInfo() const override { return info_; }
 
+  // Shaders this node owns (a material's channels, the shaders a shader links): a list freed
+  // with the node, whose members' GetDocument is the owner's. InsertShader takes sh out of where
+  // it was and puts it after pred (first when pred is NULL or not in this list); FALSE, leaving
+  // sh with the caller, when memory is short. Defined in host/source/render/shaderlist.cpp.
+  Bool InsertShader(BaseShader* sh, BaseShader* pred = nullptr);
+  BaseShader* GetFirstShader() const;
+
   // Identity words (see GetNodeIdentity).
   ULONG GetIdentityFirst() const { return ULONG(serial_ & 0xffffffffu); }
   ULONG GetIdentitySecond() const { return ULONG(serial_ >> 32); }
@@ -235,6 +243,7 @@ class BaseList2D : public GeListNode {
   BaseContainer data_;
   ULONG dirty_[kDirtyCounterCount] = {};
   LULONG serial_;
+  GeListHead* shaders_ = nullptr;  // made by the first InsertShader
 };
 
 // The two 32-bit identity words of a node, first word first: stable for the node's life and never

@@ -37,4 +37,19 @@ bool IdSettingValue(const BaseList2D* node, const IdSetting& s, GeData* out) {
   return true;
 }
 
+bool ParseShaderLinkValue(const IdSetting& s, ShaderLinkValue* out) {
+  static const std::string kShader = "shader:", kImage = "image:";
+  *out = ShaderLinkValue();
+  if (s.text.compare(0, kShader.size(), kShader) == 0) {
+    out->kind = ShaderLinkValue::kShader;
+    return ParseLongArg(s.text.substr(kShader.size()), &out->type);
+  }
+  if (s.text.compare(0, kImage.size(), kImage) == 0) {
+    out->kind = ShaderLinkValue::kImage;
+    out->file = s.text.substr(kImage.size());
+    return !out->file.empty();
+  }
+  return true;
+}
+
 }  // namespace plughost

@@ -1,5 +1,6 @@
-// Parameters set by id on the command line, `<id>=<n|x,y,z>`, as generate and post take them: the
-// value's type follows the parameter the node already has.
+// Parameters set by id on the command line, `<id>=<n|x,y,z>`, as generate, post and render take
+// them: the value's type follows the parameter the node already has. render also takes values
+// that link a new shader, `shader:<plug-in id>` and `image:<file>`.
 #pragma once
 
 #include <string>
@@ -21,5 +22,17 @@ bool ParseVectorArg(const std::string& text, Vector* out);
 // already has (one it lacks: a whole number is a LONG, anything else a Real). False for text that
 // is none of these.
 bool IdSettingValue(const BaseList2D* node, const IdSetting& s, GeData* out);
+
+// A value that asks for a new shader to link: a plug-in shader of `type`, or the host's image
+// shader over `file`.
+struct ShaderLinkValue {
+  enum Kind { kNone, kShader, kImage };
+  Kind kind = kNone;
+  LONG type = 0;
+  std::string file;
+};
+// Reads s's value as a shader link (kind kNone for any other value). False when it starts as one
+// but "shader:" is not followed by a whole number or "image:" by a file name.
+bool ParseShaderLinkValue(const IdSetting& s, ShaderLinkValue* out);
 
 }  // namespace plughost

@@ -100,6 +100,13 @@ Bool SetupPixelSample(const RenderSetup& setup, LONG x, LONG y, ChannelData& cd,
   const Vector ur = PlaneUvw(setup, right), ud = PlaneUvw(setup, down), ug = PlaneUvw(setup, diagonal);
   cd.d = Vector(FMax(FMax(std::fabs(ur.x - uvw.x), std::fabs(ud.x - uvw.x)), std::fabs(ug.x - uvw.x)),
                 FMax(FMax(std::fabs(ur.y - uvw.y), std::fabs(ud.y - uvw.y)), std::fabs(ug.y - uvw.y)), 0);
+  // The rectangle is one polygon of the rendered surface, so the footprint's UVWs are known.
+  vd.footprintOnPolygon = TRUE;
+  vd.fpUvw[0] = ur;
+  vd.fpUvw[1] = ud;
+  vd.fpUvw[2] = ug;
+  vd.du = cd.d.x;
+  vd.dv = cd.d.y;
   cd.vd = &vd;
   return TRUE;
 }

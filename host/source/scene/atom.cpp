@@ -211,6 +211,7 @@ BaseList2D::BaseList2D(LONG type) : GeListNode(type), serial_(gNextSerial++) {
 
 BaseList2D::~BaseList2D() {
   FreePluginData();
+  delete shaders_;
   std::lock_guard<std::mutex> lock(gNodesMutex);
   Nodes().erase(serial_);
 }

@@ -1,0 +1,46 @@
+// corvelle's Output per FloorScene sample through the loaded plug-in, without and with density
+// and mix shaders (host colour shaders); and whole renders on one thread and on every core.
+#include <benchmark/benchmark.h>
+
+#include "c4d.h"
+#include "c4d_registry.h"
+#include "corvelleids.h"
+#include "hostctl.h"
+#include "plugin_paths.h"
+#include "shaderbench.h"
+
+namespace {
+
+BaseShader* MakeShader(bool links) {
+  if (!FindPluginRecord(ID_CORVELLE) && !hostctl::LoadPlugin(ModulePath(ORVEL_BENCH_PLUGIN_DIR, "corvelle")))
+    return nullptr;
+  BaseShader* sh = BaseShader::Alloc(ID_CORVELLE);
+  if (!sh || !links) return sh;
+  for (LONG id : {CORVELLE_DENSITY, CORVELLE_MIX}) {
+    BaseShader* sub = BaseShader::Alloc(Xcolor);
+    if (!sub || !sh->InsertShader(sub)) {
+      BaseShader::Free(sub);
+      BaseShader::Free(sh);
+      return nullptr;
+    }
+    sub->GetDataInstance()->SetVector(COLORSHADER_COLOR, Vector(0.7f));
+    sh->GetDataInstance()->SetLink(id, sub);
+  }
+  return sh;
+}
+
+void BM_CorvelleOutput(benchmark::State& state) { TimeOutputPerSample(state, MakeShader(state.range(0) != 0)); }
+BENCHMARK(BM_CorvelleOutput)->ArgName("links")->Arg(0)->Arg(1);
+
+// A whole 256 x 256 floor render with density and mix; threads 0 means one per hardware thread.
+void BM_CorvelleRender(benchmark::State& state) { TimeFloorRenders(state, MakeShader(true)); }
+BENCHMARK(BM_CorvelleRender)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  hostctl::ShutdownHost();
+  return 0;
+}

@@ -1,0 +1,65 @@
+// Shaders owned by nodes, and the messages a linking shader passes on.
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "c4d_render.h"
+#include "c4d_shaderlinks.h"
+#include "hostctl_shaders.h"
+
+Bool BaseList2D::InsertShader(BaseShader* sh, BaseShader* pred) {
+  if (!sh) return FALSE;
+  // A shader cannot own one of its owners: walk up through parents and owning lists.
+  for (const GeListNode* n = this; n;) {
+    if (n == sh) return FALSE;
+    const GeListHead* head = n->GetListHead();
+    n = n->GetUp() ? n->GetUp() : head ? head->GetOwner() : nullptr;
+  }
+  if (!shaders_) {
+    shaders_ = new (std::nothrow) GeListHead(this);
+    if (!shaders_) return FALSE;
+  }
+  if (pred && pred != sh && pred->GetListHead() == shaders_) sh->InsertAfter(pred);
+  else shaders_->InsertFirst(sh);
+  return TRUE;
+}
+
+BaseShader* BaseList2D::GetFirstShader() const {
+  return shaders_ ? static_cast<BaseShader*>(shaders_->GetFirst()) : nullptr;
+}
+
+Bool HandleShaderMessage(GeListNode* node, BaseShader* sub, LONG type, void* data) {
+  (void)node;
+  return sub ? sub->Message(type, data) : TRUE;
+}
+
+namespace {
+
+std::mutex gInitialMutex;
+std::vector<hostctl::InitialChannelCall>& InitialCalls() {
+  static std::vector<hostctl::InitialChannelCall> calls;
+  return calls;
+}
+
+}  // namespace
+
+void HandleInitialChannel(GeListNode* node, LONG id, LONG type, void* data) {
+  (void)data;
+  const BaseList2D* bl = dynamic_cast<const BaseList2D*>(node);
+  std::lock_guard<std::mutex> lock(gInitialMutex);
+  InitialCalls().push_back({bl ? bl->GetSerial() : 0, id, type});
+}
+
+namespace hostctl {
+
+std::vector<InitialChannelCall> InitialChannelCalls() {
+  std::lock_guard<std::mutex> lock(gInitialMutex);
+  return InitialCalls();
+}
+
+void ClearInitialChannelCalls() {
+  std::lock_guard<std::mutex> lock(gInitialMutex);
+  InitialCalls().clear();
+}
+
+}  // namespace hostctl

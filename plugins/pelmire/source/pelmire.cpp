@@ -1,0 +1,101 @@
+#include "pelmire.h"
+
+#include "orvel_entry.h"
+#include "pelmireids.h"
+
+namespace pelmire {
+
+namespace {
+
+// The four links in the order they are prepared, released and sent messages.
+constexpr LONG kLinkIds[4] = {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE};
+
+BaseShader** LinkSlot(ScatterLinks& links, LONG i) {
+  BaseShader** slots[4] = {&links.thing, &links.mask, &links.density, &links.size};
+  return slots[i];
+}
+
+BaseShader* LinkedShader(const BaseContainer& bc, LONG id, const BaseDocument* doc) {
+  return static_cast<BaseShader*>(bc.GetLink(id, doc, Xbase));
+}
+
+}  // namespace
+
+NodeData* PelmireData::Alloc() { return gNew PelmireData(); }
+
+Bool PelmireData::Init(GeListNode* node) {
+  BaseList2D* bl = static_cast<BaseList2D*>(node);
+  if (!bl) return FALSE;
+  links_ = ScatterLinks();
+  BaseContainer* bc = bl->GetDataInstance();
+  bc->SetReal(PELMIRE_CELLSIZE, 0.1f);
+  bc->SetReal(PELMIRE_COPIES, 0.5f);
+  bc->SetReal(PELMIRE_VARIATION, 0.0f);
+  bc->SetVector(PELMIRE_BACKGROUND, Vector(0.5f, 0.5f, 0.5f));
+  bc->SetLong(PELMIRE_ASPECT_X, 1);
+  bc->SetLong(PELMIRE_ASPECT_Y, 1);
+  bc->SetBool(PELMIRE_UNUSED, FALSE);
+  bc->SetLong(PELMIRE_BLEND, PELMIRE_BLEND_MIX);
+  bc->SetReal(PELMIRE_OPACITY, 1.0f);
+  bc->SetLong(PELMIRE_REPEAT_U, 0);
+  bc->SetLong(PELMIRE_REPEAT_V, 0);
+  bc->SetReal(PELMIRE_REGULARITY, 0.0f);
+  return TRUE;
+}
+
+Bool PelmireData::Message(GeListNode* node, LONG type, void* data) {
+  HandleInitialChannel(node, PELMIRE_THING, type, data);
+  BaseList2D* bl = static_cast<BaseList2D*>(node);
+  if (!bl) return TRUE;
+  const BaseDocument* doc = bl->GetDocument();
+  for (LONG id : kLinkIds) HandleShaderMessage(node, LinkedShader(*bl->GetDataInstance(), id, doc), type, data);
+  return TRUE;
+}
+
+LONG PelmireData::GetRenderInfo(BaseShader*) { return SHADERINFO_BUMP_SUPPORT | SHADERINFO_ALPHA_SUPPORT; }
+
+LONG PelmireData::InitRender(BaseShader* sh, InitRenderStruct* irs) {
+  FreeRender(sh);
+  if (!sh) return INITRENDERRESULT_UNKNOWNERROR;
+  const BaseContainer& bc = *sh->GetDataInstance();
+  settings_ = ReadScatterSettings(bc);
+  const BaseDocument* doc = irs ? irs->doc : nullptr;
+  ScatterLinks links;
+  for (LONG i = 0; i < 4; ++i) {
+    BaseShader* linked = LinkedShader(bc, kLinkIds[i], doc);
+    if (!linked) continue;
+    const LONG r = linked->InitRender(irs);
+    if (r != INITRENDERRESULT_OK) {
+      // The host sends no FreeRender after a failed InitRender: release what was prepared here.
+      for (LONG j = 0; j < i; ++j)
+        if (BaseShader* prepared = *LinkSlot(links, j)) prepared->FreeRender();
+      return r;
+    }
+    *LinkSlot(links, i) = linked;
+  }
+  links.thingAlpha = links.thing && (links.thing->GetRenderInfo() & SHADERINFO_ALPHA_SUPPORT) != 0;
+  links_ = links;
+  return INITRENDERRESULT_OK;
+}
+
+void PelmireData::FreeRender(BaseShader*) {
+  for (LONG i = 0; i < 4; ++i) {
+    BaseShader** slot = LinkSlot(links_, i);
+    if (*slot) (*slot)->FreeRender();
+    *slot = nullptr;
+  }
+  links_.thingAlpha = FALSE;
+}
+
+Vector PelmireData::Output(BaseShader*, ChannelData* cd) {
+  return cd ? ScatterSample(settings_, links_, *cd) : Vector();
+}
+
+Bool RegisterPelmire() {
+  return RegisterIfNamed(IDS_PELMIRE, [](const String& name) {
+    return RegisterShaderPlugin(ID_PELMIRE, GeGetDefaultFilename(DEFAULTFILENAME_SHADER_SURFACES) + name, 0,
+                                PelmireData::Alloc, String("Xpelmire"), 0, nullptr);
+  });
+}
+
+}  // namespace pelmire

@@ -1,0 +1,172 @@
+// The corvelle deliverable through the loaded plug-in: registration, default curves, enabling,
+// messages, the render lifecycle and rendering from several threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_registry.h"
+#include "c4d_splinedata.h"
+#include "corvelleids.h"
+#include "hostctl.h"
+#include "hostctl_render.h"
+#include "hostctl_shaders.h"
+#include "plugin_paths.h"
+#include "testshaders.h"
+
+namespace {
+
+class Corvelle : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(RegisterTestShaders());
+    if (!FindPluginRecord(ID_CORVELLE)) {
+      ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath("corvelle")));
+    }
+  }
+  void SetUp() override {
+    sh_ = BaseShader::Alloc(ID_CORVELLE);
+    ASSERT_NE(sh_, nullptr);
+  }
+  void TearDown() override { BaseShader::Free(sh_); }
+
+  BaseShader* Link(LONG id, LONG type, const Vector& color = Vector(1)) {
+    BaseShader* sub = BaseShader::Alloc(type);
+    EXPECT_NE(sub, nullptr);
+    if (!sub) return nullptr;
+    sub->GetDataInstance()->SetVector(TESTSHADER_COLOR, color);
+    EXPECT_TRUE(sh_->InsertShader(sub));
+    sh_->GetDataInstance()->SetLink(id, sub);
+    return sub;
+  }
+
+  BaseShader* sh_ = nullptr;
+};
+
+TEST_F(Corvelle, RegistersOneSurfaceShaderWithItsDefaults) {
+  const PluginRecord* r = FindPluginRecord(ID_CORVELLE);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->name.std(), "Surfaces/Corvelle Stars");
+  EXPECT_EQ(r->description.std(), "Xcorvelleext");
+  EXPECT_NE(r->descriptionData, nullptr);
+  EXPECT_EQ(sh_->GetRenderInfo(), 0);
+  const BaseContainer* bc = sh_->GetDataInstance();
+  EXPECT_EQ(bc->GetReal(CORVELLE_RADIUS), 3.0f);
+  EXPECT_EQ(bc->GetReal(CORVELLE_CELLSIZE), 10.0f);
+  EXPECT_EQ(bc->GetLong(CORVELLE_SEED), 1234);
+  EXPECT_TRUE(bc->GetBool(CORVELLE_SIZE_FROM_BRIGHTNESS));
+  // The default curves: (0, 0), (x, y), (1, 1) mirrored.
+  struct Want { LONG id; Real x, y; };
+  for (const Want& w : {Want{CORVELLE_BRIGHTNESS, 0.3f, 0.1f}, Want{CORVELLE_SIZE, 0.3f, 0.1f},
+                        Want{CORVELLE_BRIGHTNESS2, 0.05f, 0.0f}}) {
+    const SplineData* s = static_cast<const SplineData*>(bc->GetCustomDataType(w.id, CUSTOMDATATYPE_SPLINE));
+    ASSERT_NE(s, nullptr) << w.id;
+    ASSERT_EQ(s->GetKnotCount(), 3) << w.id;
+    EXPECT_NEAR(s->GetKnot(0)->y, 1.0f, 1e-6);
+    EXPECT_NEAR(s->GetKnot(1)->x, w.x, 1e-6);
+    EXPECT_NEAR(s->GetKnot(1)->y, w.y, 1e-6);
+    EXPECT_NEAR(s->GetKnot(2)->y, 0.0f, 1e-6);
+  }
+}
+
+TEST_F(Corvelle, SecondCurveIsEnabledExactlyWithAMixShader) {
+  GeData unused;
+  NodeData* data = sh_->GetNodeData();
+  EXPECT_FALSE(data->GetDEnabling(sh_, DescID(CORVELLE_BRIGHTNESS2), unused, 0, nullptr));
+  EXPECT_TRUE(data->GetDEnabling(sh_, DescID(CORVELLE_BRIGHTNESS), unused, 0, nullptr));
+  Link(CORVELLE_MIX, ID_TEST_CONSTANT_SHADER);
+  EXPECT_TRUE(data->GetDEnabling(sh_, DescID(CORVELLE_BRIGHTNESS2), unused, 0, nullptr));
+}
+
+TEST_F(Corvelle, MessagesReachDensityThenMix) {
+  RecorderShader* density = RecorderShader::Of(Link(CORVELLE_DENSITY, ID_TEST_RECORDER_SHADER));
+  RecorderShader* mix = RecorderShader::Of(Link(CORVELLE_MIX, ID_TEST_RECORDER_SHADER));
+  density->Clear();
+  mix->Clear();
+  hostctl::ClearInitialChannelCalls();
+  EXPECT_TRUE(sh_->Message(4242));
+  ASSERT_EQ(density->Calls().size(), 1u);
+  ASSERT_EQ(mix->Calls().size(), 1u);
+  EXPECT_EQ(density->Calls()[0].type, 4242);
+  EXPECT_EQ(mix->Calls()[0].type, 4242);
+  const std::vector<hostctl::InitialChannelCall> initial = hostctl::InitialChannelCalls();
+  ASSERT_EQ(initial.size(), 1u);
+  EXPECT_EQ(initial[0].node, sh_->GetSerial());
+  EXPECT_EQ(initial[0].id, CORVELLE_DENSITY);
+  EXPECT_EQ(initial[0].type, 4242);
+}
+
+TEST_F(Corvelle, DegenerateCellSizesAndGammasRenderFiniteStars) {
+  struct Case { LONG id; Real value; };
+  const Case cases[] = {{CORVELLE_CELLSIZE, 0.0f}, {CORVELLE_CELLSIZE, -4.0f},
+                        {CORVELLE_CELLSIZE, std::nanf("")}, {CORVELLE_RADIUS, 0.0f},
+                        {CORVELLE_DENSITY_GAMMA, 0.0f}, {CORVELLE_MIX_GAMMA, -1.0f}};
+  Link(CORVELLE_DENSITY, ID_TEST_CONSTANT_SHADER, Vector(0.5f));
+  Link(CORVELLE_MIX, ID_TEST_CONSTANT_SHADER, Vector(0.5f));
+  const BaseContainer defaults = *sh_->GetDataInstance();
+  for (const Case& c : cases) {
+    sh_->GetDataInstance()->SetReal(c.id, c.value);
+    hostctl::RenderedImage image;
+    ASSERT_EQ(hostctl::RenderShader(sh_, hostctl::FloorScene(32, 24), image), INITRENDERRESULT_OK);
+    for (const Vector& v : image.pixels)
+      ASSERT_TRUE(std::isfinite(v.x) && v.x >= 0) << c.id << " = " << c.value;
+    sh_->GetDataInstance()->SetData(c.id, *defaults.GetDataPointer(c.id));
+  }
+}
+
+TEST_F(Corvelle, AFailingMixReleasesTheDensityAndTheTables) {
+  RecorderShader* density = RecorderShader::Of(Link(CORVELLE_DENSITY, ID_TEST_RECORDER_SHADER));
+  Link(CORVELLE_MIX, ID_TEST_FAILING_SHADER);
+  density->Clear();
+  const LLONG before = hostctl::OutstandingBlocks();
+  InitRenderStruct irs;
+  EXPECT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_ASSETMISSING);
+  EXPECT_EQ(density->Calls(RecorderShader::kInitRender).size(), 1u);
+  EXPECT_EQ(density->Calls(RecorderShader::kFreeRender).size(), 1u);
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  ChannelData cd;
+  EXPECT_EQ(sh_->Sample(&cd), Vector(0));
+}
+
+TEST_F(Corvelle, ShortMemoryInInitRenderFailsCleanly) {
+  hostctl::SweepAllocationFailures([this](LLONG) {
+    const LLONG before = hostctl::OutstandingBlocks();
+    InitRenderStruct irs;
+    const LONG r = sh_->InitRender(&irs);
+    if (r == INITRENDERRESULT_OK) {
+      sh_->FreeRender();
+    } else {
+      EXPECT_EQ(r, INITRENDERRESULT_OUTOFMEMORY);
+      ChannelData cd;
+      cd.d = Vector(0.01f);
+      EXPECT_EQ(sh_->Sample(&cd), Vector(0)) << "no tables: black";
+    }
+    hostctl::StopFailing();
+    EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  });
+}
+
+TEST_F(Corvelle, OneAndSixThreadsRenderTheSameStarsAndOutputAllocatesNothing) {
+  hostctl::RenderSetup setup = hostctl::FloorScene(96, 64);
+  hostctl::RenderedImage one, six;
+  setup.threads = 1;
+  ASSERT_EQ(hostctl::RenderShader(sh_, setup, one), INITRENDERRESULT_OK);
+  setup.threads = 6;
+  ASSERT_EQ(hostctl::RenderShader(sh_, setup, six), INITRENDERRESULT_OK);
+  for (size_t i = 0; i < one.pixels.size(); ++i) ASSERT_EQ(one.pixels[i], six.pixels[i]) << i;
+
+  InitRenderStruct irs;
+  ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);
+  hostctl::ResetAllocator();
+  ChannelData cd;
+  cd.d = Vector(0.002f, 0.002f, 0);
+  for (LONG i = 0; i < 200; ++i) {
+    cd.p = Vector(0.013f * Real(i), 0.007f * Real(i), 0);
+    sh_->Sample(&cd);
+  }
+  EXPECT_EQ(hostctl::AllocationCount(), 0);
+  sh_->FreeRender();
+}
+
+}  // namespace

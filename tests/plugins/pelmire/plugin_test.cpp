@@ -1,0 +1,219 @@
+// The pelmire deliverable through the loaded plug-in: registration, defaults, messages to the
+// linked shaders, the render lifecycle of the links and rendering from several threads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_registry.h"
+#include "expect.h"
+#include "hostctl.h"
+#include "hostctl_render.h"
+#include "hostctl_shaders.h"
+#include "pelmireids.h"
+#include "plugin_paths.h"
+#include "testshaders.h"
+
+namespace {
+
+// Notes which node got a message, in one list for all of them, so the order across links shows.
+class OrderShader : public ShaderData {
+ public:
+  static constexpr LONG kId = 1099911;
+  static NodeData* Alloc() { return gNew OrderShader(); }
+  static std::vector<LULONG>& Log() {
+    static std::vector<LULONG> log;
+    return log;
+  }
+  Bool Message(GeListNode* node, LONG, void*) override {
+    Log().push_back(static_cast<BaseList2D*>(node)->GetSerial());
+    return TRUE;
+  }
+};
+
+class Pelmire : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(RegisterTestShaders());
+    if (!FindPluginRecord(OrderShader::kId)) {
+      ASSERT_TRUE(RegisterShaderPlugin(OrderShader::kId, String("Order"), 0, OrderShader::Alloc, String(), 0));
+    }
+    if (!FindPluginRecord(ID_PELMIRE)) {
+      ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath("pelmire")));
+    }
+  }
+
+  void SetUp() override {
+    sh_ = BaseShader::Alloc(ID_PELMIRE);
+    ASSERT_NE(sh_, nullptr);
+  }
+  void TearDown() override { BaseShader::Free(sh_); }
+
+  // A new test shader owned by the pelmire node and linked under id.
+  BaseShader* Link(LONG id, LONG type, const Vector& color = Vector(1)) {
+    BaseShader* sub = BaseShader::Alloc(type);
+    EXPECT_NE(sub, nullptr);
+    if (!sub) return nullptr;
+    sub->GetDataInstance()->SetVector(TESTSHADER_COLOR, color);
+    EXPECT_TRUE(sh_->InsertShader(sub));
+    sh_->GetDataInstance()->SetLink(id, sub);
+    return sub;
+  }
+
+  BaseShader* sh_ = nullptr;
+};
+
+TEST_F(Pelmire, RegistersOneSurfaceShader) {
+  const PluginRecord* r = FindPluginRecord(ID_PELMIRE);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->kind, PLUGINKIND_SHADER);
+  EXPECT_EQ(r->name.std(), "Surfaces/Pelmire Scatter");
+  EXPECT_EQ(r->description.std(), "Xpelmire");
+  EXPECT_NE(r->descriptionData, nullptr);
+  EXPECT_EQ(sh_->GetRenderInfo(), 48);
+}
+
+TEST_F(Pelmire, InitWritesTheDefaults) {
+  const BaseContainer* bc = sh_->GetDataInstance();
+  EXPECT_EQ(bc->GetReal(PELMIRE_CELLSIZE), 0.1f);
+  EXPECT_EQ(bc->GetReal(PELMIRE_COPIES), 0.5f);
+  EXPECT_EQ(bc->GetReal(PELMIRE_VARIATION), 0.0f);
+  EXPECT_EQ(bc->GetVector(PELMIRE_BACKGROUND), Vector(0.5f));
+  EXPECT_EQ(bc->GetLong(PELMIRE_ASPECT_X), 1);
+  EXPECT_EQ(bc->GetLong(PELMIRE_ASPECT_Y), 1);
+  EXPECT_EQ(bc->GetLong(PELMIRE_BLEND), PELMIRE_BLEND_MIX);
+  EXPECT_EQ(bc->GetReal(PELMIRE_OPACITY), 1.0f);
+  EXPECT_EQ(bc->GetLong(PELMIRE_REPEAT_U), 0);
+  EXPECT_EQ(bc->GetReal(PELMIRE_REGULARITY), 0.0f);
+  for (LONG id : {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE})
+    EXPECT_EQ(bc->GetLink(id), nullptr);
+}
+
+TEST_F(Pelmire, MessagesReachEveryLinkAndTheInitialChannelIsHandled) {
+  const LONG order[] = {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE};
+  std::vector<RecorderShader*> recs;
+  for (LONG id : order) recs.push_back(RecorderShader::Of(Link(id, ID_TEST_RECORDER_SHADER)));
+  for (RecorderShader* r : recs) r->Clear();
+  hostctl::ClearInitialChannelCalls();
+  const LONG kType = 123456;
+  EXPECT_TRUE(sh_->Message(kType));
+  for (RecorderShader* r : recs) {
+    const std::vector<RecorderShader::Call> calls = r->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].type, kType);
+  }
+  const std::vector<hostctl::InitialChannelCall> initial = hostctl::InitialChannelCalls();
+  ASSERT_EQ(initial.size(), 1u);
+  EXPECT_EQ(initial[0].node, sh_->GetSerial());
+  EXPECT_EQ(initial[0].id, PELMIRE_THING);
+  EXPECT_EQ(initial[0].type, kType);
+}
+
+TEST_F(Pelmire, MessagesReachThingMaskDensityAndSizeInThisOrder) {
+  std::vector<LULONG> want;
+  for (LONG id : {PELMIRE_SIZE, PELMIRE_DENSITY, PELMIRE_THING, PELMIRE_MASK}) Link(id, OrderShader::kId);
+  for (LONG id : {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE})
+    want.push_back(sh_->GetDataInstance()->GetLink(id)->GetSerial());
+  OrderShader::Log().clear();
+  sh_->Message(99);
+  EXPECT_EQ(OrderShader::Log(), want);
+}
+
+TEST_F(Pelmire, LinksToNodesThatAreNotShadersAreIgnored) {
+  BaseObject* op = BaseObject::Alloc(Onull);
+  ASSERT_NE(op, nullptr);
+  sh_->GetDataInstance()->SetLink(PELMIRE_THING, op);
+  InitRenderStruct irs;
+  ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);
+  ChannelData cd;
+  EXPECT_EQ(sh_->Sample(&cd), Vector(0.5f));  // no thing: the background
+  sh_->FreeRender();
+  BaseObject::Free(op);
+}
+
+TEST_F(Pelmire, AFailingLinkEndsInitRenderAndReleasesWhatWasPrepared) {
+  RecorderShader* thing = RecorderShader::Of(Link(PELMIRE_THING, ID_TEST_RECORDER_SHADER));
+  BaseShader* mask = Link(PELMIRE_MASK, ID_TEST_FAILING_SHADER);
+  RecorderShader* density = RecorderShader::Of(Link(PELMIRE_DENSITY, ID_TEST_RECORDER_SHADER));
+  mask->GetDataInstance()->SetLong(TESTSHADER_ERROR, INITRENDERRESULT_OUTOFMEMORY);
+  thing->Clear();
+  density->Clear();
+  InitRenderStruct irs;
+  EXPECT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OUTOFMEMORY);
+  const std::vector<RecorderShader::Call> calls = thing->Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, RecorderShader::kInitRender);
+  EXPECT_EQ(calls[1].kind, RecorderShader::kFreeRender);
+  EXPECT_TRUE(density->Calls().empty()) << "links after the failing one are not prepared";
+
+  // A successful render prepares and releases every link once.
+  mask->GetDataInstance()->SetLong(TESTSHADER_ERROR, INITRENDERRESULT_OK);
+  thing->Clear();
+  ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);
+  sh_->FreeRender();
+  sh_->FreeRender();  // a second FreeRender releases nothing more
+  EXPECT_EQ(thing->Calls(RecorderShader::kInitRender).size(), 1u);
+  EXPECT_EQ(thing->Calls(RecorderShader::kFreeRender).size(), 1u);
+}
+
+TEST_F(Pelmire, SubShadersFollowTheirOwnerIntoTheDocumentAndAreFreedWithIt) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  ASSERT_NE(doc, nullptr);
+  BaseShader* owner = BaseShader::Alloc(ID_PELMIRE);
+  ASSERT_NE(owner, nullptr);
+  BaseShader* sub = BaseShader::Alloc(ID_TEST_CONSTANT_SHADER);
+  ASSERT_TRUE(owner->InsertShader(sub));
+  EXPECT_EQ(owner->GetFirstShader(), sub);
+  EXPECT_FALSE(sub->InsertShader(owner)) << "a shader cannot own its owner";
+  ASSERT_TRUE(doc->InsertShader(owner));
+  EXPECT_EQ(sub->GetDocument(), doc);
+  owner->GetDataInstance()->SetLink(PELMIRE_THING, sub);
+  EXPECT_EQ(owner->GetDataInstance()->GetLink(PELMIRE_THING, doc, Xbase), sub);
+  const LULONG serial = sub->GetSerial();
+  BaseDocument::Free(doc);
+  EXPECT_EQ(FindNodeBySerial(serial), nullptr);
+}
+
+TEST_F(Pelmire, OneAndSixThreadsRenderTheSameImage) {
+  sh_->GetDataInstance()->SetReal(PELMIRE_COPIES, 2.3f);
+  sh_->GetDataInstance()->SetReal(PELMIRE_VARIATION, 0.4f);
+  Link(PELMIRE_THING, ID_TEST_PROBE_SHADER);
+  Link(PELMIRE_DENSITY, ID_TEST_CONSTANT_SHADER, Vector(0.8f));
+  hostctl::RenderSetup setup = hostctl::FloorScene(96, 64);
+  hostctl::RenderedImage one, six;
+  setup.threads = 1;
+  ASSERT_EQ(hostctl::RenderShader(sh_, setup, one), INITRENDERRESULT_OK);
+  setup.threads = 6;
+  ASSERT_EQ(hostctl::RenderShader(sh_, setup, six), INITRENDERRESULT_OK);
+  ASSERT_EQ(one.pixels.size(), six.pixels.size());
+  for (size_t i = 0; i < one.pixels.size(); ++i) ASSERT_EQ(one.pixels[i], six.pixels[i]) << i;
+}
+
+TEST_F(Pelmire, OutputAllocatesNothing) {
+  Link(PELMIRE_THING, ID_TEST_PROBE_SHADER);
+  InitRenderStruct irs;
+  ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);
+  const LLONG before = hostctl::OutstandingBlocks();
+  hostctl::ResetAllocator();
+  ChannelData cd;
+  for (LONG i = 0; i < 200; ++i) {
+    cd.p = Vector(0.01f * Real(i), 0.013f * Real(i), 0);
+    sh_->Sample(&cd);
+  }
+  EXPECT_EQ(hostctl::AllocationCount(), 0);
+  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  sh_->FreeRender();
+}
+
+TEST_F(Pelmire, ShortMemoryWhileMakingTheShaderLeaksNothing) {
+  hostctl::SweepAllocationFailures([](LLONG) {
+    const LLONG before = hostctl::OutstandingBlocks();
+    BaseShader* sh = BaseShader::Alloc(ID_PELMIRE);
+    BaseShader::Free(sh);
+    hostctl::StopFailing();
+    EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  });
+}
+
+}  // namespace
