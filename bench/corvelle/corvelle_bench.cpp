@@ -37,10 +37,3 @@ void BM_CorvelleRender(benchmark::State& state) { TimeFloorRenders(state, MakeSh
 BENCHMARK(BM_CorvelleRender)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  hostctl::ShutdownHost();
-  return 0;
-}

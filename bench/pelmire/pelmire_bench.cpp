@@ -39,10 +39,3 @@ void BM_PelmireRender(benchmark::State& state) { TimeFloorRenders(state, MakeSha
 BENCHMARK(BM_PelmireRender)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  hostctl::ShutdownHost();
-  return 0;
-}
