@@ -89,6 +89,9 @@ Bool AGenerator::Read(GeListNode* node, HyperFile* hf, LONG level) {
 
 Bool AGenerator::Message(GeListNode* node, LONG type, void* data) {
   switch (type) {
+    case MSG_PLAXOR_COUNTERS:
+      if (data) *static_cast<PlaxorCounters*>(data) = counters_;
+      break;
     case MSG_MENUPREPARE:
       static_cast<BaseObject*>(node)->SetDeformMode(TRUE);
       break;
@@ -276,6 +279,7 @@ Bool AGenerator::GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHe
 Bool AGenerator::UpdateMapperCache(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseObject* uvobject,
                                    Bool useUvObject, Bool paramsChanged, Bool rebuild, Bool acceptMarked) {
   if (rebuild) {
+    ++counters_.cacheRebuilds;
     ClearMapperCache(op);
     const Bool built = useUvObject ? GetMapperCacheListRecursiveDualMode(op, hh, surface, uvobject, acceptMarked)
                                    : GetMapperCacheListRecursive(op, hh, surface, acceptMarked);
