@@ -23,6 +23,8 @@
 #include "mycontainersarray.h"
 #include "uvlayout.h"
 
+struct INITDATA;
+
 // The Wachspress weights of p in the quad q0 q1 q2 q3 (either winding) into w[0..3], summing to
 // 1. A point on an edge (cross product below 1e-18, edge parameter in [-1e-6, 1.000001]) gets
 // the linear weights of that edge's two corners. FALSE, with the weights 0, when p lies outside
@@ -110,12 +112,28 @@ class Mapper {
   ULONG upChecksum, scaleChecksum;
   GeArray<BufferData*> buffers;  // per polygon, NULL until first needed
   MemoryPool* bufferPool;
+  // The corner scale (before the height factor) that stands in where the polygons around a
+  // corner have no UV area: the inverse UV scale x sqrt(3D area / UV area) of the surface.
+  Real surfaceScale;
 
   // The layout point p wrapped into the region when tiling is on (identity otherwise).
   Vector WrapTile(const Vector& p) const;
   // The polygon under the layout point p and its corner weights; h receives the height. -1 when
   // no polygon contains the point.
   LONG FindPolygon(const Vector& p, Real* weights, Real& h) const;
+
+ private:
+  // The phong break flags of poly's marked edges, each mark on both sides of its edge. FALSE
+  // when memory is short.
+  Bool ReadPhongBreaks(PolygonObject* poly);
+  // The weighted surface point of polygon k lifted by h along the weighted scaled normals; scale
+  // receives the weighted point factor.
+  Vector SurfacePoint(LONG k, const Real* w, Real h, const Vector* normals, const Real* scales, Real& scale) const;
+
+ public:
+
+  // What the walks of the corner data read.
+  INITDATA WalkData() const;
 
   Mapper(const Mapper&) = delete;
   Mapper& operator=(const Mapper&) = delete;
