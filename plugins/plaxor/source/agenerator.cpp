@@ -245,7 +245,9 @@ Bool AGenerator::GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, 
     if (surface) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, tag, nullptr))) return FALSE;
+      const Bool built = entry->CheckAndSetData(op, hh, surface, tag, nullptr);
+      if (built && surface != obj) entry->PlaceSurface(!hh->mg * obj->GetMg());
+      if (!AddEntry(entry, built)) return FALSE;
     }
   }
   if (BaseObject* cache = obj->GetCache(nullptr))
@@ -264,7 +266,9 @@ Bool AGenerator::GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHe
     if (surface && uv) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, uv, nullptr))) return FALSE;
+      const Bool built = entry->CheckAndSetData(op, hh, surface, uv, nullptr);
+      if (built && surface != a) entry->PlaceSurface(!hh->mg * a->GetMg());
+      if (!AddEntry(entry, built)) return FALSE;
     }
   }
   if (BaseObject* cache = a->GetCache(nullptr))

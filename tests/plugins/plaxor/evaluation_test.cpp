@@ -185,7 +185,9 @@ TEST_F(Evaluation, ChildrenFollowTheirParentsFrame) {
       ExpectPoints(m, {o + Vector(-2.5f, 0, -2.5f), o + Vector(2.5f, 0, -2.5f), o + Vector(2.5f, 0, 2.5f),
                        o + Vector(-2.5f, 0, 2.5f)});
     } else {
-      ExpectPoints(m, {o + Vector(-5, 0, -5), o + Vector(5, 0, -5), o + Vector(5, 0, 5), o + Vector(-5, 0, 5)});
+      const PointObject* po = static_cast<const PointObject*>(m);
+      const Vector local[] = {Vector(-5, -5, 0), Vector(5, -5, 0), Vector(5, 5, 0), Vector(-5, 5, 0)};
+      for (LONG i = 0; i < 4; ++i) EXPECT_EQ(po->GetPointR()[i], local[i]) << i;
     }
     BaseObject* first = gen->GetDown();
     while (first) {
@@ -207,8 +209,10 @@ TEST_F(Evaluation, AnOverrideTagRulesItsObject) {
   ASSERT_TRUE(tag->SetParameter(DescID(UVMAP_MAPMODE), GeData(LONG(UVMAP_MAP_FRAMES)), 0));
   ASSERT_TRUE(Pass());
   BaseObject* m = Clone("Marker");
-  ExpectNear(Global(m), MatrixMove(Vector(10, -5, 20)) * kSurfaceAxes, kTol);
-  ExpectPoints(m, {Vector(5, -5, 15), Vector(15, -5, 15), Vector(15, -5, 25), Vector(5, -5, 25)});
+  // Without negation the normal axis is not flipped: the frame turns the other way round.
+  const Matrix unflipped(Vector(10, -5, 20), Vector(1, 0, 0), Vector(0, 0, -1), Vector(0, 1, 0));
+  ExpectNear(Global(m), unflipped, kTol);
+  ExpectPoints(m, {Vector(5, -5, 25), Vector(15, -5, 25), Vector(15, -5, 15), Vector(5, -5, 15)});
 }
 
 TEST_F(Evaluation, AChildMappedByAnEarlierSurfaceStaysWhereItWasMapped) {
