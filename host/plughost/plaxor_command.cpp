@@ -101,7 +101,9 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
   for (LONG i = 0; i < n; ++i) {
     const Vector layout = o->GetMl() * o->GetPointR()[i];
     p[i] = frame * p[i];
-    if (p[i] != layout) ++moved;
+    // A point the surfaces did not take comes back through two inverse matrices: rounding is
+    // no move.
+    if (Len(p[i] - layout) > 1e-5f * (1 + Len(layout))) ++moved;
   }
   copy->SetMl(Matrix());
   if (!WriteMesh(copy.get(), out)) return 1;

@@ -105,10 +105,13 @@ class AGenerator : public ObjectData {
                          Bool useUvObject, Bool paramsChanged, Bool rebuild, Bool acceptMarked);
   // Adds an entry for every usable polygon object of a surface hierarchy (a UVW tag on it), its
   // caches and children; the dual form pairs it with the UV object's hierarchy place by place.
-  // FALSE when memory is short for an entry or its arrays (the walk stops there).
-  Bool GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, BaseObject* obj, Bool acceptMarked);
+  // FALSE when memory is short for an entry or its arrays (the walk stops there). owner: for
+  // objects inside a generator's cache, the global matrix of the object whose cache it is (the
+  // matrices of objects in caches are relative to it); NULL in the scene.
+  Bool GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, BaseObject* obj, Bool acceptMarked,
+                                   const Matrix* owner = nullptr);
   Bool GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHelp* hh, BaseObject* obj, BaseObject* uvobj,
-                                           Bool acceptMarked);
+                                           Bool acceptMarked, const Matrix* owner = nullptr);
   // Frees every entry; resets the UV box and the area totals.
   void ClearMapperCache(BaseObject* op);
   // Recomputes the UV transform from the parameters and the cache; returns its scale.

@@ -46,7 +46,8 @@ class CachedMapper : public HostAllocated {
 
   const MapperInfo& Info() const { return info_; }
   // Places the surface at m (in the generator's frame) instead of where its own global matrix
-  // puts it: a deform cache stands for an object in the scene but has no parents of its own.
+  // puts it: a deform cache stands for an object in the scene but has no parents of its own, and
+  // an object in a generator's cache knows its place only relative to that generator.
   void PlaceSurface(const Matrix& m) { info_.surfaceMatrix = m; }
   // The last CheckAndSetData failed for short memory rather than for an unusable input.
   Bool OutOfMemory() const { return outOfMemory_; }

@@ -278,6 +278,8 @@ TEST_F(Evaluation, LinksThatNameNoSurface) {
 TEST_F(Evaluation, ALinkIntoAnInputGeneratorUsesItsCache) {
   BaseObject* holder = genfix::MakeGenerator("Holder");
   doc->InsertObject(holder, nullptr, nullptr);
+  // Away from the origin: the cached copy knows its place only relative to the holder.
+  holder->SetMl(MatrixMove(Vector(0, 0, 30)));
   PolygonObject* f1 = Insert(plaxortest::UvQuads(), holder);
   bc->SetBool(AGEN_USECHILDREN, FALSE);
   bc->SetLink(AGEN_SURFACELINK, f1);
@@ -289,7 +291,7 @@ TEST_F(Evaluation, ALinkIntoAnInputGeneratorUsesItsCache) {
   EXPECT_TRUE(Gen(gen)->FirstMapper()->CheckAndGetMapperInfo(doc, info));
   EXPECT_NE(info->surface, f1);
   EXPECT_EQ(info->surface->GetName().std(), "F1");
-  ExpectNear(Global(Clone("Marker")).off, Vector(10, 5, 20), kTol);
+  ExpectNear(Global(Clone("Marker")).off, Vector(10, 5, 50), kTol);
 }
 
 TEST_F(Evaluation, WhatIsCloned) {
