@@ -78,13 +78,12 @@ const Surface& CachedSurface(LONG n, bool wavy) {
 
 UVTrafo Trafo(const Surface& s) { return FitUvTransform(UvRegion(), s.info.box, false); }
 
+// The generator's defaults (the up vector and height factor as the mapper presets them).
 BaseContainer Settings(bool perVertex) {
   BaseContainer bc;
   bc.SetLong(4001, 1);
-  bc.SetVector(4002, Vector(0, 1, 0));
   bc.SetBool(4003, perVertex);
   bc.SetBool(4004, TRUE);
-  bc.SetReal(4005, 1.0f);
   return bc;
 }
 

@@ -193,6 +193,27 @@ TEST_F(F1Mapper, AStaleDescriptionIsRefused) {
   surface.info.surface = nullptr;
   EXPECT_FALSE(Init());
   EXPECT_FALSE(mapper.Init(DefaultTrafo(), nullptr, nullptr, Defaults()));
+  Vector out;
+  Real scale;
+  EXPECT_FALSE(mapper.Map(Vector(0, 0, 0), out, scale));
+}
+
+// Corner data of a polygon the mapper does not know is zero, not a read past its arrays.
+TEST_F(F1Mapper, CornerDataOfAnUnknownPolygonIsZero) {
+  Real scales[4] = {9, 9, 9, 9};
+  Vector normals[4], up[4] = {};
+  mapper.MakePolyScales(0, scales);
+  EXPECT_EQ(scales[0], 0.0f);
+  ASSERT_TRUE(Init());
+  for (LONG k : {-1L, 1L}) {
+    mapper.MakePolyScales(k, scales);
+    mapper.MakePolyNormals(k, normals);
+    mapper.MakePolyUpVectors(k, up);
+    EXPECT_EQ(scales[3], 0.0f);
+    EXPECT_EQ(normals[3], Vector(0, 0, 0));
+    EXPECT_EQ(up[3], Vector(0, 0, 0));
+  }
+  EXPECT_EQ(mapper.MakeBufferData(1), nullptr);
 }
 
 TEST_F(F1Mapper, ARepeatedInitStartsWithEmptyBuffers) {
