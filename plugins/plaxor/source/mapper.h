@@ -76,7 +76,8 @@ class Mapper {
 
   // Corner data of polygon k (a triangle's corner 2 repeats corner 3, its fourth value is that of
   // corner 3 as well; Map and MakeCoords weigh it with 0). Normals are unit or zero; scales
-  // include the height factor; up vectors are added to what up holds (pass it zeroed).
+  // include the height factor; up vectors are added to what up holds (pass it zeroed). A k that
+  // is no polygon of an initialised mapper gives zero normals and scales and adds nothing.
   void MakePolyNormals(LONG k, Vector* normals);
   void MakePolyScales(LONG k, Real* scales);
   void MakePolyUpVectors(LONG k, Vector* up);
@@ -132,6 +133,8 @@ class Mapper {
 
  public:
 
+  // k names a polygon of the surface and the mapper is initialised.
+  bool HasPolygon(LONG k) const { return k >= 0 && k < polygonCount && k < buffers.count && buffers.data; }
   // What the walks of the corner data read.
   INITDATA WalkData() const;
 

@@ -111,6 +111,10 @@ INITDATA Mapper::WalkData() const {
 }
 
 void Mapper::MakePolyScales(LONG k, Real* scales) {
+  if (!HasPolygon(k)) {
+    for (int i = 0; i < 4; ++i) scales[i] = 0;
+    return;
+  }
   if (!perVertexScale) {
     for (int i = 0; i < 4; ++i) scales[i] = uniformScale;
     return;
@@ -136,12 +140,17 @@ void Mapper::MakePolyScales(LONG k, Real* scales) {
 }
 
 void Mapper::MakePolyUpVectors(LONG k, Vector* up) {
+  if (!HasPolygon(k)) return;
   PROC_uvw_up sums{up};
   CyclePolyNeighbors<PROC_uvw_up, CONNECT_uvw, PROPERTY_uvw_up>(polygons, k, &neighbours, sums, WalkData());
   if (IsTriangle(polygons[k])) up[2] = up[3];
 }
 
 void Mapper::MakePolyNormals(LONG k, Vector* normals) {
+  if (!HasPolygon(k)) {
+    for (int i = 0; i < 4; ++i) normals[i] = Vector(0, 0, 0);
+    return;
+  }
   BufferData* buffer = buffers[k];
   if (buffer && (buffer->flags & kNormalsValid)) {
     for (int i = 0; i < 4; ++i)
