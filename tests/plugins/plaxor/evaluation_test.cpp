@@ -1,6 +1,7 @@
 // The generator's evaluation through the host's passes: what is cloned and mapped where, in
 // children and link mode, through hierarchies, override tags and several surfaces; what each kind
-// of edit rebuilds; the road while switched off; and running out of memory.
+// of edit rebuilds; the road while switched off; and running out of memory. The expected places
+// are recomputed apart from the C++ code by evaluation_reference.py.
 #include <gtest/gtest.h>
 
 #include <functional>
