@@ -8,9 +8,9 @@
 #include "mycontainersmem.h"
 
 struct InputInfo {
-  // Fills a record for obj below parent (NULL for the root record's children, whose layout
-  // matrix is then obj's local matrix): both matrices unit, not mapped, the tag obj's own
-  // override tag or else the parent's.
+  // Fills a record for obj below parent (the root record for the result's top level; without a
+  // parent the layout matrix is obj's local matrix): both matrices unit, not mapped, the tag
+  // obj's own override tag or else the parent's.
   InputInfo(BaseObject* obj, InputInfo* parent);
   // The root record: no object, parent or tag, two unit matrices.
   InputInfo() = default;
