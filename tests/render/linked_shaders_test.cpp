@@ -53,6 +53,49 @@ TEST(LinkedShaders, OwnedShadersKeepTheirOrderAndGoWithTheirOwner) {
   EXPECT_EQ(FindNodeBySerial(serial), nullptr);
 }
 
+// A copied shader owns copies of its shaders and links to them, so it keeps working when the
+// original goes; a link to a shader it does not own is kept as it is.
+TEST(LinkedShaders, ClonesCopyTheOwnedShadersAndTheirLinks) {
+  BaseShader* owner = BaseShader::Alloc(Xcolor);
+  BaseShader* a = BaseShader::Alloc(Xcolor);
+  BaseShader* b = BaseShader::Alloc(Xcolor);
+  BaseShader* outside = BaseShader::Alloc(Xcolor);
+  ASSERT_TRUE(owner && a && b && outside);
+  a->GetDataInstance()->SetVector(COLORSHADER_COLOR, Vector(0.25f));
+  ASSERT_TRUE(owner->InsertShader(a));
+  ASSERT_TRUE(owner->InsertShader(b, a));
+  BaseContainer* bc = owner->GetDataInstance();
+  bc->SetLink(10, b);
+  bc->SetLink(11, a);
+  bc->SetLink(12, outside);
+
+  BaseShader* copy = static_cast<BaseShader*>(owner->GetClone(0));
+  ASSERT_NE(copy, nullptr);
+  BaseShader* ca = copy->GetFirstShader();
+  ASSERT_NE(ca, nullptr);
+  BaseShader* cb = ca->GetNext();
+  ASSERT_NE(cb, nullptr);
+  EXPECT_EQ(cb->GetNext(), nullptr);
+  EXPECT_NE(ca, a);
+  EXPECT_EQ(ca->GetDataInstance()->GetVector(COLORSHADER_COLOR), Vector(0.25f));
+  EXPECT_EQ(copy->GetDataInstance()->GetLink(10), cb);
+  EXPECT_EQ(copy->GetDataInstance()->GetLink(11), ca);
+  EXPECT_EQ(copy->GetDataInstance()->GetLink(12), outside);
+  EXPECT_EQ(bc->GetLink(10), b) << "the original keeps its own links";
+
+  // Copying onto a node that owns shaders replaces them.
+  ASSERT_TRUE(owner->CopyTo(copy, 0, nullptr));
+  EXPECT_NE(copy->GetFirstShader(), ca);
+  ASSERT_NE(copy->GetFirstShader(), nullptr);
+  EXPECT_EQ(copy->GetFirstShader()->GetNext()->GetNext(), nullptr);
+
+  BaseShader::Free(owner);
+  EXPECT_NE(copy->GetDataInstance()->GetLink(11), nullptr);
+  EXPECT_EQ(copy->GetDataInstance()->GetLink(11)->GetDataInstance()->GetVector(COLORSHADER_COLOR), Vector(0.25f));
+  BaseShader::Free(copy);
+  BaseShader::Free(outside);
+}
+
 TEST(LinkedShaders, HandleShaderMessagePassesTheMessageOn) {
   ASSERT_TRUE(RegisterTestShaders());
   BaseShader* rec = BaseShader::Alloc(ID_TEST_RECORDER_SHADER);

@@ -6,6 +6,7 @@
 #include "c4d_render.h"
 #include "c4d_shaderlinks.h"
 #include "hostctl_shaders.h"
+#include "../scene/scene_internal.h"
 
 Bool BaseList2D::InsertShader(BaseShader* sh, BaseShader* pred) {
   if (!sh) return FALSE;
@@ -27,6 +28,37 @@ Bool BaseList2D::InsertShader(BaseShader* sh, BaseShader* pred) {
 BaseShader* BaseList2D::GetFirstShader() const {
   return shaders_ ? static_cast<BaseShader*>(shaders_->GetFirst()) : nullptr;
 }
+
+namespace scene {
+
+Bool CopyOwnedShaders(const BaseList2D* src, BaseList2D* dst, LONG flags, AliasTrans* trn) {
+  while (BaseShader* old = dst->GetFirstShader()) {
+    old->Remove();
+    BaseShader::Free(old);
+  }
+  std::vector<std::pair<const BaseShader*, BaseShader*>> copies;
+  BaseShader* pred = nullptr;
+  for (const BaseShader* sh = src->GetFirstShader(); sh; sh = sh->GetNext()) {
+    BaseShader* copy = static_cast<BaseShader*>(sh->GetClone(flags, trn));
+    if (!copy || !dst->InsertShader(copy, pred)) {
+      BaseShader::Free(copy);
+      return FALSE;
+    }
+    copies.emplace_back(sh, copy);
+    pred = copy;
+  }
+  if (copies.empty()) return TRUE;
+  BaseContainer* bc = dst->GetDataInstance();
+  for (LONG i = 0; i < bc->GetEntryCount(); ++i) {
+    const LONG id = bc->GetIndexId(i);
+    const BaseList2D* target = bc->GetData(id).GetLink();
+    for (const auto& c : copies)
+      if (target == c.first) bc->SetLink(id, c.second);
+  }
+  return TRUE;
+}
+
+}  // namespace scene
 
 Bool HandleShaderMessage(GeListNode* node, BaseShader* sub, LONG type, void* data) {
   (void)node;

@@ -288,6 +288,8 @@ Bool BaseList2D::CopyTo(C4DAtom* dst, LONG flags, AliasTrans* trn) const {
   d->bits_ = bits;
   data_.CopyTo(&d->data_);
   d->SetDirty(DIRTY_DATA);
+  // Owned shaders go with the copy, and its links name their copies, not the original's shaders.
+  if (!scene::CopyOwnedShaders(this, d, flags, trn)) return FALSE;
   if (!scene::CopyNodeData(this, d, flags, trn)) return FALSE;
   return CopyChildrenTo(d, flags, trn);
 }

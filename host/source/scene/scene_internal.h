@@ -19,6 +19,10 @@ Bool GetPluginParameter(BaseList2D* node, const DescID& id, GeData& data, LONG f
 Bool SetPluginParameter(BaseList2D* node, const DescID& id, const GeData& data, LONG flags);
 Bool SendPluginMessage(BaseList2D* node, LONG type, void* data);
 Bool CopyNodeData(const BaseList2D* src, BaseList2D* dst, LONG flags, AliasTrans* trn);
+// Replaces dst's owned shaders by copies of src's, in order, and points every link of dst's
+// container that names one of src's shaders at its copy. FALSE when a copy could not be made
+// (dst then owns no shaders).
+Bool CopyOwnedShaders(const BaseList2D* src, BaseList2D* dst, LONG flags, AliasTrans* trn);
 
 // A node's data changed through its parameters or MSG_CHANGE (attributes.cpp): bumps its data
 // counter and, for a tag on an object, the object's.

@@ -89,6 +89,9 @@ Bool AGenerator::Read(GeListNode* node, HyperFile* hf, LONG level) {
 
 Bool AGenerator::Message(GeListNode* node, LONG type, void* data) {
   switch (type) {
+    case MSG_PLAXOR_COUNTERS:
+      if (data) *static_cast<PlaxorCounters*>(data) = counters_;
+      break;
     case MSG_MENUPREPARE:
       static_cast<BaseObject*>(node)->SetDeformMode(TRUE);
       break;
@@ -219,6 +222,13 @@ BaseObject* UsableSurface(BaseObject* obj, Bool acceptMarked) {
   return obj;
 }
 
+// Where obj lies in the scene: its global matrix, or inside a generator's cache (whose matrices
+// are relative to the generator) the owner's global matrix times it. A deform cache has no
+// parents of its own, so the object it stands for gives the place.
+Matrix GlobalOf(const BaseObject* obj, const Matrix* owner) {
+  return owner ? *owner * obj->GetMg() : obj->GetMg();
+}
+
 }  // namespace
 
 Bool AGenerator::AddEntry(CachedMapper* entry, Bool built) {
@@ -234,48 +244,57 @@ Bool AGenerator::AddEntry(CachedMapper* entry, Bool built) {
   return usable;
 }
 
-Bool AGenerator::GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, BaseObject* obj, Bool acceptMarked) {
+Bool AGenerator::GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, BaseObject* obj, Bool acceptMarked,
+                                             const Matrix* owner) {
   if (!obj) return TRUE;
+  const Matrix mg = GlobalOf(obj, owner);
   if (obj->IsInstanceOf(Opolygon)) {
     UVWTag* tag = static_cast<UVWTag*>(obj->GetTag(Tuvw, 0));
     BaseObject* surface = tag ? UsableSurface(obj, acceptMarked) : nullptr;
     if (surface) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, tag, nullptr))) return FALSE;
+      const Bool built = entry->CheckAndSetData(op, hh, surface, tag, nullptr);
+      if (built) entry->PlaceSurface(!hh->mg * mg);
+      if (!AddEntry(entry, built)) return FALSE;
     }
   }
   if (BaseObject* cache = obj->GetCache(nullptr))
-    if (!GetMapperCacheListRecursive(op, hh, cache, acceptMarked)) return FALSE;
+    if (!GetMapperCacheListRecursive(op, hh, cache, acceptMarked, &mg)) return FALSE;
   for (BaseObject* child = obj->GetDown(); child; child = child->GetNext())
-    if (!GetMapperCacheListRecursive(op, hh, child, acceptMarked)) return FALSE;
+    if (!GetMapperCacheListRecursive(op, hh, child, acceptMarked, owner)) return FALSE;
   return TRUE;
 }
 
 Bool AGenerator::GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHelp* hh, BaseObject* a, BaseObject* b,
-                                                     Bool acceptMarked) {
+                                                     Bool acceptMarked, const Matrix* owner) {
   if (!a || !b) return TRUE;
+  const Matrix mg = GlobalOf(a, owner);
   if (a->IsInstanceOf(Opolygon) && a->GetTagDataCount(Tpolygon) >= 1) {
     BaseObject* surface = UsableSurface(a, acceptMarked);
     BaseObject* uv = UsableSurface(b, acceptMarked);
     if (surface && uv) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, uv, nullptr))) return FALSE;
+      const Bool built = entry->CheckAndSetData(op, hh, surface, uv, nullptr);
+      if (built) entry->PlaceSurface(!hh->mg * mg);
+      if (!AddEntry(entry, built)) return FALSE;
     }
   }
+  // The UV object's hierarchy is walked alongside; its places come from its own points.
   if (BaseObject* cache = a->GetCache(nullptr))
-    if (!GetMapperCacheListRecursiveDualMode(op, hh, cache, b->GetCache(nullptr), acceptMarked)) return FALSE;
+    if (!GetMapperCacheListRecursiveDualMode(op, hh, cache, b->GetCache(nullptr), acceptMarked, &mg)) return FALSE;
   BaseObject* x = a->GetDown();
   BaseObject* y = b->GetDown();
   for (; x && y; x = x->GetNext(), y = y->GetNext())
-    if (!GetMapperCacheListRecursiveDualMode(op, hh, x, y, acceptMarked)) return FALSE;
+    if (!GetMapperCacheListRecursiveDualMode(op, hh, x, y, acceptMarked, owner)) return FALSE;
   return TRUE;
 }
 
 Bool AGenerator::UpdateMapperCache(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseObject* uvobject,
                                    Bool useUvObject, Bool paramsChanged, Bool rebuild, Bool acceptMarked) {
   if (rebuild) {
+    ++counters_.cacheRebuilds;
     ClearMapperCache(op);
     const Bool built = useUvObject ? GetMapperCacheListRecursiveDualMode(op, hh, surface, uvobject, acceptMarked)
                                    : GetMapperCacheListRecursive(op, hh, surface, acceptMarked);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "uvlayout.h"
+#include "mapperinfo.h"
 
 // The generator's evaluation record.
 struct MyHHelp {
@@ -12,35 +12,6 @@ struct MyHHelp {
   BaseDocument* doc = nullptr;    // document of the evaluation
   BaseThread* thread = nullptr;   // carried for the mapping, not used by the cache
 };
-
-// One source surface as the mapper and the drawing read it.
-struct MapperInfo {
-  BaseObject* surface = nullptr;     // the source polygon object
-  BaseSelect* selection = nullptr;   // the restricting polygon selection, NULL for all polygons
-  Vec2f* uv = nullptr;               // four corners per polygon: polygon k at 4k .. 4k + 3
-  UCHAR* ngonEdges = nullptr;        // per polygon: bits 1 a-b, 2 b-c, 4 c-d, 8 d-a inner edges
-  UCHAR* triangles = nullptr;        // per polygon: 1 for a triangle (c == d)
-  BaseList2D* uvSource = nullptr;    // the UVW tag or UV polygon object of the corners
-  UvBox box;                         // of the used polygons' corners (d only for quads)
-  Real uvArea = 0, area3d = 0;       // of the used polygons (3D in the surface's own frame)
-  Matrix surfaceMatrix;              // the surface's global matrix in the generator's frame
-  LONG polygonCount = 0;             // the surface's polygon count when the entry was built
-};
-
-// Calls fn(k) for every polygon info uses: the selected ones run by run, or all of them. A
-// selection may name polygons the object no longer has: only indices in [0, polygon count) are
-// visited.
-template <class F>
-void ForEachUsedPolygon(const MapperInfo& info, F fn) {
-  const LONG count = info.polygonCount;
-  if (!info.selection) {
-    for (LONG k = 0; k < count; ++k) fn(k);
-    return;
-  }
-  LONG a, b;
-  for (LONG seg = 0; info.selection->GetRange(seg, &a, &b); ++seg)
-    for (LONG k = a < 0 ? 0 : a; k <= b && k < count; ++k) fn(k);
-}
 
 // The first polygon-selection tag of op named name, or NULL (also for an empty name or NULL op).
 SelectionTag* FindRestrictionTag(const String& name, BaseObject* op);
@@ -74,6 +45,10 @@ class CachedMapper : public HostAllocated {
   Bool FillPolyDataArray(BaseObject* op, PolygonObject* surface);
 
   const MapperInfo& Info() const { return info_; }
+  // Places the surface at m (in the generator's frame) instead of where its own global matrix
+  // puts it: a deform cache stands for an object in the scene but has no parents of its own, and
+  // an object in a generator's cache knows its place only relative to that generator.
+  void PlaceSurface(const Matrix& m) { info_.surfaceMatrix = m; }
   // The last CheckAndSetData failed for short memory rather than for an unusable input.
   Bool OutOfMemory() const { return outOfMemory_; }
   Bool Restricted() const { return restricted_; }
