@@ -12,36 +12,13 @@
 #include "hostctl.h"
 #include "hostctl_render.h"
 #include "hostctl_shaders.h"
-#include "plugin_paths.h"
-#include "testshaders.h"
+#include "shader_testing.h"
 
 namespace {
 
-class Corvelle : public ::testing::Test {
+class Corvelle : public LinkingShaderTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(RegisterTestShaders());
-    if (!FindPluginRecord(ID_CORVELLE)) {
-      ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath("corvelle")));
-    }
-  }
-  void SetUp() override {
-    sh_ = BaseShader::Alloc(ID_CORVELLE);
-    ASSERT_NE(sh_, nullptr);
-  }
-  void TearDown() override { BaseShader::Free(sh_); }
-
-  BaseShader* Link(LONG id, LONG type, const Vector& color = Vector(1)) {
-    BaseShader* sub = BaseShader::Alloc(type);
-    EXPECT_NE(sub, nullptr);
-    if (!sub) return nullptr;
-    sub->GetDataInstance()->SetVector(TESTSHADER_COLOR, color);
-    EXPECT_TRUE(sh_->InsertShader(sub));
-    sh_->GetDataInstance()->SetLink(id, sub);
-    return sub;
-  }
-
-  BaseShader* sh_ = nullptr;
+  Corvelle() : LinkingShaderTest(ID_CORVELLE, "corvelle") {}
 };
 
 TEST_F(Corvelle, RegistersOneSurfaceShaderWithItsDefaults) {

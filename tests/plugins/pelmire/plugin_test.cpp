@@ -12,8 +12,7 @@
 #include "hostctl_render.h"
 #include "hostctl_shaders.h"
 #include "pelmireids.h"
-#include "plugin_paths.h"
-#include "testshaders.h"
+#include "shader_testing.h"
 
 namespace {
 
@@ -32,36 +31,14 @@ class OrderShader : public ShaderData {
   }
 };
 
-class Pelmire : public ::testing::Test {
+class Pelmire : public LinkingShaderTest {
  protected:
+  Pelmire() : LinkingShaderTest(ID_PELMIRE, "pelmire") {}
   static void SetUpTestSuite() {
-    ASSERT_TRUE(RegisterTestShaders());
     if (!FindPluginRecord(OrderShader::kId)) {
       ASSERT_TRUE(RegisterShaderPlugin(OrderShader::kId, String("Order"), 0, OrderShader::Alloc, String(), 0));
     }
-    if (!FindPluginRecord(ID_PELMIRE)) {
-      ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath("pelmire")));
-    }
   }
-
-  void SetUp() override {
-    sh_ = BaseShader::Alloc(ID_PELMIRE);
-    ASSERT_NE(sh_, nullptr);
-  }
-  void TearDown() override { BaseShader::Free(sh_); }
-
-  // A new test shader owned by the pelmire node and linked under id.
-  BaseShader* Link(LONG id, LONG type, const Vector& color = Vector(1)) {
-    BaseShader* sub = BaseShader::Alloc(type);
-    EXPECT_NE(sub, nullptr);
-    if (!sub) return nullptr;
-    sub->GetDataInstance()->SetVector(TESTSHADER_COLOR, color);
-    EXPECT_TRUE(sh_->InsertShader(sub));
-    sh_->GetDataInstance()->SetLink(id, sub);
-    return sub;
-  }
-
-  BaseShader* sh_ = nullptr;
 };
 
 TEST_F(Pelmire, RegistersOneSurfaceShader) {

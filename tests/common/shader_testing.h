@@ -1,0 +1,43 @@
+// What the tests of the shader deliverables share: a fresh node of the deliverable's shader for
+// each test (its module loaded when its plug-in is not registered yet, the test shaders
+// registered), and test shaders owned by it and linked under a parameter id.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "c4d.h"
+#include "c4d_registry.h"
+#include "hostctl.h"
+#include "plugin_paths.h"
+#include "testshaders.h"
+
+class LinkingShaderTest : public ::testing::Test {
+ protected:
+  LinkingShaderTest(LONG id, const char* deliverable) : id_(id), deliverable_(deliverable) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(RegisterTestShaders());
+    if (!FindPluginRecord(id_)) {
+      ASSERT_TRUE(hostctl::LoadPlugin(PluginModulePath(deliverable_)));
+    }
+    sh_ = BaseShader::Alloc(id_);
+    ASSERT_NE(sh_, nullptr);
+  }
+  void TearDown() override { BaseShader::Free(sh_); }
+
+  // A new shader of type owned by the tested node and linked under id; a test shader's colour
+  // parameter is set to color.
+  BaseShader* Link(LONG id, LONG type, const Vector& color = Vector(1)) {
+    BaseShader* sub = BaseShader::Alloc(type);
+    EXPECT_NE(sub, nullptr);
+    if (!sub) return nullptr;
+    sub->GetDataInstance()->SetVector(TESTSHADER_COLOR, color);
+    EXPECT_TRUE(sh_->InsertShader(sub));
+    sh_->GetDataInstance()->SetLink(id, sub);
+    return sub;
+  }
+
+  LONG id_;
+  const char* deliverable_;
+  BaseShader* sh_ = nullptr;
+};
