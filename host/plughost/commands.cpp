@@ -11,7 +11,7 @@ namespace plughost {
 
 // The rows, each defined in its command's file.
 extern const Command kViewCommand, kSmoothCommand, kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand,
-    kBelmoryCommand, kMiskelCommand, kDurnetCommand, kVarnixCommand, kPostCommand, kVolumeCommand;
+    kBelmoryCommand, kMiskelCommand, kDurnetCommand, kVarnixCommand, kPostCommand, kVolumeCommand, kPlaxorCommand;
 
 namespace {
 
@@ -66,7 +66,7 @@ const Command kSamplesCommand = {"samples", "<outdir>", "render the built-in sam
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {kListCommand,   kSamplesCommand, kViewCommand,  kSmoothCommand,
                                              kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand,
-                                             kBelmoryCommand, kMiskelCommand, kDurnetCommand, kVarnixCommand, kPostCommand, kVolumeCommand};
+                                             kBelmoryCommand, kMiskelCommand, kDurnetCommand, kVarnixCommand, kPostCommand, kVolumeCommand, kPlaxorCommand};
   return table;
 }
 

@@ -89,6 +89,9 @@ Bool AGenerator::Read(GeListNode* node, HyperFile* hf, LONG level) {
 
 Bool AGenerator::Message(GeListNode* node, LONG type, void* data) {
   switch (type) {
+    case MSG_PLAXOR_COUNTERS:
+      if (data) *static_cast<PlaxorCounters*>(data) = counters_;
+      break;
     case MSG_MENUPREPARE:
       static_cast<BaseObject*>(node)->SetDeformMode(TRUE);
       break;
@@ -242,7 +245,9 @@ Bool AGenerator::GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, 
     if (surface) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, tag, nullptr))) return FALSE;
+      const Bool built = entry->CheckAndSetData(op, hh, surface, tag, nullptr);
+      if (built && surface != obj) entry->PlaceSurface(!hh->mg * obj->GetMg());
+      if (!AddEntry(entry, built)) return FALSE;
     }
   }
   if (BaseObject* cache = obj->GetCache(nullptr))
@@ -261,7 +266,9 @@ Bool AGenerator::GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHe
     if (surface && uv) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, uv, nullptr))) return FALSE;
+      const Bool built = entry->CheckAndSetData(op, hh, surface, uv, nullptr);
+      if (built && surface != a) entry->PlaceSurface(!hh->mg * a->GetMg());
+      if (!AddEntry(entry, built)) return FALSE;
     }
   }
   if (BaseObject* cache = a->GetCache(nullptr))
@@ -276,6 +283,7 @@ Bool AGenerator::GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHe
 Bool AGenerator::UpdateMapperCache(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseObject* uvobject,
                                    Bool useUvObject, Bool paramsChanged, Bool rebuild, Bool acceptMarked) {
   if (rebuild) {
+    ++counters_.cacheRebuilds;
     ClearMapperCache(op);
     const Bool built = useUvObject ? GetMapperCacheListRecursiveDualMode(op, hh, surface, uvobject, acceptMarked)
                                    : GetMapperCacheListRecursive(op, hh, surface, acceptMarked);

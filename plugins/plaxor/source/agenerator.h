@@ -6,6 +6,8 @@
 #include "c4d.h"
 #include "c4d_messages.h"
 #include "cachedmapper.h"
+#include "inputmapping.h"
+#include "plaxorids.h"
 #include "uvlayout.h"
 
 class AGenerator : public ObjectData {
@@ -23,6 +25,7 @@ class AGenerator : public ObjectData {
   // MSG_MENUPREPARE switches a new generator on; MSG_DESCRIPTION_CHECKDRAGANDDROP accepts
   // objects on the two links only; MSG_DESCRIPTION_POSTSETPARAMETER validates the sizes and the
   // height factor. Always TRUE.
+  // MSG_PLAXOR_COUNTERS fills the PlaxorCounters it is sent with.
   Bool Message(GeListNode* node, LONG type, void* data) override;
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
   Bool GetDParameter(GeListNode* node, const DescID& id, GeData& t_data, LONG& flags) override;
@@ -52,6 +55,38 @@ class AGenerator : public ObjectData {
   // Direction of handle i in the layout plane: 0 left, 1 top, 2 right, 3 bottom, 4 centre, 5 to 8
   // the corners from lower left anticlockwise; (0, 0, 0) for any other i.
   static Vector GetAxis(LONG i);
+
+  // The evaluation: a new Null named like the generator with clones of the children to be mapped
+  // (all but the surface and UV object among them), mapped onto the cached surfaces; the previous
+  // result when neither inputs, children nor parameters changed; NULL when the Null cannot be
+  // made.
+  BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override;
+  // While switched off, joins the generator phase (5000) so that Execute keeps the surface cache
+  // current for the drawing; switched on, nothing (FALSE).
+  Bool AddToExecution(BaseObject* op, PriorityList* list) override;
+  LONG Execute(BaseObject* op, BaseDocument* doc, BaseThread* bt, LONG priority, LONG flags) override;
+
+  // Checks inputs and children, updates the surface cache when they changed and answers the
+  // previous result (nothing changed) or a new Null with the clones (NULL when it cannot be
+  // made). The three flags are in/out.
+  BaseObject* CheckAndCacheChildren(BaseObject* op, HierarchyHelp* hh, BaseObject* surface, BaseObject* uvobject,
+                                    Bool useUvObject, LONG cloneMode, Bool* childrenChanged, Bool* inputChanged,
+                                    Bool* anyChanged);
+  // The input checksum over the surface and UV-object hierarchies (identities, matrix and data
+  // counters, deform caches) and, for linked inputs, the parents up to the generator's common
+  // ancestor and the generator's matrix; *changed gains the force-rebuild flag and a differing
+  // checksum. hh NULL: checksums only.
+  void CheckAndPrepareMapperInput(BaseObject* op, HierarchyHelp* hh, BaseObject* surface, BaseObject* surfaceChild,
+                                  BaseObject* uvobject, BaseObject* uvChild, Bool useUvObject, Bool* changed);
+  // With dirty: the checking pass over obj's hierarchy (dirty reports, dependences), NULL. Without:
+  // the clone of obj's hierarchy (a generator by the host's converted copy, anything else alone
+  // with its tags and cloned children below it); NULL when obj's own clone cannot be made. An
+  // override tag on obj sets the clone mode for it and its children.
+  BaseObject* MyGetHierarchyClone(BaseObject* op, HierarchyHelp* hh, BaseObject* obj, LONG cloneMode, Bool* dirty);
+  // Maps the listed records onto every cached surface in turn, the first surface of the cache
+  // first, then sets every listed clone's local matrix from its parent's final frame. FALSE when
+  // a surface's mapper could not be prepared (the later surfaces are not used).
+  Bool DoMappingAll(BaseObject* op, HierarchyHelp* hh, DynArray<InputInfo*>& list);
 
   // Stores a new width (id 3100) or height (3200) into bc and, with the ratio kept, the other
   // dimension scaled alike; from a zero (or NaN) old value the other takes the new value.
@@ -93,6 +128,7 @@ class AGenerator : public ObjectData {
     forceRebuild_ = FALSE;
     return f;
   }
+  const PlaxorCounters& Counters() const { return counters_; }
   // The area ratio as parameter 3130 shows it: "--" for 0 or NaN.
   static String AreaRatioText(Real ratio);
 
@@ -100,6 +136,11 @@ class AGenerator : public ObjectData {
   // Puts a built entry at the front of the list or frees an unbuilt one; FALSE when it failed
   // for short memory.
   Bool AddEntry(CachedMapper* entry, Bool built);
+  // Maps the clones under result (the evaluation's step after a new Null was built).
+  void MapResult(BaseObject* op, HierarchyHelp* hh, BaseObject* result);
+  // Something was left out of a result (a clone, a record, a surface): the next evaluation must
+  // build anew instead of taking the partial result for current.
+  void ForgetChildren() { childrenChecksum_ = 0xFFFFFFFF; }
 
   CachedMapper* cache_ = nullptr;
   ULONG inputChecksum_ = 0xFFFFFFFF;
@@ -111,7 +152,14 @@ class AGenerator : public ObjectData {
   Real area3d_ = 0;
   UVTrafo trafo_;
   Real ratio_ = 0;
+  PlaxorCounters counters_;
+  Bool cloneFailed_ = FALSE;  // a clone of the building pass could not be made
 };
+
+// Adjusts an input link: inside a generator that takes input objects it moves up to the
+// outermost such generator; inside op's own children it stays and child names op's child that
+// holds it (to be left out of the mapping); op itself or one of its ancestors becomes NULL.
+void FixMapLinksForGenerators(BaseObject*& link, BaseObject* op, BaseObject*& child);
 
 // Registers the generator under its name string; an empty name registers nothing (TRUE).
 Bool RegisterAGenerator();

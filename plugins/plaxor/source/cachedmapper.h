@@ -45,6 +45,9 @@ class CachedMapper : public HostAllocated {
   Bool FillPolyDataArray(BaseObject* op, PolygonObject* surface);
 
   const MapperInfo& Info() const { return info_; }
+  // Places the surface at m (in the generator's frame) instead of where its own global matrix
+  // puts it: a deform cache stands for an object in the scene but has no parents of its own.
+  void PlaceSurface(const Matrix& m) { info_.surfaceMatrix = m; }
   // The last CheckAndSetData failed for short memory rather than for an unusable input.
   Bool OutOfMemory() const { return outOfMemory_; }
   Bool Restricted() const { return restricted_; }

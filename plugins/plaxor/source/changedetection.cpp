@@ -27,6 +27,15 @@ void GetDirtyHierarchy(Checksum& c, BaseObject* obj, ULONG flags) {
   for (BaseObject* child = obj->GetDown(); child; child = child->GetNext()) GetDirtyHierarchy(c, child, flags);
 }
 
+void GetDeformCacheHierarchy(Checksum& c, BaseObject* obj) {
+  if (!obj) return;
+  ULONG first, second;
+  GetNodeIdentity(obj->GetDeformCache(), first, second);
+  c.Update(first);
+  c.Update(second);
+  for (BaseObject* child = obj->GetDown(); child; child = child->GetNext()) GetDeformCacheHierarchy(c, child);
+}
+
 void GetDirtyHierarchyUp(Checksum& c, BaseObject* obj, BaseObject* stop, ULONG flags) {
   if (!obj) return;
   for (BaseObject* p = obj->GetUp(); p && p != stop; p = p->GetUp()) FeedObject(c, p, flags);

@@ -10,6 +10,12 @@
 // for every child of obj in order, recursively. A NULL obj feeds nothing.
 void GetDirtyHierarchy(Checksum& c, BaseObject* obj, ULONG flags);
 
+// Feeds the identity words of the deform cache of obj and of every object below it, in the order
+// of GetDirtyHierarchy; -1, -1 for an object without one. The host replaces a deform cache when
+// its object's global matrix changes, so moving a surface's ancestors leaves cached links to the
+// old one dangling: this feed notices it. A NULL obj feeds nothing.
+void GetDeformCacheHierarchy(Checksum& c, BaseObject* obj);
+
 // Feeds the identity words and dirty count (flags) of each ancestor of obj, from its parent up
 // to but not including stop (all of them when stop is NULL or not an ancestor). obj itself and
 // the ancestors' other children are not fed.

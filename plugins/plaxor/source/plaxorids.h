@@ -62,6 +62,16 @@ enum {
   UVMAP_MAP_FRAMESANDPOINTS = 2   // frames and points
 };
 
+// What the generator has done since it was made, for tests and plughost: sent as the data of
+// message MSG_PLAXOR_COUNTERS, which the generator answers by filling it in.
+enum { MSG_PLAXOR_COUNTERS = ID_AGENERATOR };
+struct PlaxorCounters {
+  LONG cacheRebuilds = 0;  // rebuilds of the surface cache (by the evaluation or Execute)
+  LONG resultsBuilt = 0;   // new result Nulls handed to the host
+  LONG mapperInits = 0;    // surface mappers prepared (first Init) for a mapping
+  LONG recordsMapped = 0;  // input objects a surface mapped
+};
+
 // The override tag's button: copies the enclosing generator's settings into the tag.
 enum { TUVMAP_COPYSETTINGS = 6000 };
 

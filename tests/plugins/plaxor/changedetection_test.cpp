@@ -3,6 +3,7 @@
 
 #include "c4d.h"
 #include "changedetection.h"
+#include "generator_fixtures.h"
 
 namespace {
 
@@ -47,6 +48,35 @@ TEST_F(Hierarchy, DownFeedsTheObjectThenItsSubtreeInOrder) {
   Checksum none;
   GetDirtyHierarchy(none, nullptr, 6);
   EXPECT_EQ(none.GetValue(), 0xFFFFFFFFu);
+}
+
+TEST_F(Hierarchy, DeformCachesFeedTheirIdentitiesOrMinusOne) {
+  PolygonObject* deformed = genfix::Triangle("deformed");
+  doc->InsertObject(deformed, a1, nullptr);
+  doc->InsertObject(genfix::MakeShift("shift"), deformed, nullptr);
+  ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+  BaseObject* dc = deformed->GetDeformCache();
+  ASSERT_NE(dc, nullptr);
+  const auto feed = [](Checksum& c, BaseObject* node) {
+    ULONG first, second;
+    GetNodeIdentity(node, first, second);
+    c.Update(first);
+    c.Update(second);
+  };
+  Checksum got, want;
+  GetDeformCacheHierarchy(got, root);
+  // root, a, a1, deformed (and its deformer below it), a11, b: deformed comes first under a1.
+  for (BaseObject* cache : {static_cast<BaseObject*>(nullptr), static_cast<BaseObject*>(nullptr),
+                            static_cast<BaseObject*>(nullptr), dc, static_cast<BaseObject*>(nullptr),
+                            static_cast<BaseObject*>(nullptr), static_cast<BaseObject*>(nullptr)})
+    feed(want, cache);
+  EXPECT_EQ(got.GetValue(), want.GetValue());
+  // Moving an ancestor makes the host replace the deform cache: the feed tells.
+  a->SetMl(MatrixMove(Vector(5, 0, 0)));
+  ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+  Checksum moved;
+  GetDeformCacheHierarchy(moved, root);
+  EXPECT_NE(moved.GetValue(), got.GetValue());
 }
 
 TEST_F(Hierarchy, UpFeedsTheAncestorsBelowTheStop) {
