@@ -286,6 +286,32 @@ void BM_SolveVsCholmod(benchmark::State& state) {
 #endif
 }
 
+// Arguments as BM_SmoothStep and the ordering (DirectSolveOrdering). Times the solve of one
+// step's system alone; factor_entries and factor_flops are the size of its factorisation, which
+// the machine's load does not change. Run with --benchmark_enable_random_interleaving and
+// repetitions to compare orderings on a busy machine.
+void BM_SolveOrdering(benchmark::State& state) {
+  const TestMesh& mesh = CachedMesh(LONG(state.range(0)), state.range(1) != 0);
+  std::vector<Vector> points = mesh.points;
+  StepSystem st;
+  if (!BuildStep(mesh, LONG(state.range(2)), state.range(3) != 0, points, st, nullptr)) {
+    state.SkipWithError("step failed");
+    return;
+  }
+  const DirectSolveOrdering ordering = DirectSolveOrdering(state.range(4));
+  DirectSolveFactorSize size = {0, 0.0};
+  for (auto _ : state) {
+    GeArray<float> x;
+    if (!x.Resize(3 * st.geo.unknownCount) ||
+        !SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr, ordering, &size)) {
+      state.SkipWithError("solve failed");
+      return;
+    }
+  }
+  state.counters["factor_entries"] = double(size.entries);
+  state.counters["factor_flops"] = size.flops;
+}
+
 void Cases(benchmark::internal::Benchmark* b) {
   for (int n : {100, 316})  // 10 201 and 100 489 points
     for (int triangles : {0, 1})
@@ -294,6 +320,12 @@ void Cases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_SmoothStep)->Apply(Cases)->ArgNames({"n", "tri", "mode", "sq"})->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SolveOrdering)
+    ->ArgsProduct({{316}, {0, 1}, benchmark::CreateDenseRange(SMOOTH_MODE_UNIFORM, SMOOTH_MODE_COTANGENT_NORMALISED, 1),
+                   {0, 1}, {DIRECT_SOLVE_MMD, DIRECT_SOLVE_AMD}})
+    ->ArgNames({"n", "tri", "mode", "sq", "order"})
+    ->Unit(benchmark::kMillisecond);
 
 // The 100k-point grids of the speed goals: uniform weights on quads and triangles, normalised
 // cotangents on triangles.
