@@ -4,10 +4,10 @@
 // is the process's resident peak during the case (reset before it), host_MB the host-allocator
 // bytes held while the system is solved.
 //
-// BM_SolveVsCholmod solves the identical system of a step with SimpleDirectSolveMulti and, as a
-// peer, with CHOLMOD (double precision; analyse, factorise and solve timed together) and prints
-// the ratio of the two times. CHOLMOD is only a benchmark dependency (libsuitesparse-dev): without
-// it the row is skipped. The peer runs on one thread like ours: CHOLMOD's OpenMP regions would
+// BM_SolveVsCholmod solves the identical system of a step with SimpleDirectSolveMulti (in the
+// step's ordering, SmoothStepOrdering) and, as a peer, with CHOLMOD (double precision; analyse,
+// factorise and solve timed together) and prints the ratio of the two times. Without CHOLMOD
+// (libsuitesparse-dev, which scripts/setup.sh installs) the row is skipped. The peer runs on one thread like ours: CHOLMOD's OpenMP regions would
 // otherwise spin-wait on a busy machine and time the machine instead of the solver, so main sets
 // OMP_NUM_THREADS=1 and a passive wait policy (the runtime reads them only at start: it starts
 // itself again with them).
@@ -136,7 +136,8 @@ void BM_SmoothStep(benchmark::State& state) {
     StepSystem st;
     bool ok = BuildStep(mesh, mode, squared, points, st, t);
     GeArray<float> x;
-    ok = ok && x.Resize(3 * st.geo.unknownCount) && SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr);
+    ok = ok && x.Resize(3 * st.geo.unknownCount) &&
+         SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr, SmoothStepOrdering(mode, squared));
     t[4] = Clock::now();
     if (!ok) {
       state.SkipWithError("step failed");
@@ -249,11 +250,12 @@ void BM_SolveVsCholmod(benchmark::State& state) {
     return;
   }
   const int n = st.A.Rows();
+  const DirectSolveOrdering ordering = SmoothStepOrdering(LONG(state.range(2)), state.range(3) != 0);
   double ours = 0, peer = 0, diff = 0;
   for (auto _ : state) {
     GeArray<float> x;
     const auto t0 = Clock::now();
-    const bool ok = x.Resize(3 * n) && SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr);
+    const bool ok = x.Resize(3 * n) && SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr, ordering);
     const auto t1 = Clock::now();
     cholmod_factor* L = cholmod_analyze(cs.A, &cs.common);
     const bool factored = L && cholmod_factorize(cs.A, L, &cs.common);
