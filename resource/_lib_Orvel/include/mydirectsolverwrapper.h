@@ -1,6 +1,7 @@
 // One-shot sparse direct solves of A x = b over SuperLU (single precision LU with a minimum-degree
-// ordering of A^T + A, by default SuperLU's own; see DirectSolveOrdering). Nothing is kept between calls: ordering, factors and statistics are made
-// and freed in each call, so calls on different threads may overlap.
+// ordering of A^T + A, by default SuperLU's own; see DirectSolveOrdering). Nothing is kept between
+// calls: ordering, factors and statistics are made and freed in each call, so calls on different
+// threads may overlap.
 //
 // Every block SuperLU takes comes from the host allocator: SuperLU's hooks (superlu_malloc,
 // superlu_free, superlu_abort_and_exit, SuperLU_timer_) live in the shared library
@@ -51,9 +52,9 @@ int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray
 
 // The fill-reducing column orderings a solve can factorise in, both computed from the pattern of
 // A + Aᵀ. The calls above use SuperLU's multiple minimum degree ordering. The approximate minimum
-// degree ordering is computed before SuperLU starts; its work space (about 1.2 entries of A + Aᵀ
-// plus 8 integers a row, given back before the factorisation) comes from the C heap, not the host
-// allocator.
+// degree ordering is computed before SuperLU starts; its work space (about 1.2 integers for each
+// entry of A + Aᵀ and 8 for each row, given back before the factorisation) comes from the C heap,
+// not the host allocator.
 enum DirectSolveOrdering {
   DIRECT_SOLVE_MMD = 0,  // multiple minimum degree
   DIRECT_SOLVE_AMD = 1,  // approximate minimum degree
