@@ -4,10 +4,10 @@
 // is the process's resident peak during the case (reset before it), host_MB the host-allocator
 // bytes held while the system is solved.
 //
-// BM_SolveVsCholmod solves the identical system of a step with SimpleDirectSolveMulti and, as a
-// peer, with CHOLMOD (double precision; analyse, factorise and solve timed together) and prints
-// the ratio of the two times. CHOLMOD is only a benchmark dependency (libsuitesparse-dev): without
-// it the row is skipped. The peer runs on one thread like ours: CHOLMOD's OpenMP regions would
+// BM_SolveVsCholmod solves the identical system of a step with SimpleDirectSolveMulti (in the
+// step's ordering, SmoothStepOrdering) and, as a peer, with CHOLMOD (double precision; analyse,
+// factorise and solve timed together) and prints the ratio of the two times. Without CHOLMOD
+// (libsuitesparse-dev, which scripts/setup.sh installs) the row is skipped. The peer runs on one thread like ours: CHOLMOD's OpenMP regions would
 // otherwise spin-wait on a busy machine and time the machine instead of the solver, so main sets
 // OMP_NUM_THREADS=1 and a passive wait policy (the runtime reads them only at start: it starts
 // itself again with them).
@@ -136,7 +136,8 @@ void BM_SmoothStep(benchmark::State& state) {
     StepSystem st;
     bool ok = BuildStep(mesh, mode, squared, points, st, t);
     GeArray<float> x;
-    ok = ok && x.Resize(3 * st.geo.unknownCount) && SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr);
+    ok = ok && x.Resize(3 * st.geo.unknownCount) &&
+         SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr, SmoothStepOrdering(mode, squared));
     t[4] = Clock::now();
     if (!ok) {
       state.SkipWithError("step failed");
@@ -249,11 +250,12 @@ void BM_SolveVsCholmod(benchmark::State& state) {
     return;
   }
   const int n = st.A.Rows();
+  const DirectSolveOrdering ordering = SmoothStepOrdering(LONG(state.range(2)), state.range(3) != 0);
   double ours = 0, peer = 0, diff = 0;
   for (auto _ : state) {
     GeArray<float> x;
     const auto t0 = Clock::now();
-    const bool ok = x.Resize(3 * n) && SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr);
+    const bool ok = x.Resize(3 * n) && SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr, ordering);
     const auto t1 = Clock::now();
     cholmod_factor* L = cholmod_analyze(cs.A, &cs.common);
     const bool factored = L && cholmod_factorize(cs.A, L, &cs.common);
@@ -286,6 +288,32 @@ void BM_SolveVsCholmod(benchmark::State& state) {
 #endif
 }
 
+// Arguments as BM_SmoothStep and the ordering (DirectSolveOrdering). Times the solve of one
+// step's system alone; factor_entries and factor_flops are the size of its factorisation, which
+// the machine's load does not change. Run with --benchmark_enable_random_interleaving and
+// repetitions to compare orderings on a busy machine.
+void BM_SolveOrdering(benchmark::State& state) {
+  const TestMesh& mesh = CachedMesh(LONG(state.range(0)), state.range(1) != 0);
+  std::vector<Vector> points = mesh.points;
+  StepSystem st;
+  if (!BuildStep(mesh, LONG(state.range(2)), state.range(3) != 0, points, st, nullptr)) {
+    state.SkipWithError("step failed");
+    return;
+  }
+  const DirectSolveOrdering ordering = DirectSolveOrdering(state.range(4));
+  DirectSolveFactorSize size = {0, 0.0};
+  for (auto _ : state) {
+    GeArray<float> x;
+    if (!x.Resize(3 * st.geo.unknownCount) ||
+        !SimpleDirectSolveMulti(st.A, 3, st.rhs, x, 1, nullptr, ordering, &size)) {
+      state.SkipWithError("solve failed");
+      return;
+    }
+  }
+  state.counters["factor_entries"] = double(size.entries);
+  state.counters["factor_flops"] = size.flops;
+}
+
 void Cases(benchmark::internal::Benchmark* b) {
   for (int n : {100, 316})  // 10 201 and 100 489 points
     for (int triangles : {0, 1})
@@ -294,6 +322,12 @@ void Cases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_SmoothStep)->Apply(Cases)->ArgNames({"n", "tri", "mode", "sq"})->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SolveOrdering)
+    ->ArgsProduct({{316}, {0, 1}, benchmark::CreateDenseRange(SMOOTH_MODE_UNIFORM, SMOOTH_MODE_COTANGENT_NORMALISED, 1),
+                   {0, 1}, {DIRECT_SOLVE_MMD, DIRECT_SOLVE_AMD}})
+    ->ArgNames({"n", "tri", "mode", "sq", "order"})
+    ->Unit(benchmark::kMillisecond);
 
 // The 100k-point grids of the speed goals: uniform weights on quads and triangles, normalised
 // cotangents on triangles.

@@ -74,6 +74,21 @@ TEST_P(DirectSolveModels, ResidualIsSmall) {
   EXPECT_TRUE(hostctl::ConsoleLines().empty());
 }
 
+// The same systems in the approximate minimum degree ordering; the factorisation's size comes back.
+TEST_P(DirectSolveModels, ApproximateMinimumDegreeOrderingSolvesToo) {
+  const RowSystem& s = GetParam().system;
+  const std::vector<float> b = Rhs(s.rows);
+  std::vector<float> x(b.size(), 0.0f);
+  DirectSolveFactorSize size = {-1, -1.0};
+  ASSERT_EQ(SimpleDirectSolveMulti(s.rows, s.cols, s.rowptr.data(), s.colind.data(), s.values.data(), 1, b.data(),
+                                   x.data(), GetParam().smallPivot, nullptr, DIRECT_SOLVE_AMD, &size),
+            1);
+  EXPECT_LT(RelativeResidual(s, x.data(), b.data()), 1e-5);
+  EXPECT_GE(size.entries, LLONG(s.colind.size())) << "L and U hold at least A's pattern";
+  EXPECT_GT(size.flops, 0.0);
+  EXPECT_TRUE(hostctl::ConsoleLines().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Systems, DirectSolveModels,
     ::testing::Values(ModelCase{"Tridiagonal200", Tridiagonal(200, 3.0f, -1.0f), 1},
@@ -171,9 +186,33 @@ TEST_F(DirectSolve, MatrixFormSolvesAndChecksRoomForTheResult) {
   EXPECT_EQ(hostctl::ConsoleLines().size(), 3u);
 }
 
+// The ordering asked for is the one factorised in: on a triangulated surface's pattern the two
+// orderings leave factors of different sizes, and both solve the system.
+TEST_F(DirectSolve, OrderingChangesTheFactorisationNotTheSolution) {
+  const RowSystem s = TorusMeshSystem(40, 30, 1.0f);
+  const std::vector<float> b = Rhs(s.rows);
+  std::vector<float> mmd(b.size()), amd(b.size());
+  DirectSolveFactorSize mmdSize = {0, 0.0}, amdSize = {0, 0.0};
+  const auto solve = [&](DirectSolveOrdering ordering, float* x, DirectSolveFactorSize* size) {
+    return SimpleDirectSolveMulti(s.rows, s.cols, s.rowptr.data(), s.colind.data(), s.values.data(), 1, b.data(), x,
+                                  1, nullptr, ordering, size);
+  };
+  ASSERT_EQ(solve(DIRECT_SOLVE_MMD, mmd.data(), &mmdSize), 1);
+  ASSERT_EQ(solve(DIRECT_SOLVE_AMD, amd.data(), &amdSize), 1);
+  EXPECT_NE(amdSize.entries, mmdSize.entries);
+  EXPECT_LT(RelativeResidual(s, mmd.data(), b.data()), 1e-5);
+  EXPECT_LT(RelativeResidual(s, amd.data(), b.data()), 1e-5);
+  // The calls without an ordering are the multiple minimum degree ones, bit for bit.
+  std::vector<float> plain(b.size());
+  ASSERT_EQ(SolveRaw(s, b.data(), plain.data()), 1);
+  EXPECT_EQ(plain, mmd);
+}
+
 // Fail the k-th host allocation of a solve for every k: SuperLU's own failures (reported through
 // info or through the abort routine) and the wrapper's must all end in 0 or 1 without leaks.
-TEST_F(DirectSolve, AllocationFailureSweepNeverCrashesOrLeaks) {
+class DirectSolveOrderings : public DirectSolve, public ::testing::WithParamInterface<DirectSolveOrdering> {};
+
+TEST_P(DirectSolveOrderings, AllocationFailureSweepNeverCrashesOrLeaks) {
   const RowSystem s = TorusMeshSystem(7, 5, 1.0f);
   const int nrhs = 3;
   std::vector<float> B(size_t(s.rows * nrhs));
@@ -183,7 +222,7 @@ TEST_F(DirectSolve, AllocationFailureSweepNeverCrashesOrLeaks) {
   ::testing::internal::CaptureStderr();
   const LLONG runs = hostctl::SweepAllocationFailures([&](LLONG) {
     last = SimpleDirectSolveMulti(s.rows, s.cols, s.rowptr.data(), s.colind.data(), s.values.data(), nrhs,
-                                  B.data(), X.data(), 1, nullptr);
+                                  B.data(), X.data(), 1, nullptr, GetParam());
     EXPECT_TRUE(last == 0 || last == 1);
     failures += last == 0;
   });
@@ -196,6 +235,9 @@ TEST_F(DirectSolve, AllocationFailureSweepNeverCrashesOrLeaks) {
       << "no run failed through info";
   for (int k = 0; k < nrhs; ++k) EXPECT_LT(RelativeResidual(s, X.data() + k * s.rows, B.data() + k * s.rows), 1e-5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orderings, DirectSolveOrderings, ::testing::Values(DIRECT_SOLVE_MMD, DIRECT_SOLVE_AMD),
+                         [](const auto& info) { return std::string(info.param == DIRECT_SOLVE_AMD ? "AMD" : "MMD"); });
 
 // Solves on several threads at once give bit for bit what one thread gives.
 TEST_F(DirectSolve, ThreadsGiveTheSameResultsAsOneThread) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "mydirectsolverwrapper.h"
 #include "smoothoperator.h"
 
 static_assert(sizeof(Vector) == 3 * sizeof(float), "points are read as packed floats");
@@ -107,6 +106,15 @@ void CopyUnknowns(const GeometryInfo& geo, float* values, LONG stride, LONG comp
 
 }  // namespace
 
+// The cotangent modes always work on a triangulated record. On a triangle mesh's pattern the
+// approximate minimum degree ordering leaves less fill than the multiple minimum degree one and
+// factorises faster; on a quad mesh's, which the other modes keep, and on the wider pattern of a
+// squared operator it leaves as much or more (bench_smooth, BM_SolveOrdering).
+DirectSolveOrdering SmoothStepOrdering(LONG mode, Bool squared) {
+  const Bool cot = mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED;
+  return cot && !squared ? DIRECT_SOLVE_AMD : DIRECT_SOLVE_MMD;
+}
+
 Bool BuildSystem(const GeometryInfo& geo, float dt, const SparseMatrix<float>& L,
                  const float* source, LONG stride, SparseMatrix<float>& A, GeArray<float>& b) {
   if (!IsPointOperator(geo, L)) return FALSE;
@@ -150,7 +158,8 @@ Bool ImplicitSmooth(GeometryInfo& geo, float* mapValues, float strength, LONG mo
           L.rowptr.free();
           A.SortRows();
           // One factorisation serves the three coordinates.
-          const Bool solved = SimpleDirectSolveMulti(A, int(components), b, x, 1, nullptr) != 0;
+          const Bool solved =
+              SimpleDirectSolveMulti(A, int(components), b, x, 1, nullptr, SmoothStepOrdering(mode, squared)) != 0;
           ok = solved;
           for (VLONG k = 0; ok && k < size; ++k) ok = std::isfinite(x[LONG(k)]);
           if (solved && !ok && notFinite) *notFinite = TRUE;

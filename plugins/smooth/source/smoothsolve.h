@@ -7,6 +7,7 @@
 #pragma once
 
 #include "mycontainersarray.h"
+#include "mydirectsolverwrapper.h"
 #include "mysparsematrix.h"
 #include "smoothgeometry.h"
 
@@ -34,11 +35,15 @@ template <class Thread> SmoothBreak SmoothBreakOf(Thread* thread) {
 Bool BuildSystem(const GeometryInfo& geo, float dt, const SparseMatrix<float>& L,
                  const float* source, LONG stride, SparseMatrix<float>& A, GeArray<float>& b);
 
+// The ordering a step's system is factorised in: approximate minimum degree for the cotangent
+// modes (3003, 3005) without the squared operator, multiple minimum degree otherwise.
+DirectSolveOrdering SmoothStepOrdering(LONG mode, Bool squared);
+
 // Smooths in place: the record's points (mapValues NULL) or mapValues, one float per point.
 // `strength` is spread evenly over `iterations` steps; `mode` is an operator mode (3001 .. 3005);
 // `squared` uses L L (prepare the record with rings 2). After every step `brk` is polled and a
-// break keeps the steps done so far. Each step factorises its system once and solves the three
-// coordinates together.
+// break keeps the steps done so far. Each step factorises its system once, in
+// SmoothStepOrdering(mode, squared), and solves the three coordinates together.
 // Returns TRUE when the values were smoothed, broken off, or nothing was to do (iterations < 1,
 // no unknowns, strength 0 or not a number). Returns FALSE when an operator or system could not be
 // built (memory, bad mode), a solve failed or gave non-finite values; the values are then left

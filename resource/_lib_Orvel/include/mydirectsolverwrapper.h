@@ -1,6 +1,7 @@
 // One-shot sparse direct solves of A x = b over SuperLU (single precision LU with a minimum-degree
-// ordering of A^T + A). Nothing is kept between calls: ordering, factors and statistics are made
-// and freed in each call, so calls on different threads may overlap.
+// ordering of A^T + A, by default SuperLU's own; see DirectSolveOrdering). Nothing is kept between
+// calls: ordering, factors and statistics are made and freed in each call, so calls on different
+// threads may overlap.
 //
 // Every block SuperLU takes comes from the host allocator: SuperLU's hooks (superlu_malloc,
 // superlu_free, superlu_abort_and_exit, SuperLU_timer_) live in the shared library
@@ -48,3 +49,30 @@ int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* col
 // The same for a SparseMatrix; B and X must each hold at least nrhs × A.Rows() elements.
 int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
                            GeArray<float>& X, int smallPivot, BaseThread* thread);
+
+// The fill-reducing column orderings a solve can factorise in, both computed from the pattern of
+// A + Aᵀ. The calls above use SuperLU's multiple minimum degree ordering. The approximate minimum
+// degree ordering is computed before SuperLU starts; its work space (about 1.2 integers for each
+// entry of A + Aᵀ and 8 for each row, given back before the factorisation) comes from the C heap,
+// not the host allocator.
+enum DirectSolveOrdering {
+  DIRECT_SOLVE_MMD = 0,  // multiple minimum degree
+  DIRECT_SOLVE_AMD = 1,  // approximate minimum degree
+};
+
+// The size of a solve's factorisation: the entries stored in L and U together (the diagonal
+// counted once) and the floating-point operations that made them.
+struct DirectSolveFactorSize {
+  LLONG entries;
+  double flops;
+};
+
+// SimpleDirectSolveMulti in the given ordering. When size is given and the solve succeeds, it
+// receives the size of the factorisation.
+int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
+                           const float* values, int nrhs, const float* B, float* X, int smallPivot,
+                           BaseThread* thread, DirectSolveOrdering ordering,
+                           DirectSolveFactorSize* size = nullptr);
+int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
+                           GeArray<float>& X, int smallPivot, BaseThread* thread,
+                           DirectSolveOrdering ordering, DirectSolveFactorSize* size = nullptr);

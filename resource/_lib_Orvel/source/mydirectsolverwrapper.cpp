@@ -13,6 +13,8 @@ extern "C" {
 #include <slu_sdefs.h>
 }
 
+#include <amd.h>
+
 #include "mysuperluhooks.h"
 
 namespace {
@@ -26,6 +28,8 @@ constexpr int kAbandoned = INT_MIN;  // the solve ended through the abort routin
 // pointer, so its contents are still valid in memory when the abort routine jumps back.
 struct SolveCall {
   int nrow, ncol, nrhs, smallPivot;
+  DirectSolveOrdering ordering;
+  DirectSolveFactorSize size;
   const int* rowptr;
   const int* colind;
   const float* values;
@@ -122,6 +126,21 @@ __attribute__((noinline)) int RunSuperLU(SolveCall* c) {
 
   set_default_options(&c->options);
   c->options.ColPerm = MMD_AT_PLUS_A;
+  if (c->ordering == DIRECT_SOLVE_AMD) {
+    // AMD reads the compressed rows as columns and orders the pattern of A + Aᵀ, which is the
+    // same either way. It lists the unknowns in elimination order; SuperLU wants each unknown's
+    // place in that order.
+    int* order = intMalloc(c->nrow);
+    if (!order) ReportFailedAllocation("Malloc fails for the ordering.", __LINE__);
+    const int status = amd_order(c->nrow, c->rowptr, c->colind, order, nullptr, nullptr);
+    if (status != AMD_OK && status != AMD_OK_BUT_JUMBLED) {
+      SUPERLU_FREE(order);  // the rows were checked: only memory can be short
+      ReportFailedAllocation("Malloc fails for the AMD ordering.", __LINE__);
+    }
+    for (int k = 0; k < c->nrow; ++k) c->perm_c[order[k]] = k;
+    SUPERLU_FREE(order);
+    c->options.ColPerm = MY_PERMC;
+  }
   c->options.SymmetricMode = YES;
   c->options.DiagPivotThresh = c->smallPivot ? 0.01 : 0.1;
   StatInit(&c->stat);
@@ -146,6 +165,11 @@ __attribute__((noinline)) int RunSuperLU(SolveCall* c) {
   c->L.Store = nullptr;
   c->U.Store = nullptr;
   sgssv(&c->options, &c->A, c->perm_c, c->perm_r, &c->L, &c->U, &c->X, &c->stat, &c->info);
+  if (c->info == 0) {
+    c->size.entries = LLONG(static_cast<SCformat*>(c->L.Store)->nnz) +
+                      LLONG(static_cast<NCformat*>(c->U.Store)->nnz) - c->nrow;
+    c->size.flops = double(c->stat.ops[FACT]);
+  }
 
   SUPERLU_FREE(c->perm_r);
   SUPERLU_FREE(c->perm_c);
@@ -162,7 +186,8 @@ __attribute__((noinline)) int RunSuperLU(SolveCall* c) {
 }
 
 int Solve(int nrow, int ncol, const int* rowptr, const int* colind, const float* values, int nrhs,
-          const float* b, float* x, int smallPivot) {
+          const float* b, float* x, int smallPivot, DirectSolveOrdering ordering,
+          DirectSolveFactorSize* size) {
   if (nrow == 0 && ncol == 0) return 1;
   if (nrhs < 1 || !x) {
     GeDebugOut("SimpleDirectSolve: no right-hand side to solve for");
@@ -186,12 +211,16 @@ int Solve(int nrow, int ncol, const int* rowptr, const int* colind, const float*
   call.colind = colind;
   call.values = values;
   call.x = x;
+  call.ordering = ordering;
   int info;
   {
     FlushSubnormals flush;
     info = RunSuperLU(&call);
   }
-  if (info == 0) return 1;
+  if (info == 0) {
+    if (size) *size = call.size;
+    return 1;
+  }
   if (info == kAbandoned) return 0;  // the abort routine has reported it
   if (info > ncol)
     GeDebugOut("SuperLU Error: Out of Memory ( %i bytes needed )", info);
@@ -222,7 +251,7 @@ Bool FitsSolve(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& b, 
 
 int SimpleDirectSolve(int nrow, int ncol, const int* rowptr, const int* colind, const float* values,
                       const float* b, float* x, int smallPivot, BaseThread*) {
-  return Solve(nrow, ncol, rowptr, colind, values, 1, b, x, smallPivot);
+  return Solve(nrow, ncol, rowptr, colind, values, 1, b, x, smallPivot, DIRECT_SOLVE_MMD, nullptr);
 }
 
 int SimpleDirectSolve(const SparseMatrix<float>& A, const GeArray<float>& b, GeArray<float>& x,
@@ -232,13 +261,26 @@ int SimpleDirectSolve(const SparseMatrix<float>& A, const GeArray<float>& b, GeA
 
 int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
                            const float* values, int nrhs, const float* B, float* X, int smallPivot,
-                           BaseThread*) {
-  return Solve(nrow, ncol, rowptr, colind, values, nrhs, B, X, smallPivot);
+                           BaseThread* thread) {
+  return SimpleDirectSolveMulti(nrow, ncol, rowptr, colind, values, nrhs, B, X, smallPivot, thread,
+                                DIRECT_SOLVE_MMD);
 }
 
 int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
-                           GeArray<float>& X, int smallPivot, BaseThread*) {
+                           GeArray<float>& X, int smallPivot, BaseThread* thread) {
+  return SimpleDirectSolveMulti(A, nrhs, B, X, smallPivot, thread, DIRECT_SOLVE_MMD);
+}
+
+int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
+                           const float* values, int nrhs, const float* B, float* X, int smallPivot,
+                           BaseThread*, DirectSolveOrdering ordering, DirectSolveFactorSize* size) {
+  return Solve(nrow, ncol, rowptr, colind, values, nrhs, B, X, smallPivot, ordering, size);
+}
+
+int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
+                           GeArray<float>& X, int smallPivot, BaseThread*, DirectSolveOrdering ordering,
+                           DirectSolveFactorSize* size) {
   if (!FitsSolve(A, nrhs, B, X)) return 0;
   return Solve(A.Rows(), A.cols, A.rowptr.data, A.colind.data, A.values.data, nrhs, B.data, X.data,
-               smallPivot);
+               smallPivot, ordering, size);
 }
