@@ -265,9 +265,16 @@ bool SaveViewPng(BaseDraw* bd, const std::string& path) {
 
 namespace {
 
+// The shortest text that reads back as v, or as the same Real when v is one (limits taken from
+// descriptions are Reals: 0.001 rather than 0.00100000005).
 std::string Number(double v) {
+  const bool real = double(Real(v)) == v;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    const double back = std::strtod(buf, nullptr);
+    if (back == v || (real && Real(back) == Real(v))) break;
+  }
   return buf;
 }
 
