@@ -331,6 +331,23 @@ inline Lanes Max(Lanes a, Lanes b) {
   return a > b ? a : b;
 #endif
 }
+// Lane i of v moved to lane i ^ S (S 1 or 2).
+template <int S> inline Lanes Swap(Lanes v) {
+#if defined(__SSE2__)
+  const __m128 x = __m128(v);
+  return Lanes(S == 1 ? _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)) : _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 3, 2)));
+#else
+  return Lanes{v[0 ^ S], v[1 ^ S], v[2 ^ S], v[3 ^ S]};
+#endif
+}
+// Per lane, the three least of lane i's and lane i ^ S's ascending three least (no NaN). The third
+// takes three from one side, or two from one side and one from the other.
+template <int S> inline void MergeLeast3(Lanes (&m)[3]) {
+  const Lanes a = m[0], b = m[1], c = m[2], a2 = Swap<S>(a), b2 = Swap<S>(b), c2 = Swap<S>(c);
+  m[0] = Min(a, a2);
+  m[1] = Min(Min(b, b2), Max(a, a2));
+  m[2] = Min(Min(c, c2), Min(Max(b, a2), Max(a, b2)));
+}
 // Bit i set when lane i of the comparison holds.
 inline unsigned LaneBits(LaneMask m) {
 #if defined(__SSE2__)
@@ -390,18 +407,39 @@ struct MinkowskiBounds {
   }
 };
 
+// The points that can be among the nearest three of any sample near an anchor sample a of the same
+// cell: those whose distance from a is at most F3(a) + 2 kReach plus a margin, in table order. A
+// sample p no farther from a than kReach in the Manhattan norm (which bounds every metric's norm
+// here) has F3(p) <= F3(a) + |p - a|, and a point within F3(p) of p lies within F3(a) + 2 |p - a|
+// of a. The margin (2^-10) covers by far the rounding of the measured distances (under 2^-18),
+// of the squared bounds Minkowski compares and of |p - a|.
+constexpr Real kReach = 0.25f;
+constexpr Real kReachMargin = 0x1p-10f;
+struct Anchor3 {
+  bool valid = false;
+  LONG metric = 0;
+  LReal exponent = 0;
+  Real at[3] = {0, 0, 0};
+  int n = 0;  // points listed, padded to whole lanes by points far outside the neighbourhood
+  alignas(16) Real offset[3][84] = {};  // per axis, the point's cell offset -1, 0 or 1
+  alignas(16) Real draw[3][84] = {};    // per axis, the point's place inside its cell
+  uint8_t slot[84] = {};                // 4k + i: point i of cell k
+};
+
 // The hashes of the 27 cells around the last sample's cell on this thread, in cubes3d order; a
 // scan asks for many samples in one cell before it moves on.
 struct Hood3 {
   bool aimed = false;
-  LONG cell[3], period[3];
-  LONG hash[27];
+  LONG cell[3] = {}, period[3] = {};
+  LONG hash[27] = {};
   MinkowskiBounds minkowski;
+  Anchor3 anchor;
 };
 thread_local Hood3 tHood3;
 
 __attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
   hood.aimed = true;
+  hood.anchor.valid = false;
   std::memcpy(hood.cell, cell, sizeof cell);
   std::memcpy(hood.period, period, sizeof period);
   LONG n[3][3];  // per axis, the wrapped coordinates of the cells at offsets -1, 0, 1
@@ -421,10 +459,14 @@ __attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const 
     hood.hash[k] = perm[(n[0][cubes3d[k][0] + 1] + yz[cubes3d[k][1] + 1][cubes3d[k][2] + 1]) & 1023];
 }
 
-inline void Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
+// True when the sample stays in the last sample's neighbourhood.
+inline bool Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
   if (!hood.aimed || ((hood.cell[0] ^ cell[0]) | (hood.cell[1] ^ cell[1]) | (hood.cell[2] ^ cell[2]) |
-                      (hood.period[0] ^ period[0]) | (hood.period[1] ^ period[1]) | (hood.period[2] ^ period[2])) != 0)
+                      (hood.period[0] ^ period[0]) | (hood.period[1] ^ period[1]) | (hood.period[2] ^ period[2])) != 0) {
     Reaim3(hood, cell, period);
+    return false;
+  }
+  return true;
 }
 
 // |v|^e as the sequential search computes it. For exponents 1 and 2 the power of a float is exact
@@ -473,66 +515,129 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
   const Real at[3] = {p.x, p.y, p.z};
   const LONG periods[3] = {s.periodX, s.periodY, s.periodZ};
   LONG cell[3], period[3];
+  Real fraction[3];
   Real rel[3][3];  // per axis, offset - fraction for the offsets -1, 0, 1
   for (int a = 0; a < 3; ++a) {
     cell[a] = CellOf(at[a]);
     period[a] = ClampPeriod(periods[a]);
-    const Real f = at[a] - Real(cell[a]);
-    for (int o = 0; o < 3; ++o) rel[a][o] = Real(o - 1) - f;
+    fraction[a] = at[a] - Real(cell[a]);
+    for (int o = 0; o < 3; ++o) rel[a][o] = Real(o - 1) - fraction[a];
   }
   Hood3& hood = tHood3;
-  Aim3(hood, cell, period);
+  const bool stayed = Aim3(hood, cell, period);
   const LReal e = s.exponent;
   if constexpr (M == VOR_MINKOWSKI) hood.minkowski.Aim(e);
+  // The offsets bound every distance's rounding only while each fraction lies in [0, 1), which
+  // fails only where the cells are clamped.
+  const bool inCell = fraction[0] >= 0 && fraction[0] < 1 && fraction[1] >= 0 && fraction[1] < 1 &&
+                      fraction[2] >= 0 && fraction[2] < 1;
+  Anchor3& anchor = hood.anchor;
   alignas(16) Real near[27][4], reach[M == VOR_MINKOWSKI ? 27 : 1][4];
-  Lanes least[2] = {Splat(INFINITY), Splat(INFINITY)};
-#pragma GCC unroll 27
-  for (int k = 0; k < 27; ++k) {
-    const CellLanes& c = kPoints3.cell[hood.hash[k]];
-    Lanes v[3];
-#pragma GCC unroll 3
-    for (int a = 0; a < 3; ++a) v[a] = Splat(rel[a][cubes3d[k][a] + 1]) + Load(c.at[a]);
-    Lanes rv, nv;
-    if constexpr (M == VOR_MINKOWSKI) {
-      hood.minkowski.Measure(v, rv, nv);
-      std::memcpy(reach[k], &rv, sizeof rv);
-    } else {
-      rv = nv = Key3<M>(v);
-    }
-    least[k & 1] = Min(rv, least[k & 1]);
-    std::memcpy(near[k], &nv, sizeof nv);
-  }
-  const Lanes lo = Min(least[0], least[1]);
   const Real margin = M == VOR_MINKOWSKI ? 1.0f + 0x1p-16f : 1.0f + 0x1p-20f;
-  const Real third = FMax(FMax(lo[0], lo[1]), lo[2]);
-  if constexpr (M == VOR_MINKOWSKI) {
-    // Three points within 2^-30 of the sample: their squared bounds or powers may have
-    // underflowed and bound nothing, so the sequential search decides.
-    if (!(third >= 0x1p-60f)) {
-      Voronoi3dT<M>(p, s, r);
-      return;
+  // The points that may be among the nearest three, in table order.
+  struct Candidate {
+    int slot;  // 4k + i: point i of cell k
+    Real near, reach;
+  } chosen[81];
+  int count = 0;
+  const bool reuse = stayed && inCell && anchor.valid && anchor.metric == M && anchor.exponent == e &&
+                     std::fabs(at[0] - anchor.at[0]) + std::fabs(at[1] - anchor.at[1]) +
+                             std::fabs(at[2] - anchor.at[2]) <= kReach;
+  if (reuse) {
+    // Only the anchor's list is measured, lane by lane in the same operations as below, and its
+    // Near and Reach values go where the full measure would have put them.
+    alignas(16) Real listNear[84], listReach[M == VOR_MINKOWSKI ? 84 : 1];
+    Lanes least[3] = {Splat(INFINITY), Splat(INFINITY), Splat(INFINITY)};  // per lane, the three least
+    for (int j = 0; j < anchor.n; j += 4) {
+      Lanes v[3];
+#pragma GCC unroll 3
+      for (int a = 0; a < 3; ++a)
+        v[a] = (Load(*reinterpret_cast<const Real(*)[4]>(&anchor.offset[a][j])) - Splat(fraction[a])) +
+               Load(*reinterpret_cast<const Real(*)[4]>(&anchor.draw[a][j]));
+      Lanes rv, nv;
+      if constexpr (M == VOR_MINKOWSKI) {
+        hood.minkowski.Measure(v, rv, nv);
+        std::memcpy(&listReach[j], &rv, sizeof rv);
+      } else {
+        rv = nv = Key3<M>(v);
+      }
+      least[2] = Min(Max(rv, least[1]), least[2]);
+      least[1] = Min(Max(rv, least[0]), least[1]);
+      least[0] = Min(rv, least[0]);
+      std::memcpy(&listNear[j], &nv, sizeof nv);
     }
-  }
-  const Lanes bound = Splat(third * margin);
-  uint64_t candidates[2] = {0, 0};  // bit 4k + i: point i of cell k; NaN is never one
+    // The third least Reach value of the list bounds the third least distance: merge the lanes'
+    // three least pairwise, then the pairs.
+    MergeLeast3<1>(least);
+    MergeLeast3<2>(least);
+    const Real third = least[2][0];
+    if constexpr (M == VOR_MINKOWSKI) {
+      if (!(third >= 0x1p-60f)) {
+        Voronoi3dT<M>(p, s, r);
+        return;
+      }
+    }
+    const Lanes bound = Splat(third * margin);
+    for (int j = 0; j < anchor.n; j += 4)
+      for (unsigned bits = LaneBits(Load(*reinterpret_cast<const Real(*)[4]>(&listNear[j])) <= bound); bits != 0;
+           bits &= bits - 1) {
+        const int listed = j + __builtin_ctz(bits);
+        if constexpr (M == VOR_MINKOWSKI) chosen[count].reach = listReach[listed];
+        chosen[count].near = listNear[listed];
+        chosen[count++].slot = anchor.slot[listed];
+      }
+  } else {
+    Lanes least[2] = {Splat(INFINITY), Splat(INFINITY)};
 #pragma GCC unroll 27
-  for (int k = 0; k < 27; ++k)
-    candidates[k >> 4] |= uint64_t(LaneBits(Load(near[k]) <= bound) & 7u) << (4 * (k & 15));
+    for (int k = 0; k < 27; ++k) {
+      const CellLanes& c = kPoints3.cell[hood.hash[k]];
+      Lanes v[3];
+#pragma GCC unroll 3
+      for (int a = 0; a < 3; ++a) v[a] = Splat(rel[a][cubes3d[k][a] + 1]) + Load(c.at[a]);
+      Lanes rv, nv;
+      if constexpr (M == VOR_MINKOWSKI) {
+        hood.minkowski.Measure(v, rv, nv);
+        std::memcpy(reach[k], &rv, sizeof rv);
+      } else {
+        rv = nv = Key3<M>(v);
+      }
+      least[k & 1] = Min(rv, least[k & 1]);
+      std::memcpy(near[k], &nv, sizeof nv);
+    }
+    const Lanes lo = Min(least[0], least[1]);
+    const Real third = FMax(FMax(lo[0], lo[1]), lo[2]);
+    if constexpr (M == VOR_MINKOWSKI) {
+      // Three points within 2^-30 of the sample: their squared bounds or powers may have
+      // underflowed and bound nothing, so the sequential search decides.
+      if (!(third >= 0x1p-60f)) {
+        Voronoi3dT<M>(p, s, r);
+        return;
+      }
+    }
+    const Lanes bound = Splat(third * margin);
+    uint64_t candidates[2] = {0, 0};  // bit 4k + i: point i of cell k; NaN is never one
+#pragma GCC unroll 27
+    for (int k = 0; k < 27; ++k)
+      candidates[k >> 4] |= uint64_t(LaneBits(Load(near[k]) <= bound) & 7u) << (4 * (k & 15));
+    for (int half = 0; half < 2; ++half)
+      for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
+        const int slot = half * 64 + __builtin_ctzll(bits);
+        if constexpr (M == VOR_MINKOWSKI) chosen[count].reach = reach[slot >> 2][slot & 3];
+        chosen[count].near = near[slot >> 2][slot & 3];
+        chosen[count++].slot = slot;
+      }
+  }
   Best3 best;
   if constexpr (M == VOR_MINKOWSKI) {
     // The powers are dear. The candidates hold the three least Reach values, so the third least
     // of theirs bounds the third least distance more tightly than the lanes did.
-    int slots[81], n = 0;
     Real r1 = INFINITY, r2 = INFINITY, r3 = INFINITY;
-    for (int half = 0; half < 2; ++half)
-      for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
-        const int slot = half * 64 + __builtin_ctzll(bits);
-        const Real x = reach[slot >> 2][slot & 3];
-        r3 = FMin(FMax(x, r2), r3);
-        r2 = FMin(FMax(x, r1), r2);
-        r1 = FMin(x, r1);
-        slots[n++] = slot;
-      }
+    for (int j = 0; j < count; ++j) {
+      const Real x = chosen[j].reach;
+      r3 = FMin(FMax(x, r2), r3);
+      r2 = FMin(FMax(x, r1), r2);
+      r1 = FMin(x, r1);
+    }
     const Real tighter = r3 * margin;
     // The sums of powers of those left; only sums that may round to a distance no farther than
     // the third least take the root. Above the cut a root exceeds the third least sum's by a
@@ -544,9 +649,9 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
     } sums[81];
     int m = 0;
     LReal k1 = INFINITY, k2 = INFINITY, k3 = INFINITY;
-    for (int j = 0; j < n; ++j) {
-      const int slot = slots[j], k = slot >> 2, i = slot & 3;
-      if (!(near[k][i] <= tighter)) continue;
+    for (int j = 0; j < count; ++j) {
+      const int slot = chosen[j].slot, k = slot >> 2, i = slot & 3;
+      if (!(chosen[j].near <= tighter)) continue;
       const CellLanes& c = kPoints3.cell[hood.hash[k]];
       LReal t[3];
       for (int a = 0; a < 3; ++a) t[a] = MinkowskiTerm(rel[a][cubes3d[k][a] + 1] + c.at[a][i], e);
@@ -561,15 +666,43 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
       if (sums[j].key <= cut) best.Insert(e == 1.0 ? Real(sums[j].key) : Real(std::pow(sums[j].key, 1.0 / e)), sums[j].at);
   } else {
     Measure<M> m{};
-    for (int half = 0; half < 2; ++half)
-      for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
-        const int slot = half * 64 + __builtin_ctzll(bits);
-        best.Insert(m.Root(near[slot >> 2][slot & 3]), slot);
-      }
+    for (int j = 0; j < count; ++j) best.Insert(m.Root(chosen[j].near), chosen[j].slot);
   }
   std::memcpy(&r.f1, &best.d[0], sizeof(Real));
   std::memcpy(&r.f2, &best.d[1], sizeof(Real));
   std::memcpy(&r.f3, &best.d[2], sizeof(Real));
+  if (!reuse && stayed && inCell && best.slot[2] >= 0) {
+    // A second sample in one cell suggests a scan: this one becomes the anchor. Near values are
+    // squared for Euclidean and Minkowski.
+    const Real reachOut = r.f3 + 2.0f * kReach + kReachMargin;
+    const Lanes limit = Splat(M == VOR_EUCLIDEAN || M == VOR_MINKOWSKI ? reachOut * reachOut : reachOut);
+    uint64_t listed[2] = {0, 0};
+#pragma GCC unroll 27
+    for (int k = 0; k < 27; ++k)
+      listed[k >> 4] |= uint64_t(LaneBits(Load(near[k]) <= limit) & 7u) << (4 * (k & 15));
+    int n = 0;
+    for (int half = 0; half < 2; ++half)
+      for (uint64_t bits = listed[half]; bits != 0; bits &= bits - 1, ++n) {
+        const int slot = half * 64 + __builtin_ctzll(bits), k = slot >> 2, i = slot & 3;
+        const CellLanes& c = kPoints3.cell[hood.hash[k]];
+#pragma GCC unroll 3
+        for (int a = 0; a < 3; ++a) {
+          anchor.offset[a][n] = Real(cubes3d[k][a]);
+          anchor.draw[a][n] = c.at[a][i];
+        }
+        anchor.slot[n] = uint8_t(slot);
+      }
+    anchor.valid = n >= 3;
+    anchor.metric = M;
+    anchor.exponent = e;
+    for (int a = 0; a < 3; ++a) anchor.at[a] = at[a];
+    for (; n % 4 != 0; ++n)
+      for (int a = 0; a < 3; ++a) {
+        anchor.offset[a][n] = 0;
+        anchor.draw[a][n] = 1.0e6f;
+      }
+    anchor.n = n;
+  }
   LONG ids[3];
   for (int j = 0; j < 3; ++j)
     ids[j] = best.slot[j] < 0 ? 0 : perm[(hood.hash[best.slot[j] >> 2] + (best.slot[j] & 3)) & 1023];

@@ -592,4 +592,30 @@ TEST(CellNoise, ScanGivesWhatLoneSamplesGive) {
   }
 }
 
+// A scan that wanders back and forth along every axis in steps of up to a quarter cell, often
+// ending near a point measured for an earlier sample, gives what lone samples give.
+TEST(CellNoise, WanderingScanGivesWhatLoneSamplesGive) {
+  for (const PinnedSettings& p : kPinnedSettings) {
+    const VorSettings s = PinnedSettingsNamed(p.name);
+    Random rnd;
+    rnd.Init(1234);
+    std::vector<Vector> at;
+    Vector walk(-1.3f, 0.4f, 2.1f);
+    for (int i = 0; i < 600; ++i) {
+      const Real step = Real(1 + i % 4) * 0.0625f;
+      walk += Vector(rnd.Get01() - 0.5f, rnd.Get01() - 0.5f, rnd.Get01() - 0.5f) * step;
+      at.push_back(walk);
+    }
+    std::vector<VorRes> scan(at.size());
+    for (size_t i = 0; i < at.size(); ++i) Voronoi3d(at[i], 0, s, scan[i]);
+    for (size_t i = 0; i < at.size(); ++i) {
+      VorRes other, alone;
+      Voronoi3d(Vector(Real(i) * 7.3f, -Real(i), 40.0f), 0, VorSettings(), other);
+      Voronoi3d(at[i], 0, s, alone);
+      ExpectSame(scan[i], alone, std::string(p.name) + " sample " + std::to_string(i));
+    }
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
