@@ -1,8 +1,9 @@
 // One implicit smoothing step over noisy grids of about 10k and 100k points, as quads and as
 // triangles, in every mode with and without the squared operator. Each phase is timed on its own
 // (milliseconds per step in the counters prep_ms, operator_ms, system_ms, solve_ms); peak_rss_MB
-// is the process's resident peak during the case (reset before it), host_MB the host-allocator
-// bytes held while the system is solved.
+// is the process's resident peak during the case (reset before it), peak_growth_MB that peak less
+// the resident size at the start of the case, host_MB the host-allocator bytes held while the
+// system is solved.
 //
 // BM_SolveVsCholmod solves the identical system of a step with SimpleDirectSolveMulti (in the
 // step's ordering, SmoothStepOrdering) and, as a peer, with CHOLMOD (double precision; analyse,
@@ -49,19 +50,21 @@ const TestMesh& CachedMesh(LONG n, bool triangles) {
   return cache[k][triangles];
 }
 
-// Resets the kernel's resident-set high-water mark; reads it back in MiB.
+// Resets the kernel's resident-set high-water mark; the status line `key` (VmHWM: the peak,
+// VmRSS: the present size) in MiB.
 void ResetPeakRss() {
   if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
     std::fputs("5", f);
     std::fclose(f);
   }
 }
-double PeakRssMB() {
+double StatusMB(const char* key) {
   double mb = 0;
   if (FILE* f = std::fopen("/proc/self/status", "r")) {
     char line[256];
+    const size_t n = std::strlen(key);
     while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, "VmHWM:", 6) == 0) mb = double(std::atol(line + 6)) / 1024.0;
+      if (std::strncmp(line, key, n) == 0) mb = double(std::atol(line + n)) / 1024.0;
     std::fclose(f);
   }
   return mb;
@@ -126,6 +129,7 @@ void BM_SmoothStep(benchmark::State& state) {
   const Bool squared = state.range(3) != 0;
   const TestMesh& mesh = CachedMesh(n, triangles);
   ResetPeakRss();
+  const double startMB = StatusMB("VmRSS:");
   double prep = 0, op = 0, sys = 0, solve = 0, hostMB = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -156,7 +160,8 @@ void BM_SmoothStep(benchmark::State& state) {
   state.counters["system_ms"] = sys / it;
   state.counters["solve_ms"] = solve / it;
   state.counters["host_MB"] = hostMB;
-  state.counters["peak_rss_MB"] = PeakRssMB();
+  state.counters["peak_rss_MB"] = StatusMB("VmHWM:");
+  state.counters["peak_growth_MB"] = StatusMB("VmHWM:") - startMB;
 }
 
 #if ORVEL_BENCH_CHOLMOD

@@ -270,6 +270,10 @@ namespace {
 std::string Number(double v) {
   const bool real = double(Real(v)) == v;
   char buf[32];
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {  // whole numbers as they are typed: 20, not 2e+01
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     const double back = std::strtod(buf, nullptr);

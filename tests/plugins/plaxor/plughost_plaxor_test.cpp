@@ -57,7 +57,7 @@ TEST_F(PlughostPlaxor, RefusesWhatItCannotUse) {
       {{f1, marker, out, "colour=1"}, 2, "bad setting \"colour=1\""},
       {{f1, marker, out, "at=1,2"}, 2, "bad setting \"at=1,2\": not x,y,z"},
       {{f1, marker, out, "fit=4"}, 2, "bad setting \"fit=4\""},
-      {{f1, marker, out, "width=0"}, 2, "bad setting \"width=0\": out of range"},
+      {{f1, marker, out, "width=0"}, 2, "bad setting \"width=0\": out of range (0.001 or more)"},
       {{f1, marker, out, "heightfactor=-1"}, 2, "bad setting \"heightfactor=-1\": out of range"},
       {{dir / "missing.obj", marker, out}, 1, "missing.obj: cannot be opened"},
       {{dir / "empty.obj", marker, out}, 1, "empty.obj: no polygons"},
