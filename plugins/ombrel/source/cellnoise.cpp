@@ -544,8 +544,8 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
                      std::fabs(at[0] - anchor.at[0]) + std::fabs(at[1] - anchor.at[1]) +
                              std::fabs(at[2] - anchor.at[2]) <= kReach;
   if (reuse) {
-    // Only the anchor's list is measured, lane by lane in the same operations as below, and its
-    // Near and Reach values go where the full measure would have put them.
+    // Only the anchor's list is measured, lane by lane in the same operations as below; it holds
+    // the nearest three, so what follows picks the same points with the same distances.
     alignas(16) Real listNear[84], listReach[M == VOR_MINKOWSKI ? 84 : 1];
     Lanes least[3] = {Splat(INFINITY), Splat(INFINITY), Splat(INFINITY)};  // per lane, the three least
     for (int j = 0; j < anchor.n; j += 4) {
