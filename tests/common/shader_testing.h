@@ -8,6 +8,7 @@
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "hostctl.h"
+#include "hostctl_render.h"
 #include "plugin_paths.h"
 #include "testshaders.h"
 
@@ -35,6 +36,18 @@ class LinkingShaderTest : public ::testing::Test {
     EXPECT_TRUE(sh_->InsertShader(sub));
     sh_->GetDataInstance()->SetLink(id, sub);
     return sub;
+  }
+
+  // Renders the node over a 96 x 64 floor on one thread and on six: the images must be the same.
+  void ExpectOneAndSixThreadsAgree() {
+    hostctl::RenderSetup setup = hostctl::FloorScene(96, 64);
+    hostctl::RenderedImage one, six;
+    setup.threads = 1;
+    ASSERT_EQ(hostctl::RenderShader(sh_, setup, one), INITRENDERRESULT_OK);
+    setup.threads = 6;
+    ASSERT_EQ(hostctl::RenderShader(sh_, setup, six), INITRENDERRESULT_OK);
+    ASSERT_EQ(one.pixels.size(), six.pixels.size());
+    for (size_t i = 0; i < one.pixels.size(); ++i) ASSERT_EQ(one.pixels[i], six.pixels[i]) << i;
   }
 
   LONG id_;

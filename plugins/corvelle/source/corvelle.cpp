@@ -1,6 +1,7 @@
 #include "corvelle.h"
 
 #include "corvelleids.h"
+#include "linkedshader.h"
 #include "orvel_entry.h"
 
 namespace corvelle {
@@ -9,10 +10,6 @@ namespace {
 
 const SplineData* Curve(const BaseContainer& bc, LONG id) {
   return static_cast<const SplineData*>(bc.GetCustomDataType(id, CUSTOMDATATYPE_SPLINE));
-}
-
-BaseShader* LinkedShader(const BaseContainer& bc, LONG id, const BaseDocument* doc) {
-  return static_cast<BaseShader*>(bc.GetLink(id, doc, Xbase));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pelmire.h"
 
+#include "linkedshader.h"
 #include "orvel_entry.h"
 #include "pelmireids.h"
 
@@ -13,10 +14,6 @@ constexpr LONG kLinkIds[4] = {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELM
 BaseShader** LinkSlot(ScatterLinks& links, LONG i) {
   BaseShader** slots[4] = {&links.thing, &links.mask, &links.density, &links.size};
   return slots[i];
-}
-
-BaseShader* LinkedShader(const BaseContainer& bc, LONG id, const BaseDocument* doc) {
-  return static_cast<BaseShader*>(bc.GetLink(id, doc, Xbase));
 }
 
 }  // namespace

@@ -125,13 +125,7 @@ TEST_F(Corvelle, ShortMemoryInInitRenderFailsCleanly) {
 }
 
 TEST_F(Corvelle, OneAndSixThreadsRenderTheSameStarsAndOutputAllocatesNothing) {
-  hostctl::RenderSetup setup = hostctl::FloorScene(96, 64);
-  hostctl::RenderedImage one, six;
-  setup.threads = 1;
-  ASSERT_EQ(hostctl::RenderShader(sh_, setup, one), INITRENDERRESULT_OK);
-  setup.threads = 6;
-  ASSERT_EQ(hostctl::RenderShader(sh_, setup, six), INITRENDERRESULT_OK);
-  for (size_t i = 0; i < one.pixels.size(); ++i) ASSERT_EQ(one.pixels[i], six.pixels[i]) << i;
+  ASSERT_NO_FATAL_FAILURE(ExpectOneAndSixThreadsAgree());
 
   InitRenderStruct irs;
   ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);

@@ -157,14 +157,7 @@ TEST_F(Pelmire, OneAndSixThreadsRenderTheSameImage) {
   sh_->GetDataInstance()->SetReal(PELMIRE_VARIATION, 0.4f);
   Link(PELMIRE_THING, ID_TEST_PROBE_SHADER);
   Link(PELMIRE_DENSITY, ID_TEST_CONSTANT_SHADER, Vector(0.8f));
-  hostctl::RenderSetup setup = hostctl::FloorScene(96, 64);
-  hostctl::RenderedImage one, six;
-  setup.threads = 1;
-  ASSERT_EQ(hostctl::RenderShader(sh_, setup, one), INITRENDERRESULT_OK);
-  setup.threads = 6;
-  ASSERT_EQ(hostctl::RenderShader(sh_, setup, six), INITRENDERRESULT_OK);
-  ASSERT_EQ(one.pixels.size(), six.pixels.size());
-  for (size_t i = 0; i < one.pixels.size(); ++i) ASSERT_EQ(one.pixels[i], six.pixels[i]) << i;
+  ExpectOneAndSixThreadsAgree();
 }
 
 TEST_F(Pelmire, OutputAllocatesNothing) {
