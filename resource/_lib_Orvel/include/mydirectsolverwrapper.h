@@ -39,22 +39,11 @@ int SimpleDirectSolve(int nrow, int ncol, const int* rowptr, const int* colind, 
 int SimpleDirectSolve(const SparseMatrix<float>& A, const GeArray<float>& b, GeArray<float>& x,
                       int smallPivot, BaseThread* thread);
 
-// Solves A X = B for nrhs right-hand sides with one factorisation. B and X hold nrhs columns of
-// nrow values each, one column after the other (column k starts at element k * nrow); B may be
-// NULL when X already holds them, or may be X itself. nrhs must be at least 1.
-int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
-                           const float* values, int nrhs, const float* B, float* X, int smallPivot,
-                           BaseThread* thread);
-
-// The same for a SparseMatrix; B and X must each hold at least nrhs × A.Rows() elements.
-int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
-                           GeArray<float>& X, int smallPivot, BaseThread* thread);
-
 // The fill-reducing column orderings a solve can factorise in, both computed from the pattern of
-// A + Aᵀ. The calls above use SuperLU's multiple minimum degree ordering. The approximate minimum
-// degree ordering is computed before SuperLU starts; its work space (about 1.2 integers for each
-// entry of A + Aᵀ and 8 for each row, given back before the factorisation) comes from the C heap,
-// not the host allocator.
+// A + Aᵀ: SuperLU's multiple minimum degree ordering (SimpleDirectSolve and the default of
+// SimpleDirectSolveMulti) or the approximate minimum degree ordering. The latter is computed
+// before SuperLU starts; its work space (about 1.2 integers for each entry of A + Aᵀ and 8 for
+// each row, given back before the factorisation) comes from the C heap, not the host allocator.
 enum DirectSolveOrdering {
   DIRECT_SOLVE_MMD = 0,  // multiple minimum degree
   DIRECT_SOLVE_AMD = 1,  // approximate minimum degree
@@ -67,12 +56,17 @@ struct DirectSolveFactorSize {
   double flops;
 };
 
-// SimpleDirectSolveMulti in the given ordering. When size is given and the solve succeeds, it
-// receives the size of the factorisation.
+// Solves A X = B for nrhs right-hand sides with one factorisation, in the given ordering. B and X
+// hold nrhs columns of nrow values each, one column after the other (column k starts at element
+// k * nrow); B may be NULL when X already holds them, or may be X itself. nrhs must be at least 1.
+// When size is given and the solve succeeds, it receives the size of the factorisation.
 int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
                            const float* values, int nrhs, const float* B, float* X, int smallPivot,
-                           BaseThread* thread, DirectSolveOrdering ordering,
+                           BaseThread* thread, DirectSolveOrdering ordering = DIRECT_SOLVE_MMD,
                            DirectSolveFactorSize* size = nullptr);
+
+// The same for a SparseMatrix; B and X must each hold at least nrhs × A.Rows() elements.
 int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
                            GeArray<float>& X, int smallPivot, BaseThread* thread,
-                           DirectSolveOrdering ordering, DirectSolveFactorSize* size = nullptr);
+                           DirectSolveOrdering ordering = DIRECT_SOLVE_MMD,
+                           DirectSolveFactorSize* size = nullptr);

@@ -261,18 +261,6 @@ int SimpleDirectSolve(const SparseMatrix<float>& A, const GeArray<float>& b, GeA
 
 int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
                            const float* values, int nrhs, const float* B, float* X, int smallPivot,
-                           BaseThread* thread) {
-  return SimpleDirectSolveMulti(nrow, ncol, rowptr, colind, values, nrhs, B, X, smallPivot, thread,
-                                DIRECT_SOLVE_MMD);
-}
-
-int SimpleDirectSolveMulti(const SparseMatrix<float>& A, int nrhs, const GeArray<float>& B,
-                           GeArray<float>& X, int smallPivot, BaseThread* thread) {
-  return SimpleDirectSolveMulti(A, nrhs, B, X, smallPivot, thread, DIRECT_SOLVE_MMD);
-}
-
-int SimpleDirectSolveMulti(int nrow, int ncol, const int* rowptr, const int* colind,
-                           const float* values, int nrhs, const float* B, float* X, int smallPivot,
                            BaseThread*, DirectSolveOrdering ordering, DirectSolveFactorSize* size) {
   return Solve(nrow, ncol, rowptr, colind, values, nrhs, B, X, smallPivot, ordering, size);
 }
