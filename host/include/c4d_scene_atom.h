@@ -230,6 +230,15 @@ class BaseList2D : public GeListNode {
   // that it was registered as `kind` (PLUGINKIND_xxx), takes its info flags and calls its Init.
   // FALSE (nothing attached) for an unknown id, another kind, a failed Init or short memory.
   Bool AttachPluginData(LONG kind);
+  // node with its plug-in's data attached (AttachPluginData), or NULL: a node that cannot take it
+  // (or none) is deleted. For the node classes' Alloc.
+  template <class T> static T* WithPluginData(T* node, LONG kind) {
+    if (node && !static_cast<BaseList2D*>(node)->AttachPluginData(kind)) {
+      delete node;
+      return nullptr;
+    }
+    return node;
+  }
   // Calls the NodeData's Free and deletes it; the most derived node destructor calls this while
   // the node is still whole (BaseList2D's own destructor is the fallback).
   void FreePluginData();

@@ -6,12 +6,7 @@
 #include "render_internal.h"
 
 BaseMaterial* BaseMaterial::Alloc(LONG type) {
-  BaseMaterial* mat = gNew BaseMaterial(type);
-  if (mat && !mat->AttachPluginData(PLUGINKIND_MATERIAL)) {
-    delete mat;
-    return nullptr;
-  }
-  return mat;
+  return WithPluginData(gNew BaseMaterial(type), PLUGINKIND_MATERIAL);
 }
 
 void BaseMaterial::Free(BaseMaterial*& mat) {

@@ -21,11 +21,7 @@ BaseShader* BaseShader::Alloc(LONG type) {
     }
     return sh;
   }
-  if (sh && !sh->AttachPluginData(PLUGINKIND_SHADER)) {
-    delete sh;
-    return nullptr;
-  }
-  return sh;
+  return WithPluginData(sh, PLUGINKIND_SHADER);
 }
 
 void BaseShader::Free(BaseShader*& sh) {

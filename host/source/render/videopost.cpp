@@ -11,12 +11,7 @@
 #include "hostctl_videopost.h"
 
 BaseVideoPost* BaseVideoPost::Alloc(LONG type) {
-  BaseVideoPost* vp = gNew BaseVideoPost(type);
-  if (vp && !vp->AttachPluginData(PLUGINKIND_VIDEOPOST)) {
-    delete vp;
-    return nullptr;
-  }
-  return vp;
+  return WithPluginData(gNew BaseVideoPost(type), PLUGINKIND_VIDEOPOST);
 }
 
 void BaseVideoPost::Free(BaseVideoPost*& vp) {

@@ -38,13 +38,7 @@ BaseObject* BaseObject::Alloc(LONG type) {
   if (type >= Ocube && type <= Osinglepoly) return scene::AllocPrimitive(type);
   auto it = BuiltinObjects().find(type);
   if (it != BuiltinObjects().end()) return it->second(type);
-  BaseObject* op = gNew BaseObject(type);
-  if (!op) return nullptr;
-  if (!op->AttachPluginData(PLUGINKIND_OBJECT)) {
-    delete op;
-    return nullptr;
-  }
-  return op;
+  return WithPluginData(gNew BaseObject(type), PLUGINKIND_OBJECT);
 }
 
 void BaseObject::Free(BaseObject*& op) {

@@ -40,13 +40,7 @@ BaseTag* BaseTag::Alloc(LONG type) {
   }
   auto it = BuiltinTags().find(type);
   if (it != BuiltinTags().end()) return it->second(type);
-  BaseTag* t = gNew BaseTag(type);
-  if (!t) return nullptr;
-  if (!t->AttachPluginData(PLUGINKIND_TAG)) {
-    delete t;
-    return nullptr;
-  }
-  return t;
+  return WithPluginData(gNew BaseTag(type), PLUGINKIND_TAG);
 }
 
 void BaseTag::Free(BaseTag*& tag) {
