@@ -1,5 +1,6 @@
 #include "cellnoise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -423,11 +424,12 @@ struct Anchor3 {
   int n = 0;  // points listed, padded to whole lanes by points far outside the neighbourhood
   alignas(16) Real offset[3][84] = {};  // per axis, the point's cell offset -1, 0 or 1
   alignas(16) Real draw[3][84] = {};    // per axis, the point's place inside its cell
-  uint8_t slot[84] = {};                // 4k + i: point i of cell k
+  uint32_t tag[84] = {};                // the point's Tag
 };
 
 // The hashes of the 27 cells around the last sample's cell on this thread, in cubes3d order; a
-// scan asks for many samples in one cell before it moves on.
+// scan asks for many samples in one cell before it moves on. The periods are kept as the caller
+// gave them, so a repeated sample need not clamp them again.
 struct Hood3 {
   bool aimed = false;
   LONG cell[3] = {}, period[3] = {};
@@ -437,17 +439,17 @@ struct Hood3 {
 };
 thread_local Hood3 tHood3;
 
-__attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
+__attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const LONG (&periods)[3]) {
   hood.aimed = true;
   hood.anchor.valid = false;
   std::memcpy(hood.cell, cell, sizeof cell);
-  std::memcpy(hood.period, period, sizeof period);
+  std::memcpy(hood.period, periods, sizeof periods);
   LONG n[3][3];  // per axis, the wrapped coordinates of the cells at offsets -1, 0, 1
   for (int a = 0; a < 3; ++a) {
-    const LONG w = VorWrap(cell[a], period[a]);
-    n[a][0] = w == 0 ? period[a] - 1 : w - 1;
+    const LONG period = ClampPeriod(periods[a]), w = VorWrap(cell[a], period);
+    n[a][0] = w == 0 ? period - 1 : w - 1;
     n[a][1] = w;
-    n[a][2] = w + 1 == period[a] ? 0 : w + 1;
+    n[a][2] = w + 1 == period ? 0 : w + 1;
   }
   LONG yz[3][3];
 #pragma GCC unroll 3
@@ -460,10 +462,10 @@ __attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const 
 }
 
 // True when the sample stays in the last sample's neighbourhood.
-inline bool Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&period)[3]) {
+inline bool Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&periods)[3]) {
   if (!hood.aimed || ((hood.cell[0] ^ cell[0]) | (hood.cell[1] ^ cell[1]) | (hood.cell[2] ^ cell[2]) |
-                      (hood.period[0] ^ period[0]) | (hood.period[1] ^ period[1]) | (hood.period[2] ^ period[2])) != 0) {
-    Reaim3(hood, cell, period);
+                      (hood.period[0] ^ periods[0]) | (hood.period[1] ^ periods[1]) | (hood.period[2] ^ periods[2])) != 0) {
+    Reaim3(hood, cell, periods);
     return false;
   }
   return true;
@@ -478,24 +480,35 @@ inline LReal MinkowskiTerm(Real v, LReal e) {
   return std::pow(x, e);
 }
 
-// a where the mask is all ones, else b; arithmetic, so the compiler has no branch to predict.
-inline int32_t Pick(int32_t mask, int32_t a, int32_t b) { return b ^ ((a ^ b) & mask); }
+// A point of the neighbourhood as the search ranks it: its slot 4k + i (point i of cell k, so
+// slots follow table order) above its id.
+inline uint32_t Tag(int slot, LONG hash) { return uint32_t(slot) << 10 | uint32_t(perm[(hash + (slot & 3)) & 1023]); }
 
-// The nearest three so far, as distance bits (distances are never negative, so their bits order
-// as they do) and the slot 4k + i of point i of cell k; equal distances keep the earlier point.
-struct Best3 {
-  int32_t d[3] = {0x47c35000, 0x47c35000, 0x47c35000};  // 100000.0f
-  int slot[3] = {-1, -1, -1};
-  void Insert(Real distance, int at) {
-    int32_t x;
-    std::memcpy(&x, &distance, sizeof x);
-    const int32_t below1 = -int32_t(x < d[0]), below2 = -int32_t(x < d[1]), below3 = -int32_t(x < d[2]);
-    d[2] = Pick(below2, d[1], Pick(below3, x, d[2]));
-    slot[2] = Pick(below2, slot[1], Pick(below3, at, slot[2]));
-    d[1] = Pick(below1, d[0], Pick(below2, x, d[1]));
-    slot[1] = Pick(below1, slot[0], Pick(below2, at, slot[1]));
-    d[0] = Pick(below1, x, d[0]);
-    slot[0] = Pick(below1, at, slot[0]);
+// The nearest three so far, as ranks: a distance's bits (distances are never negative, so their
+// bits order as they do) above its point's tag. The least three ranks are the three least
+// distances, equal distances keeping the point first in table order.
+struct Least3 {
+  uint64_t rank[3] = {~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
+  void Insert(Real distance, uint32_t tag) {
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof bits);
+    const uint64_t x = uint64_t(bits) << 32 | tag;
+    rank[2] = std::min(std::max(x, rank[1]), rank[2]);
+    rank[1] = std::min(std::max(x, rank[0]), rank[1]);
+    rank[0] = std::min(x, rank[0]);
+  }
+  // The result, as a search that lets a point in only while it is nearer than F3, which starts at
+  // 100000, finds it.
+  void Result(VorRes& r, LONG (&ids)[3]) const {
+    Real* f[3] = {&r.f1, &r.f2, &r.f3};
+    for (int j = 0; j < 3; ++j) {
+      const uint32_t bits = uint32_t(rank[j] >> 32);
+      Real d;
+      std::memcpy(&d, &bits, sizeof d);
+      const bool in = d < 100000.0f;  // an unfilled rank reads as NaN
+      *f[j] = in ? d : 100000.0f;
+      ids[j] = in ? LONG(rank[j] & 1023) : 0;
+    }
   }
 };
 
@@ -510,21 +523,18 @@ template <LONG M> void Voronoi3dT(const Vector& p, const VorSettings& s, VorRes&
 // bound is the largest of the per-lane least Reach values: the nearest first, second and third
 // point of any cell are three distinct points. A margin keeps every point whose distance rounds to
 // the bound's (2^-20, a root's rounding) or whose bounds were rounded (2^-16, Minkowski). The few
-// that remain enter in table order, without branches.
+// that remain are ranked in table order, without branches.
 template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r) {
   const Real at[3] = {p.x, p.y, p.z};
   const LONG periods[3] = {s.periodX, s.periodY, s.periodZ};
-  LONG cell[3], period[3];
+  LONG cell[3];
   Real fraction[3];
-  Real rel[3][3];  // per axis, offset - fraction for the offsets -1, 0, 1
   for (int a = 0; a < 3; ++a) {
     cell[a] = CellOf(at[a]);
-    period[a] = ClampPeriod(periods[a]);
     fraction[a] = at[a] - Real(cell[a]);
-    for (int o = 0; o < 3; ++o) rel[a][o] = Real(o - 1) - fraction[a];
   }
   Hood3& hood = tHood3;
-  const bool stayed = Aim3(hood, cell, period);
+  const bool stayed = Aim3(hood, cell, periods);
   const LReal e = s.exponent;
   if constexpr (M == VOR_MINKOWSKI) hood.minkowski.Aim(e);
   // The offsets bound every distance's rounding only while each fraction lies in [0, 1), which
@@ -536,7 +546,7 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
   const Real margin = M == VOR_MINKOWSKI ? 1.0f + 0x1p-16f : 1.0f + 0x1p-20f;
   // The points that may be among the nearest three, in table order.
   struct Candidate {
-    int slot;  // 4k + i: point i of cell k
+    uint32_t tag;
     Real near, reach;
   } chosen[81];
   int count = 0;
@@ -584,9 +594,12 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
         const int listed = j + __builtin_ctz(bits);
         if constexpr (M == VOR_MINKOWSKI) chosen[count].reach = listReach[listed];
         chosen[count].near = listNear[listed];
-        chosen[count++].slot = anchor.slot[listed];
+        chosen[count++].tag = anchor.tag[listed];
       }
   } else {
+    Real rel[3][3];  // per axis, offset - fraction for the offsets -1, 0, 1
+    for (int a = 0; a < 3; ++a)
+      for (int o = 0; o < 3; ++o) rel[a][o] = Real(o - 1) - fraction[a];
     Lanes least[2] = {Splat(INFINITY), Splat(INFINITY)};
 #pragma GCC unroll 27
     for (int k = 0; k < 27; ++k) {
@@ -624,10 +637,10 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
         const int slot = half * 64 + __builtin_ctzll(bits);
         if constexpr (M == VOR_MINKOWSKI) chosen[count].reach = reach[slot >> 2][slot & 3];
         chosen[count].near = near[slot >> 2][slot & 3];
-        chosen[count++].slot = slot;
+        chosen[count++].tag = Tag(slot, hood.hash[slot >> 2]);
       }
   }
-  Best3 best;
+  Least3 best;
   if constexpr (M == VOR_MINKOWSKI) {
     // The powers are dear. The candidates hold the three least Reach values, so the third least
     // of theirs bounds the third least distance more tightly than the lanes did.
@@ -644,34 +657,33 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
     // factor over 1 + 2^-21, more than a float step, since (1 + 2^-21)^e <= 1 + e 2^-20 for
     // e <= 32; so three points are surely nearer.
     struct Sum {
-      int at;
+      uint32_t tag;
       LReal key;
     } sums[81];
     int m = 0;
     LReal k1 = INFINITY, k2 = INFINITY, k3 = INFINITY;
     for (int j = 0; j < count; ++j) {
-      const int slot = chosen[j].slot, k = slot >> 2, i = slot & 3;
       if (!(chosen[j].near <= tighter)) continue;
+      const int slot = int(chosen[j].tag >> 10), k = slot >> 2, i = slot & 3;
       const CellLanes& c = kPoints3.cell[hood.hash[k]];
       LReal t[3];
-      for (int a = 0; a < 3; ++a) t[a] = MinkowskiTerm(rel[a][cubes3d[k][a] + 1] + c.at[a][i], e);
+      for (int a = 0; a < 3; ++a) t[a] = MinkowskiTerm((Real(cubes3d[k][a]) - fraction[a]) + c.at[a][i], e);
       const LReal key = t[1] + t[0] + t[2];
-      sums[m++] = {slot, key};
+      sums[m++] = {chosen[j].tag, key};
       k3 = FMin(FMax(key, k2), k3);
       k2 = FMin(FMax(key, k1), k2);
       k1 = FMin(key, k1);
     }
     const LReal cut = k3 * (1.0 + e * 0x1p-19);
     for (int j = 0; j < m; ++j)
-      if (sums[j].key <= cut) best.Insert(e == 1.0 ? Real(sums[j].key) : Real(std::pow(sums[j].key, 1.0 / e)), sums[j].at);
+      if (sums[j].key <= cut) best.Insert(e == 1.0 ? Real(sums[j].key) : Real(std::pow(sums[j].key, 1.0 / e)), sums[j].tag);
   } else {
     Measure<M> m{};
-    for (int j = 0; j < count; ++j) best.Insert(m.Root(chosen[j].near), chosen[j].slot);
+    for (int j = 0; j < count; ++j) best.Insert(m.Root(chosen[j].near), chosen[j].tag);
   }
-  std::memcpy(&r.f1, &best.d[0], sizeof(Real));
-  std::memcpy(&r.f2, &best.d[1], sizeof(Real));
-  std::memcpy(&r.f3, &best.d[2], sizeof(Real));
-  if (!reuse && stayed && inCell && best.slot[2] >= 0) {
+  LONG ids[3];
+  best.Result(r, ids);
+  if (!reuse && stayed && inCell && r.f3 < 100000.0f) {
     // A second sample in one cell suggests a scan: this one becomes the anchor. Near values are
     // squared for Euclidean and Minkowski.
     const Real reachOut = r.f3 + 2.0f * kReach + kReachMargin;
@@ -690,7 +702,7 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
           anchor.offset[a][n] = Real(cubes3d[k][a]);
           anchor.draw[a][n] = c.at[a][i];
         }
-        anchor.slot[n] = uint8_t(slot);
+        anchor.tag[n] = Tag(slot, hood.hash[k]);
       }
     anchor.valid = n >= 3;
     anchor.metric = M;
@@ -703,9 +715,6 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
       }
     anchor.n = n;
   }
-  LONG ids[3];
-  for (int j = 0; j < 3; ++j)
-    ids[j] = best.slot[j] < 0 ? 0 : perm[(hood.hash[best.slot[j] >> 2] + (best.slot[j] & 3)) & 1023];
   Finish(r, ids, M, e, 0.7142857142857143);
 }
 
