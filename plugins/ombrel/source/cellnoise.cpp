@@ -408,6 +408,46 @@ struct MinkowskiBounds {
   }
 };
 
+// |v|^e as the sequential search computes it. For exponents 1 and 2 the power of a float is exact
+// in double precision, so pow returns exactly what the product gives.
+inline LReal MinkowskiTerm(Real v, LReal e) {
+  const LReal x = std::fabs(LReal(v));
+  if (e == 2.0) return x * x;
+  if (e == 1.0) return x;
+  return std::pow(x, e);
+}
+
+// The powers last taken on this thread, per axis by the bits of |v|, for one exponent.
+// Neighbouring samples of a scan, and every sample of a texture whose w is constant, share
+// coordinates on some axes, so the same offsets come back there; a table per axis keeps an axis
+// that moves from pushing out the others. pow is a pure function, so a remembered power is the one
+// it returns.
+class PowerMemo {
+ public:
+  void Aim(LReal e) {
+    if (e == exponent_) return;
+    exponent_ = e;
+    for (auto& axis : entries_)
+      for (Entry& entry : axis) entry = {~0u, 0.0};
+  }
+  LReal Term(int axis, Real v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffffu;  // |v|
+    Entry& entry = entries_[axis][(bits * 0x9e3779b1u) >> 24];
+    if (entry.bits != bits) entry = {bits, MinkowskiTerm(v, exponent_)};
+    return entry.power;
+  }
+
+ private:
+  struct Entry {
+    uint32_t bits;  // all ones (never the bits of an absolute value) while empty
+    LReal power;
+  };
+  LReal exponent_ = NAN;
+  Entry entries_[3][256];
+};
+
 // The points that can be among the nearest three of any sample near an anchor sample a of the same
 // cell: those whose distance from a is at most F3(a) + 2 kReach plus a margin, in table order. A
 // sample p no farther from a than kReach in the Manhattan norm (which bounds every metric's norm
@@ -435,6 +475,7 @@ struct Hood3 {
   LONG cell[3] = {}, period[3] = {};
   LONG hash[27] = {};
   MinkowskiBounds minkowski;
+  PowerMemo powers;
   Anchor3 anchor;
 };
 thread_local Hood3 tHood3;
@@ -469,15 +510,6 @@ inline bool Aim3(Hood3& hood, const LONG (&cell)[3], const LONG (&periods)[3]) {
     return false;
   }
   return true;
-}
-
-// |v|^e as the sequential search computes it. For exponents 1 and 2 the power of a float is exact
-// in double precision, so pow returns exactly what the product gives.
-inline LReal MinkowskiTerm(Real v, LReal e) {
-  const LReal x = std::fabs(LReal(v));
-  if (e == 2.0) return x * x;
-  if (e == 1.0) return x;
-  return std::pow(x, e);
 }
 
 // A point of the neighbourhood as the search ranks it: its slot 4k + i (point i of cell k, so
@@ -524,7 +556,7 @@ template <LONG M> void Voronoi3dT(const Vector& p, const VorSettings& s, VorRes&
 // point of any cell are three distinct points. A margin keeps every point whose distance rounds to
 // the bound's (2^-20, a root's rounding) or whose bounds were rounded (2^-16, Minkowski). The few
 // that remain are ranked in table order, without branches.
-template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vector& p, const VorSettings& s, VorRes& r) {
   const Real at[3] = {p.x, p.y, p.z};
   const LONG periods[3] = {s.periodX, s.periodY, s.periodZ};
   LONG cell[3];
@@ -536,7 +568,10 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
   Hood3& hood = tHood3;
   const bool stayed = Aim3(hood, cell, periods);
   const LReal e = s.exponent;
-  if constexpr (M == VOR_MINKOWSKI) hood.minkowski.Aim(e);
+  if constexpr (M == VOR_MINKOWSKI) {
+    hood.minkowski.Aim(e);
+    hood.powers.Aim(e);
+  }
   // The offsets bound every distance's rounding only while each fraction lies in [0, 1), which
   // fails only where the cells are clamped.
   const bool inCell = fraction[0] >= 0 && fraction[0] < 1 && fraction[1] >= 0 && fraction[1] < 1 &&
@@ -667,7 +702,10 @@ template <LONG M> void Nearest3(const Vector& p, const VorSettings& s, VorRes& r
       const int slot = int(chosen[j].tag >> 10), k = slot >> 2, i = slot & 3;
       const CellLanes& c = kPoints3.cell[hood.hash[k]];
       LReal t[3];
-      for (int a = 0; a < 3; ++a) t[a] = MinkowskiTerm((Real(cubes3d[k][a]) - fraction[a]) + c.at[a][i], e);
+      for (int a = 0; a < 3; ++a) {
+        const Real v = (Real(cubes3d[k][a]) - fraction[a]) + c.at[a][i];
+        t[a] = stayed ? hood.powers.Term(a, v) : MinkowskiTerm(v, e);
+      }
       const LReal key = t[1] + t[0] + t[2];
       sums[m++] = {chosen[j].tag, key};
       k3 = FMin(FMax(key, k2), k3);
@@ -749,21 +787,53 @@ template <LONG M> void Voronoi4dT(const Vector& p, Real w, const VorSettings& s,
 
 }  // namespace
 
-void Voronoi3d(const Vector& p, float, const VorSettings& s, VorRes& r) {
+namespace {
+
+// The lane search compiled twice: with the AVX2 instruction set's three-operand encoding, which
+// spares most register copies, and for any x86-64 (or other) processor. Neither may contract a
+// product and a sum, so both give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <LONG M> __attribute__((target("avx2"), noinline)) void WideNearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+  Nearest3<M>(p, s, r);
+}
+const bool kWide = [] {
+  __builtin_cpu_init();  // the check runs while the library loads, before any constructor could
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+template <LONG M> void WideNearest3(const Vector& p, const VorSettings& s, VorRes& r) { Nearest3<M>(p, s, r); }
+const bool kWide = false;
+#endif
+template <LONG M> __attribute__((noinline)) void PortableNearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+  Nearest3<M>(p, s, r);
+}
+
+template <bool Wide> void Voronoi3dOn(const Vector& p, const VorSettings& s, VorRes& r) {
   switch (s.metric) {
-    case VOR_MAXIMUM: Nearest3<VOR_MAXIMUM>(p, s, r); break;
-    case VOR_MANHATTAN: Nearest3<VOR_MANHATTAN>(p, s, r); break;
+    case VOR_MAXIMUM: Wide ? WideNearest3<VOR_MAXIMUM>(p, s, r) : PortableNearest3<VOR_MAXIMUM>(p, s, r); break;
+    case VOR_MANHATTAN: Wide ? WideNearest3<VOR_MANHATTAN>(p, s, r) : PortableNearest3<VOR_MANHATTAN>(p, s, r); break;
     case VOR_MINKOWSKI:
       // Below 1 the skip test of the sequential search decides the result; far above, powers
       // of small offsets underflow and the bounds of the lane search no longer hold.
       if (LReal(s.exponent) >= 1.0 && LReal(s.exponent) <= 32.0)
-        Nearest3<VOR_MINKOWSKI>(p, s, r);
+        Wide ? WideNearest3<VOR_MINKOWSKI>(p, s, r) : PortableNearest3<VOR_MINKOWSKI>(p, s, r);
       else
         Voronoi3dT<VOR_MINKOWSKI>(p, s, r);
       break;
-    default: Nearest3<VOR_EUCLIDEAN>(p, s, r); break;
+    default: Wide ? WideNearest3<VOR_EUCLIDEAN>(p, s, r) : PortableNearest3<VOR_EUCLIDEAN>(p, s, r); break;
   }
 }
+
+}  // namespace
+
+void Voronoi3d(const Vector& p, float, const VorSettings& s, VorRes& r) {
+  if (kWide)
+    Voronoi3dOn<true>(p, s, r);
+  else
+    Voronoi3dOn<false>(p, s, r);
+}
+
+void Voronoi3dPortable(const Vector& p, float, const VorSettings& s, VorRes& r) { Voronoi3dOn<false>(p, s, r); }
 
 void Voronoi4d(const Vector& p, float w, const VorSettings& s, VorRes& r) {
   switch (s.metric) {

@@ -48,6 +48,9 @@ extern const LONG cubes4d[81][4];
 
 // 3D cell noise at p; w is ignored (same signature as Voronoi4d so callers can hold either).
 void Voronoi3d(const Vector& p, float w, const VorSettings& s, VorRes& r);
+// Voronoi3d as built for any processor. Voronoi3d runs a build for the AVX2 instruction set where
+// the processor has it; the two give the same bits, which tests compare.
+void Voronoi3dPortable(const Vector& p, float w, const VorSettings& s, VorRes& r);
 // 4D cell noise at (p, w).
 void Voronoi4d(const Vector& p, float w, const VorSettings& s, VorRes& r);
 

@@ -547,9 +547,11 @@ const PinnedDigest kPinnedDigests[] = {
 };
 
 TEST(CellNoise, PinnedDigestsOfScansAndRandomPointsStayBitForBit) {
-  for (const PinnedDigest& pin : kPinnedDigests) {
+  // The 3D noise runs a build for the processor; the portable build must give the same bits.
+  const std::vector<VoronoiFunc> builds3d = {Voronoi3d, Voronoi3dPortable}, builds4d = {Voronoi4d};
+  for (const PinnedDigest& pin : kPinnedDigests)
+    for (VoronoiFunc noise : pin.dims == 4 ? builds4d : builds3d) {
     const VorSettings s = PinnedSettingsNamed(pin.settings);
-    const VoronoiFunc noise = pin.dims == 4 ? Voronoi4d : Voronoi3d;
     uint64_t raster = 0xcbf29ce484222325ull, random = raster;
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) {
@@ -562,7 +564,7 @@ TEST(CellNoise, PinnedDigestsOfScansAndRandomPointsStayBitForBit) {
       noise(pw.first, pw.second, s, r);
       random = Digest(random, r);
     }
-    const std::string where = std::to_string(pin.dims) + "d " + pin.settings;
+    const std::string where = std::to_string(pin.dims) + "d " + pin.settings + (noise == Voronoi3dPortable ? " portable" : "");
     EXPECT_EQ(raster, pin.raster) << where << " raster";
     EXPECT_EQ(random, pin.random) << where << " random";
   }
@@ -574,7 +576,7 @@ TEST(CellNoise, PinnedDigestsOfScansAndRandomPointsStayBitForBit) {
 TEST(CellNoise, ScanGivesWhatLoneSamplesGive) {
   for (const PinnedSettings& p : kPinnedSettings) {
     const VorSettings s = PinnedSettingsNamed(p.name);
-    for (VoronoiFunc noise : {Voronoi3d, Voronoi4d}) {
+    for (VoronoiFunc noise : {Voronoi3d, Voronoi3dPortable, Voronoi4d}) {
       std::vector<VorRes> scan;
       for (int i = 0; i < 400; ++i) {
         const Vector at(-1.5f + Real(i) * 0.01f, 0.37f + Real(i / 100) * 0.3f, 2.2f);
@@ -615,6 +617,28 @@ TEST(CellNoise, WanderingScanGivesWhatLoneSamplesGive) {
       ExpectSame(scan[i], alone, std::string(p.name) + " sample " + std::to_string(i));
     }
     if (HasFailure()) return;
+  }
+}
+
+// A scan whose samples take turns between Minkowski exponents (the noise remembers powers it took
+// for one exponent) gives what lone samples give.
+TEST(CellNoise, ScanAlternatingExponentsGivesWhatLoneSamplesGive) {
+  const Real exponents[] = {2.5f, 3.0f, 2.5f, 1.5f};
+  std::vector<VorRes> scan;
+  std::vector<std::pair<Vector, VorSettings>> asked;
+  for (int i = 0; i < 256; ++i) {
+    VorSettings s;
+    s.metric = VOR_MINKOWSKI;
+    s.exponent = exponents[i % 4];
+    asked.emplace_back(Vector(0.3f + Real(i / 4) * 0.02f, 0.45f, 0.37f), s);
+    scan.emplace_back();
+    Voronoi3d(asked.back().first, 0, s, scan.back());
+  }
+  for (size_t i = 0; i < asked.size(); ++i) {
+    VorRes other, alone;
+    Voronoi3d(Vector(Real(i) * 7.3f, -Real(i), 40.0f), 0, VorSettings(), other);
+    Voronoi3d(asked[i].first, 0, asked[i].second, alone);
+    ExpectSame(scan[i], alone, "sample " + std::to_string(i));
   }
 }
 
