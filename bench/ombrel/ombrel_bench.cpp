@@ -1,12 +1,16 @@
 // Cell noise per sample: uniformly random points (every call lands in a new cell, the worst case
 // for caches and branch prediction) and a coherent raster scan (neighbouring samples share cells,
-// as in a render).
+// as in a render). BM_VoronoiVsPeer times Voronoi3d and a plain single-point-per-cell cellular
+// noise (peer_cellular.h) over the same points in one run, pass after pass, and prints both and
+// their ratio, so a busy machine slows both alike.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "c4d_random.h"
 #include "cellnoise.h"
+#include "peer_cellular.h"
 
 namespace {
 
@@ -39,6 +43,37 @@ void BM_Voronoi(benchmark::State& state, VoronoiFunc noise, bool raster) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_VoronoiVsPeer(benchmark::State& state) {
+  typedef std::chrono::steady_clock Clock;
+  VorSettings s;
+  s.metric = LONG(state.range(1));
+  s.exponent = 2.5f;
+  const std::vector<Vector> pts = state.range(0) != 0 ? RasterPoints(128) : RandomPoints(16384);
+  double ours = 0, peer = 0;
+  for (auto _ : state) {
+    VorRes r;
+    const auto t0 = Clock::now();
+    for (const Vector& p : pts) {
+      Voronoi3d(p, 0.61f, s, r);
+      benchmark::DoNotOptimize(r);
+    }
+    const auto t1 = Clock::now();
+    for (const Vector& p : pts) {
+      float f1, f2;
+      peer::Cellular(p.x, p.y, p.z, f1, f2);
+      benchmark::DoNotOptimize(f1);
+      benchmark::DoNotOptimize(f2);
+    }
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    peer += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  const double samples = double(state.iterations()) * double(pts.size());
+  state.counters["ours_ns"] = ours / samples;
+  state.counters["peer_ns"] = peer / samples;
+  state.counters["ratio"] = ours / peer;
+}
+
 void Metrics(benchmark::internal::Benchmark* b) {
   b->ArgName("metric");
   for (int m = 0; m < 4; ++m) b->Arg(m);
@@ -50,3 +85,5 @@ BENCHMARK_CAPTURE(BM_Voronoi, Voronoi3d_random, Voronoi3d, false)->Apply(Metrics
 BENCHMARK_CAPTURE(BM_Voronoi, Voronoi3d_raster, Voronoi3d, true)->Apply(Metrics);
 BENCHMARK_CAPTURE(BM_Voronoi, Voronoi4d_random, Voronoi4d, false)->Apply(Metrics);
 BENCHMARK_CAPTURE(BM_Voronoi, Voronoi4d_raster, Voronoi4d, true)->Apply(Metrics);
+// Ours in Euclidean and Minkowski 2.5 against the peer's Euclidean F1/F2.
+BENCHMARK(BM_VoronoiVsPeer)->ArgNames({"raster", "metric"})->ArgsProduct({{0, 1}, {0, 3}})->Unit(benchmark::kMillisecond);

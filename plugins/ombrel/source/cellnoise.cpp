@@ -623,10 +623,12 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
       }
     }
     const Lanes bound = Splat(third * margin);
+    uint64_t candidates[2] = {0, 0};  // bit j: listed point j; one loop over them all below
     for (int j = 0; j < anchor.n; j += 4)
-      for (unsigned bits = LaneBits(Load(*reinterpret_cast<const Real(*)[4]>(&listNear[j])) <= bound); bits != 0;
-           bits &= bits - 1) {
-        const int listed = j + __builtin_ctz(bits);
+      candidates[j >> 6] |= uint64_t(LaneBits(Load(*reinterpret_cast<const Real(*)[4]>(&listNear[j])) <= bound)) << (j & 63);
+    for (int half = 0; half < 2; ++half)
+      for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
+        const int listed = half * 64 + __builtin_ctzll(bits);
         if constexpr (M == VOR_MINKOWSKI) chosen[count].reach = listReach[listed];
         chosen[count].near = listNear[listed];
         chosen[count++].tag = anchor.tag[listed];
