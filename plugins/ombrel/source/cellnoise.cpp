@@ -520,14 +520,17 @@ inline uint32_t Tag(int slot, LONG hash) { return uint32_t(slot) << 10 | uint32_
 // bits order as they do) above its point's tag. The least three ranks are the three least
 // distances, equal distances keeping the point first in table order.
 struct Least3 {
+  // The lesser and the greater of two ranks, in arithmetic: which one it is cannot be predicted.
+  static uint64_t Least(uint64_t a, uint64_t b) { return b ^ ((a ^ b) & -uint64_t(a < b)); }
+  static uint64_t Most(uint64_t a, uint64_t b) { return a ^ ((a ^ b) & -uint64_t(a < b)); }
   uint64_t rank[3] = {~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
   void Insert(Real distance, uint32_t tag) {
     uint32_t bits;
     std::memcpy(&bits, &distance, sizeof bits);
     const uint64_t x = uint64_t(bits) << 32 | tag;
-    rank[2] = std::min(std::max(x, rank[1]), rank[2]);
-    rank[1] = std::min(std::max(x, rank[0]), rank[1]);
-    rank[0] = std::min(x, rank[0]);
+    rank[2] = Least(Most(x, rank[1]), rank[2]);
+    rank[1] = Least(Most(x, rank[0]), rank[1]);
+    rank[0] = Least(x, rank[0]);
   }
   // The result, as a search that lets a point in only while it is nearer than F3, which starts at
   // 100000, finds it.
@@ -585,6 +588,20 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
     Real near, reach;
   } chosen[81];
   int count = 0;
+  Least3 best;
+  Real r1 = INFINITY, r2 = INFINITY, r3 = INFINITY;  // Minkowski: the candidates' three least Reach values
+  // A point that may enter: the plain metrics rank it at once, in the loop that finds it (a loop
+  // less whose end to mispredict); Minkowski keeps it for the powers below.
+  const auto take = [&](Real nearValue, Real reachValue, uint32_t tag) {
+    if constexpr (M == VOR_MINKOWSKI) {
+      chosen[count++] = {tag, nearValue, reachValue};
+      r3 = FMin(FMax(reachValue, r2), r3);
+      r2 = FMin(FMax(reachValue, r1), r2);
+      r1 = FMin(reachValue, r1);
+    } else {
+      best.Insert(Measure<M>{}.Root(nearValue), tag);
+    }
+  };
   const bool reuse = stayed && inCell && anchor.valid && anchor.metric == M && anchor.exponent == e &&
                      std::fabs(at[0] - anchor.at[0]) + std::fabs(at[1] - anchor.at[1]) +
                              std::fabs(at[2] - anchor.at[2]) <= kReach;
@@ -629,9 +646,7 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
     for (int half = 0; half < 2; ++half)
       for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
         const int listed = half * 64 + __builtin_ctzll(bits);
-        if constexpr (M == VOR_MINKOWSKI) chosen[count].reach = listReach[listed];
-        chosen[count].near = listNear[listed];
-        chosen[count++].tag = anchor.tag[listed];
+        take(listNear[listed], M == VOR_MINKOWSKI ? listReach[listed] : 0.0f, anchor.tag[listed]);
       }
   } else {
     Real rel[3][3];  // per axis, offset - fraction for the offsets -1, 0, 1
@@ -672,22 +687,12 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
     for (int half = 0; half < 2; ++half)
       for (uint64_t bits = candidates[half]; bits != 0; bits &= bits - 1) {
         const int slot = half * 64 + __builtin_ctzll(bits);
-        if constexpr (M == VOR_MINKOWSKI) chosen[count].reach = reach[slot >> 2][slot & 3];
-        chosen[count].near = near[slot >> 2][slot & 3];
-        chosen[count++].tag = Tag(slot, hood.hash[slot >> 2]);
+        take(near[slot >> 2][slot & 3], M == VOR_MINKOWSKI ? reach[slot >> 2][slot & 3] : 0.0f, Tag(slot, hood.hash[slot >> 2]));
       }
   }
-  Least3 best;
   if constexpr (M == VOR_MINKOWSKI) {
     // The powers are dear. The candidates hold the three least Reach values, so the third least
     // of theirs bounds the third least distance more tightly than the lanes did.
-    Real r1 = INFINITY, r2 = INFINITY, r3 = INFINITY;
-    for (int j = 0; j < count; ++j) {
-      const Real x = chosen[j].reach;
-      r3 = FMin(FMax(x, r2), r3);
-      r2 = FMin(FMax(x, r1), r2);
-      r1 = FMin(x, r1);
-    }
     const Real tighter = r3 * margin;
     // The sums of powers of those left; only sums that may round to a distance no farther than
     // the third least take the root. Above the cut a root exceeds the third least sum's by a
@@ -697,14 +702,21 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
       uint32_t tag;
       LReal key;
     } sums[81];
+    // The points that pass each filter are gathered first, without a branch to predict per point.
+    int kept[81], left = 0;
+    for (int j = 0; j < count; ++j) {
+      kept[left] = j;
+      left += chosen[j].near <= tighter;
+    }
     int m = 0;
     LReal k1 = INFINITY, k2 = INFINITY, k3 = INFINITY;
-    for (int j = 0; j < count; ++j) {
-      if (!(chosen[j].near <= tighter)) continue;
+    for (int q = 0; q < left; ++q) {
+      const int j = kept[q];
       const int slot = int(chosen[j].tag >> 10), k = slot >> 2, i = slot & 3;
       const CellLanes& c = kPoints3.cell[hood.hash[k]];
       LReal t[3];
-      for (int a = 0; a < 3; ++a) {
+#pragma GCC unroll 3
+      for (int a = 0; a < 3; ++a) {  // unrolled: each axis's memo hits or misses alike
         const Real v = (Real(cubes3d[k][a]) - fraction[a]) + c.at[a][i];
         t[a] = stayed ? hood.powers.Term(a, v) : MinkowskiTerm(v, e);
       }
@@ -715,11 +727,15 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
       k1 = FMin(key, k1);
     }
     const LReal cut = k3 * (1.0 + e * 0x1p-19);
-    for (int j = 0; j < m; ++j)
-      if (sums[j].key <= cut) best.Insert(e == 1.0 ? Real(sums[j].key) : Real(std::pow(sums[j].key, 1.0 / e)), sums[j].tag);
-  } else {
-    Measure<M> m{};
-    for (int j = 0; j < count; ++j) best.Insert(m.Root(chosen[j].near), chosen[j].tag);
+    left = 0;
+    for (int j = 0; j < m; ++j) {
+      kept[left] = j;
+      left += sums[j].key <= cut;
+    }
+    for (int q = 0; q < left; ++q) {
+      const Sum& sum = sums[kept[q]];
+      best.Insert(e == 1.0 ? Real(sum.key) : Real(std::pow(sum.key, 1.0 / e)), sum.tag);
+    }
   }
   LONG ids[3];
   best.Result(r, ids);
