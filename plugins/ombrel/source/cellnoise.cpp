@@ -1,6 +1,5 @@
 #include "cellnoise.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -815,7 +814,7 @@ template <LONG M> __attribute__((target("avx2"), noinline)) void WideNearest3(co
   Nearest3<M>(p, s, r);
 }
 const bool kWide = [] {
-  __builtin_cpu_init();  // the check runs while the library loads, before any constructor could
+  __builtin_cpu_init();  // this may run before the runtime's own constructor has read the processor
   return __builtin_cpu_supports("avx2") != 0;
 }();
 #else

@@ -13,7 +13,8 @@
 //
 // Both functions may run on many threads at once. The 3D noise takes a cell's feature points from
 // a constant table by the cell's hash (48 KB) and each thread keeps the hashes of the cells around
-// its last sample's cell, and the points that can be nearest to samples close to an earlier one;
+// its last sample's cell, the points that can be nearest to samples close to an earlier one and,
+// for Minkowski, the powers it took last (about 15 KB in all);
 // the 4D noise keeps their feature points per thread (a few kilobytes). The next sample in the
 // same cell, as in a scan, reuses them; the results are bit for bit those of a search from
 // scratch.
