@@ -399,11 +399,21 @@ struct MinkowskiBounds {
     l2Low = FMin(l2 * l2, 1.0f);
     l2High = FMax(l2 * l2, 1.0f);
   }
-  void Measure(const Lanes (&v)[3], Lanes& reach, Lanes& near) const {
-    const Lanes x = Abs(v[0]), y = Abs(v[1]), z = Abs(v[2]);
-    const Lanes most = Max(Max(x, y), z), l1 = x + y + z, l2 = x * x + y * y + z * z;
-    reach = Min(l1 * l1, Splat(l2High) * l2);
-    near = Max(Max(most * most, Splat(l1Low) * (l1 * l1)), Splat(l2Low) * l2);
+  // Squares: the exponent is at least 2. Then l2 alone bounds from above (l2High is 1, and
+  // l1^2 >= l2 but for rounding), and l1 adds nothing below (3^(2/e - 2) l1^2 <= 3^(2/e - 1) l2,
+  // as l1^2 <= 3 l2), so only squares are taken; the largest square is the square of the largest
+  // absolute value, bit for bit. The bounds left out could only narrow the candidates by a hair.
+  template <bool Squares> void Measure(const Lanes (&v)[3], Lanes& reach, Lanes& near) const {
+    if constexpr (Squares) {
+      const Lanes xx = v[0] * v[0], yy = v[1] * v[1], zz = v[2] * v[2], l2 = xx + yy + zz;
+      reach = l2;
+      near = Max(Max(Max(xx, yy), zz), Splat(l2Low) * l2);
+    } else {
+      const Lanes x = Abs(v[0]), y = Abs(v[1]), z = Abs(v[2]);
+      const Lanes most = Max(Max(x, y), z), l1 = x + y + z, l2 = x * x + y * y + z * z;
+      reach = Min(l1 * l1, Splat(l2High) * l2);
+      near = Max(Max(most * most, Splat(l1Low) * (l1 * l1)), Splat(l2Low) * l2);
+    }
   }
 };
 
@@ -558,7 +568,7 @@ template <LONG M> void Voronoi3dT(const Vector& p, const VorSettings& s, VorRes&
 // point of any cell are three distinct points. A margin keeps every point whose distance rounds to
 // the bound's (2^-20, a root's rounding) or whose bounds were rounded (2^-16, Minkowski). The few
 // that remain are ranked in table order, without branches.
-template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+template <LONG M, bool Squares> __attribute__((always_inline)) inline void Nearest3(const Vector& p, const VorSettings& s, VorRes& r) {
   const Real at[3] = {p.x, p.y, p.z};
   const LONG periods[3] = {s.periodX, s.periodY, s.periodZ};
   LONG cell[3];
@@ -617,7 +627,7 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
                Load(*reinterpret_cast<const Real(*)[4]>(&anchor.draw[a][j]));
       Lanes rv, nv;
       if constexpr (M == VOR_MINKOWSKI) {
-        hood.minkowski.Measure(v, rv, nv);
+        hood.minkowski.template Measure<Squares>(v, rv, nv);
         std::memcpy(&listReach[j], &rv, sizeof rv);
       } else {
         rv = nv = Key3<M>(v);
@@ -660,7 +670,7 @@ template <LONG M> __attribute__((always_inline)) inline void Nearest3(const Vect
       for (int a = 0; a < 3; ++a) v[a] = Splat(rel[a][cubes3d[k][a] + 1]) + Load(c.at[a]);
       Lanes rv, nv;
       if constexpr (M == VOR_MINKOWSKI) {
-        hood.minkowski.Measure(v, rv, nv);
+        hood.minkowski.template Measure<Squares>(v, rv, nv);
         std::memcpy(reach[k], &rv, sizeof rv);
       } else {
         rv = nv = Key3<M>(v);
@@ -810,19 +820,23 @@ namespace {
 // spares most register copies, and for any x86-64 (or other) processor. Neither may contract a
 // product and a sum, so both give the same bits.
 #if defined(__x86_64__) && defined(__GNUC__)
-template <LONG M> __attribute__((target("avx2"), noinline)) void WideNearest3(const Vector& p, const VorSettings& s, VorRes& r) {
-  Nearest3<M>(p, s, r);
+template <LONG M, bool Squares = false>
+__attribute__((target("avx2"), noinline)) void WideNearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+  Nearest3<M, Squares>(p, s, r);
 }
 const bool kWide = [] {
   __builtin_cpu_init();  // this may run before the runtime's own constructor has read the processor
   return __builtin_cpu_supports("avx2") != 0;
 }();
 #else
-template <LONG M> void WideNearest3(const Vector& p, const VorSettings& s, VorRes& r) { Nearest3<M>(p, s, r); }
+template <LONG M, bool Squares = false> void WideNearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+  Nearest3<M, Squares>(p, s, r);
+}
 const bool kWide = false;
 #endif
-template <LONG M> __attribute__((noinline)) void PortableNearest3(const Vector& p, const VorSettings& s, VorRes& r) {
-  Nearest3<M>(p, s, r);
+template <LONG M, bool Squares = false>
+__attribute__((noinline)) void PortableNearest3(const Vector& p, const VorSettings& s, VorRes& r) {
+  Nearest3<M, Squares>(p, s, r);
 }
 
 template <bool Wide> void Voronoi3dOn(const Vector& p, const VorSettings& s, VorRes& r) {
@@ -832,7 +846,9 @@ template <bool Wide> void Voronoi3dOn(const Vector& p, const VorSettings& s, Vor
     case VOR_MINKOWSKI:
       // Below 1 the skip test of the sequential search decides the result; far above, powers
       // of small offsets underflow and the bounds of the lane search no longer hold.
-      if (LReal(s.exponent) >= 1.0 && LReal(s.exponent) <= 32.0)
+      if (LReal(s.exponent) >= 2.0 && LReal(s.exponent) <= 32.0)
+        Wide ? WideNearest3<VOR_MINKOWSKI, true>(p, s, r) : PortableNearest3<VOR_MINKOWSKI, true>(p, s, r);
+      else if (LReal(s.exponent) >= 1.0 && LReal(s.exponent) <= 32.0)
         Wide ? WideNearest3<VOR_MINKOWSKI>(p, s, r) : PortableNearest3<VOR_MINKOWSKI>(p, s, r);
       else
         Voronoi3dT<VOR_MINKOWSKI>(p, s, r);
