@@ -426,34 +426,31 @@ inline LReal MinkowskiTerm(Real v, LReal e) {
   return std::pow(x, e);
 }
 
-// The powers last taken on this thread, per axis by the bits of |v|, for one exponent.
+// The powers last taken on this thread, per axis, by the bits of |v| and the exponent.
 // Neighbouring samples of a scan, and every sample of a texture whose w is constant, share
 // coordinates on some axes, so the same offsets come back there; a table per axis keeps an axis
-// that moves from pushing out the others. pow is a pure function, so a remembered power is the one
-// it returns.
+// that moves from pushing out the others. Entries carry their exponent, which also picks their
+// place, so noises of other exponents asked in turn (layered shaders) share the tables instead of
+// clearing them. pow is a pure function, so a remembered power is the one it returns.
 class PowerMemo {
  public:
-  void Aim(LReal e) {
-    if (e == exponent_) return;
-    exponent_ = e;
-    for (auto& axis : entries_)
-      for (Entry& entry : axis) entry = {~0u, 0.0};
-  }
-  LReal Term(int axis, Real v) {
+  LReal Term(int axis, Real v, Real e) {
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     bits &= 0x7fffffffu;  // |v|
-    Entry& entry = entries_[axis][(bits * 0x9e3779b1u) >> 24];
-    if (entry.bits != bits) entry = {bits, MinkowskiTerm(v, exponent_)};
+    uint32_t exponentBits;
+    std::memcpy(&exponentBits, &e, sizeof exponentBits);
+    Entry& entry = entries_[axis][((bits ^ exponentBits) * 0x9e3779b1u) >> 24];
+    if (entry.bits != bits || entry.exponent != e) entry = {bits, e, MinkowskiTerm(v, e)};
     return entry.power;
   }
 
  private:
   struct Entry {
-    uint32_t bits;  // all ones (never the bits of an absolute value) while empty
-    LReal power;
+    uint32_t bits = ~0u;  // all ones (never the bits of an absolute value) while empty
+    Real exponent = 0;
+    LReal power = 0;
   };
-  LReal exponent_ = NAN;
   Entry entries_[3][256];
 };
 
@@ -580,10 +577,7 @@ template <LONG M, bool Squares> __attribute__((always_inline)) inline void Neare
   Hood3& hood = tHood3;
   const bool stayed = Aim3(hood, cell, periods);
   const LReal e = s.exponent;
-  if constexpr (M == VOR_MINKOWSKI) {
-    hood.minkowski.Aim(e);
-    hood.powers.Aim(e);
-  }
+  if constexpr (M == VOR_MINKOWSKI) hood.minkowski.Aim(e);
   // The offsets bound every distance's rounding only while each fraction lies in [0, 1), which
   // fails only where the cells are clamped.
   const bool inCell = fraction[0] >= 0 && fraction[0] < 1 && fraction[1] >= 0 && fraction[1] < 1 &&
@@ -727,7 +721,7 @@ template <LONG M, bool Squares> __attribute__((always_inline)) inline void Neare
 #pragma GCC unroll 3
       for (int a = 0; a < 3; ++a) {  // unrolled: each axis's memo hits or misses alike
         const Real v = (Real(cubes3d[k][a]) - fraction[a]) + c.at[a][i];
-        t[a] = stayed ? hood.powers.Term(a, v) : MinkowskiTerm(v, e);
+        t[a] = stayed ? hood.powers.Term(a, v, s.exponent) : MinkowskiTerm(v, e);
       }
       const LReal key = t[1] + t[0] + t[2];
       sums[m++] = {chosen[j].tag, key};
