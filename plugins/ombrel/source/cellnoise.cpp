@@ -593,8 +593,8 @@ template <LONG M, bool Squares> __attribute__((always_inline)) inline void Neare
   int count = 0;
   Least3 best;
   Real r1 = INFINITY, r2 = INFINITY, r3 = INFINITY;  // Minkowski: the candidates' three least Reach values
-  // A point that may enter: the plain metrics rank it at once, in the loop that finds it (a loop
-  // less whose end to mispredict); Minkowski keeps it for the powers below.
+  // A point that may enter: the plain metrics rank it at once, in the loop that finds it, which
+  // spares a second loop and the mispredicted end of it; Minkowski keeps it for the powers below.
   const auto take = [&](Real nearValue, Real reachValue, uint32_t tag) {
     if constexpr (M == VOR_MINKOWSKI) {
       chosen[count++] = {tag, nearValue, reachValue};
