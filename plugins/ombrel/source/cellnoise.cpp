@@ -101,6 +101,14 @@ template <int D, int N> struct Neighbourhood {
 thread_local Neighbourhood<3, 27> tNear3;
 thread_local Neighbourhood<4, 81> tNear4;
 
+// The wrapped coordinates of the cells at offsets -1, 0 and 1 from cell along one axis.
+inline void WrappedAround(LONG cell, LONG period, LONG (&n)[3]) {
+  const LONG w = VorWrap(cell, period);
+  n[0] = w == 0 ? period - 1 : w - 1;
+  n[1] = w;
+  n[2] = w + 1 == period ? 0 : w + 1;
+}
+
 template <int D, int N>
 void Aim(Neighbourhood<D, N>& nb, const LONG (&cell)[D], const LONG (&period)[D]) {
   if (nb.stamp != 0 && std::memcmp(nb.cell, cell, sizeof cell) == 0 &&
@@ -108,12 +116,7 @@ void Aim(Neighbourhood<D, N>& nb, const LONG (&cell)[D], const LONG (&period)[D]
     return;
   std::memcpy(nb.cell, cell, sizeof cell);
   std::memcpy(nb.period, period, sizeof period);
-  for (int a = 0; a < D; ++a) {
-    const LONG w = VorWrap(cell[a], period[a]);
-    nb.wrapped[a][0] = w == 0 ? period[a] - 1 : w - 1;
-    nb.wrapped[a][1] = w;
-    nb.wrapped[a][2] = w + 1 == period[a] ? 0 : w + 1;
-  }
+  for (int a = 0; a < D; ++a) WrappedAround(cell[a], period[a], nb.wrapped[a]);
   if (++nb.stamp == 0) {
     std::memset(nb.placed, 0, sizeof nb.placed);
     nb.stamp = 1;
@@ -144,6 +147,15 @@ template <int D, int N>
 inline const CellPoints<D>& PointsOf(Neighbourhood<D, N>& nb, LONG k, const LONG (&offset)[N][D]) {
   if (nb.placed[k] != nb.stamp) PlacePoints(nb, k, offset);
   return nb.points[k];
+}
+
+// |v|^e, the Minkowski share of one axis. For exponents 1 and 2 the power of a float is exact in
+// double precision, so pow returns exactly what the product gives.
+inline LReal MinkowskiTerm(Real v, LReal e) {
+  const LReal x = std::fabs(LReal(v));
+  if (e == 2.0) return x * x;
+  if (e == 1.0) return x;
+  return std::pow(x, e);
 }
 
 // How a metric measures an offset v from the sample. The search compares keys, each a
@@ -180,7 +192,7 @@ template <> struct Measure<VOR_MINKOWSKI> {
   typedef LReal KeyT;
   LReal e;
   LReal l1Share;  // c with c * L1 <= the distance: D^(1/e - 1) for e >= 1, else 1
-  LReal Term(Real v) const { return std::pow(LReal(std::fabs(v)), e); }
+  LReal Term(Real v) const { return MinkowskiTerm(v, e); }
   static LReal Key(const LReal (&t)[3]) { return t[1] + t[0] + t[2]; }
   static LReal Key(const LReal (&t)[4]) { return t[1] + t[0] + t[2] + t[3]; }
   Real Root(LReal k) const { return Real(std::pow(k, 1.0 / e)); }
@@ -417,15 +429,6 @@ struct MinkowskiBounds {
   }
 };
 
-// |v|^e as the sequential search computes it. For exponents 1 and 2 the power of a float is exact
-// in double precision, so pow returns exactly what the product gives.
-inline LReal MinkowskiTerm(Real v, LReal e) {
-  const LReal x = std::fabs(LReal(v));
-  if (e == 2.0) return x * x;
-  if (e == 1.0) return x;
-  return std::pow(x, e);
-}
-
 // The powers last taken on this thread, per axis, by the bits of |v| and the exponent.
 // Neighbouring samples of a scan, and every sample of a texture whose w is constant, share
 // coordinates on some axes, so the same offsets come back there; a table per axis keeps an axis
@@ -492,12 +495,7 @@ __attribute__((noinline)) void Reaim3(Hood3& hood, const LONG (&cell)[3], const 
   std::memcpy(hood.cell, cell, sizeof cell);
   std::memcpy(hood.period, periods, sizeof periods);
   LONG n[3][3];  // per axis, the wrapped coordinates of the cells at offsets -1, 0, 1
-  for (int a = 0; a < 3; ++a) {
-    const LONG period = ClampPeriod(periods[a]), w = VorWrap(cell[a], period);
-    n[a][0] = w == 0 ? period - 1 : w - 1;
-    n[a][1] = w;
-    n[a][2] = w + 1 == period ? 0 : w + 1;
-  }
+  for (int a = 0; a < 3; ++a) WrappedAround(cell[a], ClampPeriod(periods[a]), n[a]);
   LONG yz[3][3];
 #pragma GCC unroll 3
   for (int y = 0; y < 3; ++y)
@@ -833,21 +831,28 @@ __attribute__((noinline)) void PortableNearest3(const Vector& p, const VorSettin
   Nearest3<M, Squares>(p, s, r);
 }
 
+template <bool Wide, LONG M, bool Squares = false> void Search3d(const Vector& p, const VorSettings& s, VorRes& r) {
+  if constexpr (Wide)
+    WideNearest3<M, Squares>(p, s, r);
+  else
+    PortableNearest3<M, Squares>(p, s, r);
+}
+
 template <bool Wide> void Voronoi3dOn(const Vector& p, const VorSettings& s, VorRes& r) {
   switch (s.metric) {
-    case VOR_MAXIMUM: Wide ? WideNearest3<VOR_MAXIMUM>(p, s, r) : PortableNearest3<VOR_MAXIMUM>(p, s, r); break;
-    case VOR_MANHATTAN: Wide ? WideNearest3<VOR_MANHATTAN>(p, s, r) : PortableNearest3<VOR_MANHATTAN>(p, s, r); break;
+    case VOR_MAXIMUM: Search3d<Wide, VOR_MAXIMUM>(p, s, r); break;
+    case VOR_MANHATTAN: Search3d<Wide, VOR_MANHATTAN>(p, s, r); break;
     case VOR_MINKOWSKI:
       // Below 1 the skip test of the sequential search decides the result; far above, powers
       // of small offsets underflow and the bounds of the lane search no longer hold.
       if (LReal(s.exponent) >= 2.0 && LReal(s.exponent) <= 32.0)
-        Wide ? WideNearest3<VOR_MINKOWSKI, true>(p, s, r) : PortableNearest3<VOR_MINKOWSKI, true>(p, s, r);
+        Search3d<Wide, VOR_MINKOWSKI, true>(p, s, r);
       else if (LReal(s.exponent) >= 1.0 && LReal(s.exponent) <= 32.0)
-        Wide ? WideNearest3<VOR_MINKOWSKI>(p, s, r) : PortableNearest3<VOR_MINKOWSKI>(p, s, r);
+        Search3d<Wide, VOR_MINKOWSKI>(p, s, r);
       else
         Voronoi3dT<VOR_MINKOWSKI>(p, s, r);
       break;
-    default: Wide ? WideNearest3<VOR_EUCLIDEAN>(p, s, r) : PortableNearest3<VOR_EUCLIDEAN>(p, s, r); break;
+    default: Search3d<Wide, VOR_EUCLIDEAN>(p, s, r); break;
   }
 }
 
