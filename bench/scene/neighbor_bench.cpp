@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "c4d.h"
-#include "hostctl.h"
 #include "testmeshes.h"
 
 namespace {

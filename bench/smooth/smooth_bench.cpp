@@ -7,9 +7,9 @@
 //
 // BM_SolveVsCholmod solves the identical system of a step with SimpleDirectSolveMulti (in the
 // step's ordering, SmoothStepOrdering) and, as a peer, with CHOLMOD (double precision; analyse,
-// factorise and solve timed together) and prints the ratio of the two times. Without CHOLMOD
-// (libsuitesparse-dev, which scripts/setup.sh installs) the row is skipped. The peer runs on one thread like ours: CHOLMOD's OpenMP regions would
-// otherwise spin-wait on a busy machine and time the machine instead of the solver, so main sets
+// factorise and solve timed together) and prints the ratio of the two times. CHOLMOD comes with
+// libsuitesparse-dev, which the solver needs for its AMD ordering anyway. The peer runs on one
+// thread like ours: CHOLMOD's OpenMP regions would otherwise spin-wait on a busy machine and time the machine instead of the solver, so main sets
 // OMP_NUM_THREADS=1 and a passive wait policy (the runtime reads them only at start: it starts
 // itself again with them).
 #include <benchmark/benchmark.h>
@@ -20,10 +20,8 @@
 #include <cstring>
 #include <vector>
 
-#if ORVEL_BENCH_CHOLMOD
 #include <cholmod.h>
 #include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -160,11 +158,11 @@ void BM_SmoothStep(benchmark::State& state) {
   state.counters["system_ms"] = sys / it;
   state.counters["solve_ms"] = solve / it;
   state.counters["host_MB"] = hostMB;
-  state.counters["peak_rss_MB"] = StatusMB("VmHWM:");
-  state.counters["peak_growth_MB"] = StatusMB("VmHWM:") - startMB;
+  const double peakMB = StatusMB("VmHWM:");
+  state.counters["peak_rss_MB"] = peakMB;
+  state.counters["peak_growth_MB"] = peakMB - startMB;
 }
 
-#if ORVEL_BENCH_CHOLMOD
 // The step's system as CHOLMOD takes it. A is a row-scaled symmetric matrix (each operator row is
 // a symmetric weight row divided by its normaliser), so a diagonal S with S A symmetric exists:
 // S is found along the matrix graph (s_j = s_i A_ij / A_ji) and S A x = S b, which has the same
@@ -239,12 +237,10 @@ bool ToCholmod(const SparseMatrix<float>& A, const GeArray<float>& rhs, CholmodS
     for (int i = 0; i < n; ++i) b[size_t(c * n + i)] = scale[size_t(i)] * double(rhs[c * n + i]);
   return true;
 }
-#endif
 
 // Arguments as BM_SmoothStep. Counters: solve_ms (SimpleDirectSolveMulti), cholmod_ms, their
 // ratio, and the largest difference of the two solutions relative to the largest value.
 void BM_SolveVsCholmod(benchmark::State& state) {
-#if ORVEL_BENCH_CHOLMOD
   const TestMesh& mesh = CachedMesh(LONG(state.range(0)), state.range(1) != 0);
   std::vector<Vector> points = mesh.points;
   StepSystem st;
@@ -288,9 +284,6 @@ void BM_SolveVsCholmod(benchmark::State& state) {
   state.counters["cholmod_ms"] = peer / it;
   state.counters["ratio"] = peer > 0 ? ours / peer : 0;
   state.counters["solution_diff"] = diff;
-#else
-  state.SkipWithError("CHOLMOD not installed (libsuitesparse-dev): no peer row");
-#endif
 }
 
 // Arguments as BM_SmoothStep and the ordering (DirectSolveOrdering). Times the solve of one
@@ -346,13 +339,11 @@ BENCHMARK(BM_SolveVsCholmod)
 }  // namespace
 
 int main(int argc, char** argv) {
-#if ORVEL_BENCH_CHOLMOD
   if (!std::getenv("OMP_WAIT_POLICY")) {
     setenv("OMP_NUM_THREADS", "1", 0);
     setenv("OMP_WAIT_POLICY", "passive", 1);
     execv("/proc/self/exe", argv);  // returns only when that failed: run as we are
   }
-#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

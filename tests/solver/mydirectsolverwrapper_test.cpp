@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -65,27 +66,24 @@ void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 
 class DirectSolveModels : public DirectSolve, public ::testing::WithParamInterface<ModelCase> {};
 
-TEST_P(DirectSolveModels, ResidualIsSmall) {
+// The plain call, then each ordering with the factorisation's size coming back.
+TEST_P(DirectSolveModels, ResidualIsSmallInEveryOrdering) {
   const RowSystem& s = GetParam().system;
   const std::vector<float> b = Rhs(s.rows);
   std::vector<float> x(b.size(), 0.0f);
   ASSERT_EQ(SolveRaw(s, b.data(), x.data(), GetParam().smallPivot), 1);
   EXPECT_LT(RelativeResidual(s, x.data(), b.data()), 1e-5);
-  EXPECT_TRUE(hostctl::ConsoleLines().empty());
-}
-
-// The same systems in the approximate minimum degree ordering; the factorisation's size comes back.
-TEST_P(DirectSolveModels, ApproximateMinimumDegreeOrderingSolvesToo) {
-  const RowSystem& s = GetParam().system;
-  const std::vector<float> b = Rhs(s.rows);
-  std::vector<float> x(b.size(), 0.0f);
-  DirectSolveFactorSize size = {-1, -1.0};
-  ASSERT_EQ(SimpleDirectSolveMulti(s.rows, s.cols, s.rowptr.data(), s.colind.data(), s.values.data(), 1, b.data(),
-                                   x.data(), GetParam().smallPivot, nullptr, DIRECT_SOLVE_AMD, &size),
-            1);
-  EXPECT_LT(RelativeResidual(s, x.data(), b.data()), 1e-5);
-  EXPECT_GE(size.entries, LLONG(s.colind.size())) << "L and U hold at least A's pattern";
-  EXPECT_GT(size.flops, 0.0);
+  for (DirectSolveOrdering ordering : {DIRECT_SOLVE_MMD, DIRECT_SOLVE_AMD}) {
+    SCOPED_TRACE(ordering == DIRECT_SOLVE_AMD ? "AMD" : "MMD");
+    std::fill(x.begin(), x.end(), 0.0f);
+    DirectSolveFactorSize size = {-1, -1.0};
+    ASSERT_EQ(SimpleDirectSolveMulti(s.rows, s.cols, s.rowptr.data(), s.colind.data(), s.values.data(), 1,
+                                     b.data(), x.data(), GetParam().smallPivot, nullptr, ordering, &size),
+              1);
+    EXPECT_LT(RelativeResidual(s, x.data(), b.data()), 1e-5);
+    EXPECT_GE(size.entries, LLONG(s.colind.size())) << "L and U hold at least A's pattern";
+    EXPECT_GT(size.flops, 0.0);
+  }
   EXPECT_TRUE(hostctl::ConsoleLines().empty());
 }
 

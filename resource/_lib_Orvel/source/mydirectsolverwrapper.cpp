@@ -133,10 +133,10 @@ __attribute__((noinline)) int RunSuperLU(SolveCall* c) {
     int* order = intMalloc(c->nrow);
     if (!order) ReportFailedAllocation("Malloc fails for the ordering.", __LINE__);
     const int status = amd_order(c->nrow, c->rowptr, c->colind, order, nullptr, nullptr);
-    if (status != AMD_OK && status != AMD_OK_BUT_JUMBLED) {
-      SUPERLU_FREE(order);  // the rows were checked: only memory can be short
+    // The rows were checked: only memory can be short. The abandoned solve gives back order
+    // with every other block it took.
+    if (status != AMD_OK && status != AMD_OK_BUT_JUMBLED)
       ReportFailedAllocation("Malloc fails for the AMD ordering.", __LINE__);
-    }
     for (int k = 0; k < c->nrow; ++k) c->perm_c[order[k]] = k;
     SUPERLU_FREE(order);
     c->options.ColPerm = MY_PERMC;
