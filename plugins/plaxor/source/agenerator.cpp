@@ -254,9 +254,7 @@ Bool AGenerator::GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, 
     if (surface) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      const Bool built = entry->CheckAndSetData(op, hh, surface, tag, nullptr);
-      if (built) entry->PlaceSurface(!hh->mg * mg);
-      if (!AddEntry(entry, built)) return FALSE;
+      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, tag, mg, nullptr))) return FALSE;
     }
   }
   if (BaseObject* cache = obj->GetCache(nullptr))
@@ -276,9 +274,7 @@ Bool AGenerator::GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHe
     if (surface && uv) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      const Bool built = entry->CheckAndSetData(op, hh, surface, uv, nullptr);
-      if (built) entry->PlaceSurface(!hh->mg * mg);
-      if (!AddEntry(entry, built)) return FALSE;
+      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, uv, mg, nullptr))) return FALSE;
     }
   }
   // The UV object's hierarchy is walked alongside; its places come from its own points.

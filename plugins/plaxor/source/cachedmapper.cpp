@@ -116,7 +116,7 @@ Bool CachedMapper::FillPolyDataArray(BaseObject*, PolygonObject* surface) {
 }
 
 Bool CachedMapper::CheckAndSetData(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseList2D* uvsource,
-                                   MapperInfo* out) {
+                                   const Matrix& surfaceMg, MapperInfo* out) {
   Reset();
   outOfMemory_ = FALSE;
   if (!op || !hh || !surface || !surface->IsInstanceOf(Opolygon) || !uvsource) return FALSE;
@@ -134,7 +134,7 @@ Bool CachedMapper::CheckAndSetData(BaseObject* op, const MyHHelp* hh, BaseObject
   info_.uvSource = uvsource;
   info_.uv = uvCorners_;
   info_.surface = surface;
-  info_.surfaceMatrix = !hh->mg * surface->GetMg();
+  info_.surfaceMatrix = !hh->mg * surfaceMg;
   info_.ngonEdges = ngonEdges_;
   info_.triangles = triangles_;
   info_.polygonCount = poly->GetPolygonCount();

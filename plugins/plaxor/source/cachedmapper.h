@@ -25,12 +25,14 @@ class CachedMapper : public HostAllocated {
 
   // Rebuilds the entry from surface and uvsource (its UVW tag, or the UV object's polygon object
   // at the same place). op is the generator (its restriction parameter is read), hh the
-  // evaluation record; out, when given, receives the finished info. FALSE leaves the entry reset:
+  // evaluation record; surfaceMg is where the surface lies in the scene, which its own global
+  // matrix does not say for a deform cache (no parents of its own) or an object in a generator's
+  // cache (placed relative to that generator). out, when given, receives the finished info. FALSE leaves the entry reset:
   // no surface polygon object, an unusable UV source (other type, other polygon count, a triangle
   // facing a quad), a polygon naming a point its object does not have, non-finite UV corners, or
   // short memory.
   Bool CheckAndSetData(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseList2D* uvsource,
-                       MapperInfo* out);
+                       const Matrix& surfaceMg, MapperInfo* out);
   // Re-resolves the links in doc and checks the counts against the scene; out always receives
   // the entry's info. FALSE when a link no longer resolves, a count changed or the restricting
   // tag is gone: the arrays are still the entry's own and may be read.
@@ -45,10 +47,6 @@ class CachedMapper : public HostAllocated {
   Bool FillPolyDataArray(BaseObject* op, PolygonObject* surface);
 
   const MapperInfo& Info() const { return info_; }
-  // Places the surface at m (in the generator's frame) instead of where its own global matrix
-  // puts it: a deform cache stands for an object in the scene but has no parents of its own, and
-  // an object in a generator's cache knows its place only relative to that generator.
-  void PlaceSurface(const Matrix& m) { info_.surfaceMatrix = m; }
   // The last CheckAndSetData failed for short memory rather than for an unusable input.
   Bool OutOfMemory() const { return outOfMemory_; }
   Bool Restricted() const { return restricted_; }
