@@ -32,12 +32,6 @@ Bool ConsumedByGenerator(const BaseObject* obj) {
   return FALSE;
 }
 
-LONG MappedCount(const DynArray<InputInfo*>& list) {
-  LONG n = 0;
-  for (const InputInfo* r : list) n += r->mapped ? 1 : 0;
-  return n;
-}
-
 MyHHelp Help(const Matrix& mg, BaseDocument* doc, BaseThread* bt) {
   MyHHelp h;
   h.mg = mg;
@@ -260,10 +254,7 @@ Bool AGenerator::DoMappingAll(BaseObject* op, HierarchyHelp* hh, DynArray<InputI
     ++counters_.mapperInits;
     result = mapper.Init(trafo_, info, nullptr, bc);
     if (result) {
-      const LONG before = MappedCount(list);
-      const Matrix& S = info->surfaceMatrix;
-      result = DoMapping(mapper, S, !S, list, bc);
-      counters_.recordsMapped += MappedCount(list) - before;
+      counters_.recordsMapped += DoMapping(mapper, info->surfaceMatrix, list, bc);
       processed = TRUE;
     }
     mapper.Free();

@@ -71,7 +71,8 @@ Bool MapPoints(Mapper& mapper, InputInfo* r, BaseObject* obj, const Matrix& S) {
 
 }  // namespace
 
-Bool DoMapping(Mapper& mapper, const Matrix& S, const Matrix&, DynArray<InputInfo*>& list, const BaseContainer& bc) {
+LONG DoMapping(Mapper& mapper, const Matrix& S, DynArray<InputInfo*>& list, const BaseContainer& bc) {
+  LONG newlyMapped = 0;
   for (InputInfo* r : list) {
     if (r->mapped) continue;
     const BaseContainer* governing = r->Governing(&bc);
@@ -87,10 +88,11 @@ Bool DoMapping(Mapper& mapper, const Matrix& S, const Matrix&, DynArray<InputInf
     }
     if (!mapped) continue;
     r->mapped = TRUE;
+    ++newlyMapped;
     r->object->Message(MSG_UPDATE);
     if (second) second->Message(MSG_UPDATE);
   }
-  return TRUE;
+  return newlyMapped;
 }
 
 void PlaceMappedFrames(DynArray<InputInfo*>& list) {
