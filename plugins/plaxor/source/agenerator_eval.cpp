@@ -190,11 +190,8 @@ void AGenerator::MapResult(BaseObject* op, HierarchyHelp* hh, BaseObject* result
 BaseObject* AGenerator::GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) {
   const BaseContainer* bc = op->GetDataInstance();
   Bool childrenChanged = FALSE, inputChanged = FALSE;
-  // The count is stored whichever way the change is noticed, or the next evaluation would take
-  // the same parameters for changed.
   const ULONG dataDirty = op->GetDirty(DIRTY_DATA);
   Bool anyChanged = op->CheckCache(hh) || dataDirty != lastDataDirty_;
-  lastDataDirty_ = dataDirty;
 
   Bool useChildren = FALSE, useUvObject = FALSE;
   BaseObject* surface = nullptr;
@@ -217,9 +214,7 @@ Bool AGenerator::AddToExecution(BaseObject* op, PriorityList* list) {
 
 LONG AGenerator::Execute(BaseObject* op, BaseDocument* doc, BaseThread* bt, LONG priority, LONG flags) {
   if (op->GetDeformMode()) return ObjectData::Execute(op, doc, bt, priority, flags);
-  const ULONG dataDirty = op->GetDirty(DIRTY_DATA);
-  const Bool paramsChanged = dataDirty != lastDataDirty_;
-  lastDataDirty_ = dataDirty;
+  const Bool paramsChanged = op->GetDirty(DIRTY_DATA) != lastDataDirty_;
 
   Bool useChildren = FALSE, useUvObject = FALSE;
   BaseObject* surface = nullptr;
