@@ -32,6 +32,15 @@ Bool ConsumedByGenerator(const BaseObject* obj) {
   return FALSE;
 }
 
+// Whether the host reports obj's hierarchy changed for op. Asked only for that report; a host
+// that hands a copy all the same gets it back freed.
+Bool HierarchyDirty(BaseObject* op, HierarchyHelp* hh, BaseObject* obj, LONG cloneMode) {
+  Bool dirty = FALSE;
+  BaseObject* copy = op->GetHierarchyClone(hh, obj, cloneMode, &dirty, nullptr);
+  BaseObject::Free(copy);
+  return dirty;
+}
+
 MyHHelp Help(const Matrix& mg, BaseDocument* doc, BaseThread* bt) {
   MyHHelp h;
   h.mg = mg;
@@ -66,14 +75,7 @@ void AGenerator::CheckAndPrepareMapperInput(BaseObject* op, HierarchyHelp* hh, B
   Checksum c;
   const auto feed = [&](BaseObject* input, BaseObject* child) {
     if (child) {
-      if (hh) {
-        Bool dirty = FALSE;
-        // Asked only for the host's dirty report; a host that hands a copy all the same gets it
-        // back freed.
-        BaseObject* copy = op->GetHierarchyClone(hh, child, HIERARCHYCLONEFLAGS_ASPOLY, &dirty, nullptr);
-        BaseObject::Free(copy);
-        if (dirty) *changed = TRUE;
-      }
+      if (hh && HierarchyDirty(op, hh, child, HIERARCHYCLONEFLAGS_ASPOLY)) *changed = TRUE;
       GetDirtyHierarchy(c, child, DIRTY_MATRIX | DIRTY_DATA);
       GetDeformCacheHierarchy(c, child);
     } else if (input) {
@@ -97,10 +99,7 @@ BaseObject* AGenerator::MyGetHierarchyClone(BaseObject* op, HierarchyHelp* hh, B
   const bool generator = (obj->GetInfo() & OBJECT_GENERATOR) != 0;
   if (dirty) {
     if (generator) {
-      Bool changed = FALSE;
-      BaseObject* copy = op->GetHierarchyClone(hh, obj, cloneMode, &changed, nullptr);
-      BaseObject::Free(copy);
-      if (changed) *dirty = TRUE;
+      if (HierarchyDirty(op, hh, obj, cloneMode)) *dirty = TRUE;
       return nullptr;
     }
     if (obj->IsDirty(DIRTY_MATRIX | DIRTY_DATA)) *dirty = TRUE;
