@@ -131,7 +131,6 @@ class AGenerator : public ObjectData {
     forceRebuild_ = FALSE;
     return f;
   }
-  const PlaxorCounters& Counters() const { return counters_; }
   // The area ratio as parameter 3130 shows it: "--" for 0 or NaN.
   static String AreaRatioText(Real ratio);
 
