@@ -88,14 +88,13 @@ struct PROC_uvw_size {
     area3d[corner] += v.area3d;
   }
 };
-struct PROC_uvw_up {
+// One vector sum per corner, for the up vectors and the normals alike.
+struct PROC_VectorSum {
   Vector* sums;  // four, the caller's
   void Add(int corner, const Vector& v) { sums[corner] += v; }
 };
-struct PROC_Normal {
-  Vector* sums;  // four, the caller's
-  void Add(int corner, const Vector& v) { sums[corner] += v; }
-};
+typedef PROC_VectorSum PROC_uvw_up;
+typedef PROC_VectorSum PROC_Normal;
 
 // The edge a walk around corner i of p leaves by going backward.
 inline int PreviousEdge(const CPolygon& p, int corner) {
