@@ -74,8 +74,14 @@ const Matrix kSurfaceAxes(Vector(), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, 
 class Evaluation : public plaxortest::GeneratorScene {
  protected:
   void SetUp() override {
-    GeneratorScene::SetUp();
+    // Registered first, so that what registering keeps is not counted against the test.
+    plaxortest::Register();
     blocks_ = hostctl::OutstandingBlocks();
+    GeneratorScene::SetUp();
+  }
+  void TearDown() override {
+    GeneratorScene::TearDown();
+    EXPECT_EQ(hostctl::OutstandingBlocks(), blocks_) << "host memory left taken";
   }
 
   Bool Pass() { return doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0); }
