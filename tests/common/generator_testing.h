@@ -1,12 +1,10 @@
 // What the tests of the generator deliverables share: a document with one generator of the
 // deliverable at the top (its module loaded when its plug-in is not registered yet, and the
-// document's host memory checked to be given back after each test), a private temporary folder,
-// reading and counting the lines of output files, and the checks of a line in `plughost list`.
+// document's host memory checked to be given back after each test), reading and counting the
+// lines of output files, and the checks of a line in `plughost list`.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,8 +83,7 @@ inline size_t CountLines(const std::string& text, const std::string& start) {
   return n;
 }
 
-// A new folder of its own under the system's temporary folder, removed with everything in it when
-// the holder goes: files of tests that run at once never meet.
+// The whole text of the file at path.
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::ostringstream s;
