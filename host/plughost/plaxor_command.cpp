@@ -41,14 +41,14 @@ PlaxorCounters CountersOf(BaseObject* gen) {
 }
 
 // Puts surface and object (given away) under a new generator, evaluates twice and writes the
-// mapped object with its points in the generator's frame. Answers the exit code.
+// mapped object with its points in the generator's frame. The plug-in must be loaded. Answers
+// the exit code.
 int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object, const Job& job,
-                const std::string& out, const Context& ctx) {
+                const std::string& out) {
   if (!surface->GetTag(Tuvw)) {
     std::fprintf(stderr, "%s has no texture coordinates\n", surfaceName.c_str());
     return 1;
   }
-  if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BaseObject* gen = BaseObject::Alloc(ID_AGENERATOR);
@@ -147,7 +147,7 @@ int Plaxor(const std::vector<std::string>& args, const Context& ctx) {
   if (!surface) return 1;
   MeshPtr object = ReadMesh(args[1]);
   if (!object) return 1;
-  return MapAndWrite(std::move(surface), args[0], std::move(object), job, args[2], ctx);
+  return MapAndWrite(std::move(surface), args[0], std::move(object), job, args[2]);
 }
 
 // A grid of n x m quads in the x-y plane, w x h centred on the origin.
@@ -219,7 +219,8 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
   if (!placed) return 1;
   for (LONG i = 0; i < placed->GetPointCount(); ++i) placed->GetPointW()[i] += job.at;
   if (!WriteMesh(placed.get(), inputOut)) return 1;
-  const int rc = MapAndWrite(std::move(surface), surfaceOut, std::move(grid), job, mappedOut, ctx);
+  if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
+  const int rc = MapAndWrite(std::move(surface), surfaceOut, std::move(grid), job, mappedOut);
   if (rc == 0) std::printf("UV-mapping sample: %s, %s, %s\n", surfaceOut.c_str(), inputOut.c_str(), mappedOut.c_str());
   return rc;
 }
