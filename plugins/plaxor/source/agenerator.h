@@ -138,6 +138,18 @@ class AGenerator : public ObjectData {
   // Puts a built entry at the front of the list or frees an unbuilt one; FALSE when it failed
   // for short memory.
   Bool AddEntry(CachedMapper* entry, Bool built);
+  // The inputs as the evaluation uses them: the links as FixMapLinksForGenerators moves them, and
+  // the children of op that hold them (NULL when none), which are not mapped.
+  struct CheckedInputs {
+    BaseObject* surface = nullptr;
+    BaseObject* surfaceChild = nullptr;
+    BaseObject* uvobject = nullptr;
+    BaseObject* uvChild = nullptr;
+  };
+  // Moves the links and runs the input check over them (CheckAndPrepareMapperInput; *changed is
+  // in/out).
+  CheckedInputs CheckInputs(BaseObject* op, HierarchyHelp* hh, BaseObject* surface, BaseObject* uvobject,
+                            Bool useUvObject, Bool* changed);
   // Maps the clones under result (the evaluation's step after a new Null was built).
   void MapResult(BaseObject* op, HierarchyHelp* hh, BaseObject* result);
   // Something was left out of a result (a clone, a record, a surface): the next evaluation must

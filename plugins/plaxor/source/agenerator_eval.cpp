@@ -125,26 +125,33 @@ BaseObject* AGenerator::MyGetHierarchyClone(BaseObject* op, HierarchyHelp* hh, B
   return clone;
 }
 
+AGenerator::CheckedInputs AGenerator::CheckInputs(BaseObject* op, HierarchyHelp* hh, BaseObject* surface,
+                                                  BaseObject* uvobject, Bool useUvObject, Bool* changed) {
+  CheckedInputs in;
+  in.surface = surface;
+  in.uvobject = uvobject;
+  if (in.surface) FixMapLinksForGenerators(in.surface, op, in.surfaceChild);
+  if (useUvObject && in.uvobject) FixMapLinksForGenerators(in.uvobject, op, in.uvChild);
+  CheckAndPrepareMapperInput(op, hh, in.surface, in.surfaceChild, in.uvobject, in.uvChild, useUvObject, changed);
+  return in;
+}
+
 BaseObject* AGenerator::CheckAndCacheChildren(BaseObject* op, HierarchyHelp* hh, BaseObject* surface,
                                               BaseObject* uvobject, Bool useUvObject, LONG cloneMode,
                                               Bool* childrenChanged, Bool* inputChanged, Bool* anyChanged) {
   BaseObject* first = op->GetDown();
-  BaseObject* surfaceChild = nullptr;
-  BaseObject* uvChild = nullptr;
-  if (surface) FixMapLinksForGenerators(surface, op, surfaceChild);
-  if (useUvObject && uvobject) FixMapLinksForGenerators(uvobject, op, uvChild);
   op->NewDependenceList();
-  CheckAndPrepareMapperInput(op, hh, surface, surfaceChild, uvobject, uvChild, useUvObject, inputChanged);
+  const CheckedInputs in = CheckInputs(op, hh, surface, uvobject, useUvObject, inputChanged);
   if (*anyChanged || *inputChanged) {
     const MyHHelp help = Help(hh->GetMg(), hh->GetDocument(), hh->GetThread());
-    UpdateMapperCache(op, &help, surface, uvobject, useUvObject, *anyChanged, *inputChanged, FALSE);
+    UpdateMapperCache(op, &help, in.surface, in.uvobject, useUvObject, *anyChanged, *inputChanged, FALSE);
   }
   // Without the keep switch the inputs are not the result's dependences: the host shows them.
   if (!op->GetDataInstance()->GetBool(AGEN_KEEPINPUTS, FALSE)) op->NewDependenceList();
 
   Checksum c;
   for (BaseObject* x = first; x; x = x->GetNext()) {
-    if (x == surfaceChild || x == uvChild) continue;
+    if (x == in.surfaceChild || x == in.uvChild) continue;
     MyGetHierarchyClone(op, hh, x, cloneMode, childrenChanged);
     GetDirtyHierarchy(c, x, DIRTY_MATRIX | DIRTY_DATA);
   }
@@ -164,7 +171,7 @@ BaseObject* AGenerator::CheckAndCacheChildren(BaseObject* op, HierarchyHelp* hh,
   null->SetName(op->GetName());
   cloneFailed_ = FALSE;
   for (BaseObject* x = first; x; x = x->GetNext()) {
-    if (x == surfaceChild || x == uvChild) continue;
+    if (x == in.surfaceChild || x == in.uvChild) continue;
     if (BaseObject* clone = MyGetHierarchyClone(op, hh, x, cloneMode, nullptr)) clone->InsertUnderLast(null);
   }
   if (cloneFailed_) ForgetChildren();
@@ -219,17 +226,13 @@ LONG AGenerator::Execute(BaseObject* op, BaseDocument* doc, BaseThread* bt, LONG
   BaseObject* surface = nullptr;
   BaseObject* uvobject = nullptr;
   GetMapperInput(op, op->GetDataInstance(), doc, useChildren, useUvObject, surface, uvobject);
-  BaseObject* surfaceChild = nullptr;
-  BaseObject* uvChild = nullptr;
-  if (surface) FixMapLinksForGenerators(surface, op, surfaceChild);
-  if (useUvObject && uvobject) FixMapLinksForGenerators(uvobject, op, uvChild);
   Bool inputChanged = FALSE;
-  CheckAndPrepareMapperInput(op, nullptr, surface, surfaceChild, uvobject, uvChild, useUvObject, &inputChanged);
+  const CheckedInputs in = CheckInputs(op, nullptr, surface, uvobject, useUvObject, &inputChanged);
   if (!paramsChanged && !inputChanged) return EXECUTION_RESULT_OK;
 
   const MyHHelp help = Help(op->GetMg(), doc, bt);
-  const Bool acceptMarked = ConsumedByGenerator(uvobject ? uvobject : surface);
-  UpdateMapperCache(op, &help, surface, uvobject, useUvObject, paramsChanged, inputChanged, acceptMarked);
+  const Bool acceptMarked = ConsumedByGenerator(in.uvobject ? in.uvobject : in.surface);
+  UpdateMapperCache(op, &help, in.surface, in.uvobject, useUvObject, paramsChanged, inputChanged, acceptMarked);
   lastDataDirty_ = op->GetDirty(DIRTY_DATA);
   return EXECUTION_RESULT_OK;
 }
