@@ -41,6 +41,12 @@ Bool HierarchyDirty(BaseObject* op, HierarchyHelp* hh, BaseObject* obj, LONG clo
   return dirty;
 }
 
+LONG MappedCount(const DynArray<InputInfo*>& list) {
+  LONG n = 0;
+  for (const InputInfo* r : list) n += r->mapped ? 1 : 0;
+  return n;
+}
+
 MyHHelp Help(const Matrix& mg, BaseDocument* doc, BaseThread* bt) {
   MyHHelp h;
   h.mg = mg;
@@ -251,7 +257,10 @@ Bool AGenerator::DoMappingAll(BaseObject* op, HierarchyHelp* hh, DynArray<InputI
     ++counters_.mapperInits;
     result = mapper.Init(trafo_, info, nullptr, bc);
     if (result) {
-      counters_.recordsMapped += DoMapping(mapper, info->surfaceMatrix, list, bc);
+      const LONG before = MappedCount(list);
+      const Matrix& S = info->surfaceMatrix;
+      result = DoMapping(mapper, S, !S, list, bc);
+      counters_.recordsMapped += MappedCount(list) - before;
       processed = TRUE;
     }
     mapper.Free();

@@ -71,8 +71,7 @@ Bool MapPoints(Mapper& mapper, InputInfo* r, BaseObject* obj, const Matrix& S) {
 
 }  // namespace
 
-LONG DoMapping(Mapper& mapper, const Matrix& S, DynArray<InputInfo*>& list, const BaseContainer& bc) {
-  LONG newlyMapped = 0;
+Bool DoMapping(Mapper& mapper, const Matrix& S, const Matrix&, DynArray<InputInfo*>& list, const BaseContainer& bc) {
   for (InputInfo* r : list) {
     if (r->mapped) continue;
     const BaseContainer* governing = r->Governing(&bc);
@@ -88,11 +87,10 @@ LONG DoMapping(Mapper& mapper, const Matrix& S, DynArray<InputInfo*>& list, cons
     }
     if (!mapped) continue;
     r->mapped = TRUE;
-    ++newlyMapped;
     r->object->Message(MSG_UPDATE);
     if (second) second->Message(MSG_UPDATE);
   }
-  return newlyMapped;
+  return TRUE;
 }
 
 void PlaceMappedFrames(DynArray<InputInfo*>& list) {

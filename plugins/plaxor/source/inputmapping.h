@@ -43,9 +43,10 @@ class Mapper;
 // Maps every listed record not mapped yet through one surface's mapper (prepared for that
 // surface): each record's frame by MakeCoords and, where its governing 5001 is 2, its points (and
 // those of the host's point object kept with it) by Map. S is the surface's matrix in the
-// generator's frame. A record whose frame or one of whose points landed is mapped from then on.
-// Returns how many records this surface newly mapped.
-LONG DoMapping(Mapper& mapper, const Matrix& S, DynArray<InputInfo*>& list, const BaseContainer& bc);
+// generator's frame; inverseS is not read. A record whose frame or one of whose points landed is
+// mapped from then on. Always TRUE.
+Bool DoMapping(Mapper& mapper, const Matrix& S, const Matrix& inverseS, DynArray<InputInfo*>& list,
+               const BaseContainer& bc);
 
 // Gives every listed clone the local matrix that puts it at its record's final frame relative to
 // its parent's final frame. Run once after the last surface: a later surface that maps a parent

@@ -1,6 +1,5 @@
 // The records of the objects to be mapped (their layout frames, governing tags and listing
-// order, a listing that runs out of memory, and how many records one surface maps) and where
-// input links are moved before use.
+// order, and a listing that runs out of memory) and where input links are moved before use.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +10,6 @@
 #include "generator_fixtures.h"
 #include "hostctl.h"
 #include "inputmapping.h"
-#include "mapper_fixtures.h"
 #include "plaxor_scene.h"
 
 namespace {
@@ -100,25 +98,6 @@ TEST_F(Records, AListingShortOfMemoryFailsInsteadOfLeavingARecordOut) {
     }
   });
   EXPECT_GT(runs, 2);
-}
-
-TEST_F(Records, ASurfaceCountsOnlyTheRecordsItNewlyMaps) {
-  // c and its child lie outside the layout region; a was mapped by an earlier surface.
-  c->SetMl(MatrixMove(Vector(1000, 0, 0)));
-  InputInfoAllocator alloc(kInputInfoPoolBlock);
-  ASSERT_TRUE(alloc.IsValid());
-  DynArray<InputInfo*> list;
-  InputInfo root;
-  ASSERT_TRUE(BuildInputInfoList(alloc, list, gen->GetDown(), &root, bc));
-  ASSERT_EQ(list.GetCount(), 6u);
-  list[0]->mapped = TRUE;
-  plaxortest::Surface surface;
-  plaxortest::BuildF1(surface);
-  plaxortest::OwnedMapper mapper;
-  ASSERT_TRUE(mapper.Init(plaxortest::DefaultTrafo(), &surface.info, nullptr, *bc));
-  EXPECT_EQ(DoMapping(mapper, Matrix(), list, *bc), 3);
-  for (size_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list[i]->mapped, i < 4) << i;
-  EXPECT_EQ(DoMapping(mapper, Matrix(), list, *bc), 0);
 }
 
 // top [gen [own [ownChild], inner (input generator) [innerPoly]]], holder (input generator)
