@@ -4,16 +4,13 @@
 
 #include "celllattice.h"
 #include "corvelleids.h"
+#include "linkedshader.h"
 
 namespace corvelle {
 
 namespace {
 
 constexpr LONG kBins = 256;
-
-Real Brightness(const Vector& c) { return (c.x + c.y + c.z) * 0.33333333333333f; }
-
-Real Clamp01(Real x) { return x > 0 ? FMin(x, 1.0f) : 0.0f; }
 
 Bool Constant(DynArray<Real>& table) { return table.resize(0, 0.0f) && table.resize(2, 1.0f, TRUE); }
 
