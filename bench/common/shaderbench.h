@@ -1,14 +1,45 @@
-// What the shader benchmarks share: the samples of a FloorScene render prepared once, so that a
-// benchmark times the shader alone, and the two timings every shader gets (Output per sample on
-// one thread, whole renders on a chosen number of threads).
+// What the shader benchmarks share: making the plug-in's shader (its module loaded from
+// ORVEL_BENCH_PLUGIN_DIR, which each program using this defines) with host colour shaders linked,
+// the samples of a FloorScene render prepared once, so that a benchmark times the shader alone,
+// and the two timings every shader gets (Output per sample on one thread, whole renders on a
+// chosen number of threads).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_registry.h"
+#include "hostctl.h"
 #include "hostctl_render.h"
+#include "plugin_paths.h"
+
+// A new shader of plug-in id, the deliverable's module loaded first when the plug-in is not
+// registered yet; NULL when the module does not load or the shader cannot be made.
+inline BaseShader* AllocPluginShader(LONG id, const char* deliverable) {
+  if (!FindPluginRecord(id) && !hostctl::LoadPlugin(ModulePath(ORVEL_BENCH_PLUGIN_DIR, deliverable)))
+    return nullptr;
+  return BaseShader::Alloc(id);
+}
+
+// Links a new host colour shader of the given colour, owned by sh, under each of ids. sh, or
+// NULL (sh freed) when a link cannot be made; NULL when sh is.
+inline BaseShader* LinkColorShaders(BaseShader* sh, std::initializer_list<LONG> ids, const Vector& color) {
+  if (!sh) return nullptr;
+  for (LONG id : ids) {
+    BaseShader* sub = BaseShader::Alloc(Xcolor);
+    if (!sub || !sh->InsertShader(sub)) {
+      BaseShader::Free(sub);
+      BaseShader::Free(sh);
+      return nullptr;
+    }
+    sub->GetDataInstance()->SetVector(COLORSHADER_COLOR, color);
+    sh->GetDataInstance()->SetLink(id, sub);
+  }
+  return sh;
+}
 
 struct FloorSample {
   ChannelData cd;

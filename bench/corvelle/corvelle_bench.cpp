@@ -3,30 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "c4d.h"
-#include "c4d_registry.h"
 #include "corvelleids.h"
-#include "hostctl.h"
-#include "plugin_paths.h"
 #include "shaderbench.h"
 
 namespace {
 
 BaseShader* MakeShader(bool links) {
-  if (!FindPluginRecord(ID_CORVELLE) && !hostctl::LoadPlugin(ModulePath(ORVEL_BENCH_PLUGIN_DIR, "corvelle")))
-    return nullptr;
-  BaseShader* sh = BaseShader::Alloc(ID_CORVELLE);
-  if (!sh || !links) return sh;
-  for (LONG id : {CORVELLE_DENSITY, CORVELLE_MIX}) {
-    BaseShader* sub = BaseShader::Alloc(Xcolor);
-    if (!sub || !sh->InsertShader(sub)) {
-      BaseShader::Free(sub);
-      BaseShader::Free(sh);
-      return nullptr;
-    }
-    sub->GetDataInstance()->SetVector(COLORSHADER_COLOR, Vector(0.7f));
-    sh->GetDataInstance()->SetLink(id, sub);
-  }
-  return sh;
+  BaseShader* sh = AllocPluginShader(ID_CORVELLE, "corvelle");
+  return links ? LinkColorShaders(sh, {CORVELLE_DENSITY, CORVELLE_MIX}, Vector(0.7f)) : sh;
 }
 
 void BM_CorvelleOutput(benchmark::State& state) { TimeOutputPerSample(state, MakeShader(state.range(0) != 0)); }

@@ -3,15 +3,7 @@
 // octaves) with far ones that fade to the average.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "c4d.h"
-#include "c4d_registry.h"
-#include "hostctl.h"
-#include "hostctl_render.h"
-#include "plugin_paths.h"
 #include "shaderbench.h"
 
 namespace {
@@ -19,10 +11,7 @@ namespace {
 constexpr LONG kGradShader = 1011219;
 
 BaseShader* MakeShader(bool fbm) {
-  if (!FindPluginRecord(kGradShader) &&
-      !hostctl::LoadPlugin(ModulePath(ORVEL_BENCH_PLUGIN_DIR, "ombrel")))
-    return nullptr;
-  BaseShader* sh = BaseShader::Alloc(kGradShader);
+  BaseShader* sh = AllocPluginShader(kGradShader, "ombrel");
   if (sh && fbm) sh->SetParameter(DescID(1200), GeData(LONG(TRUE)), 0);
   return sh;
 }

@@ -4,31 +4,18 @@
 #include <benchmark/benchmark.h>
 
 #include "c4d.h"
-#include "c4d_registry.h"
-#include "hostctl.h"
 #include "pelmireids.h"
-#include "plugin_paths.h"
 #include "shaderbench.h"
 
 namespace {
 
 BaseShader* MakeShader(Real copies) {
-  if (!FindPluginRecord(ID_PELMIRE) && !hostctl::LoadPlugin(ModulePath(ORVEL_BENCH_PLUGIN_DIR, "pelmire")))
-    return nullptr;
-  BaseShader* sh = BaseShader::Alloc(ID_PELMIRE);
+  BaseShader* sh = AllocPluginShader(ID_PELMIRE, "pelmire");
   if (!sh) return nullptr;
   sh->SetParameter(DescID(PELMIRE_COPIES), GeData(copies), 0);
   sh->SetParameter(DescID(PELMIRE_VARIATION), GeData(0.3f), 0);
-  for (LONG id : {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE}) {
-    BaseShader* sub = BaseShader::Alloc(Xcolor);
-    if (!sub || !sh->InsertShader(sub)) {
-      BaseShader::Free(sub);
-      BaseShader::Free(sh);
-      return nullptr;
-    }
-    sh->GetDataInstance()->SetLink(id, sub);
-  }
-  return sh;
+  // White, the colour shader's default.
+  return LinkColorShaders(sh, {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE}, Vector(1));
 }
 
 void BM_PelmireOutput(benchmark::State& state) { TimeOutputPerSample(state, MakeShader(Real(state.range(0)) / 10.0f)); }

@@ -1,14 +1,19 @@
 // What the tests of the shader deliverables share: a fresh node of the deliverable's shader for
 // each test (its module loaded when its plug-in is not registered yet, the test shaders
-// registered), and test shaders owned by it and linked under a parameter id.
+// registered), test shaders owned by it and linked under a parameter id, and the checks every
+// linking shader gets.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
 
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
+#include "hostctl_shaders.h"
 #include "plugin_paths.h"
 #include "testshaders.h"
 
@@ -48,6 +53,43 @@ class LinkingShaderTest : public ::testing::Test {
     ASSERT_EQ(hostctl::RenderShader(sh_, setup, six), INITRENDERRESULT_OK);
     ASSERT_EQ(one.pixels.size(), six.pixels.size());
     for (size_t i = 0; i < one.pixels.size(); ++i) ASSERT_EQ(one.pixels[i], six.pixels[i]) << i;
+  }
+
+  // Links a recorder shader under each of linkIds and sends the node a message: every recorder
+  // gets it once, and the host's initial-channel handling is asked once, for initialChannelId.
+  void ExpectMessagesReach(std::initializer_list<LONG> linkIds, LONG initialChannelId) {
+    std::vector<RecorderShader*> recs;
+    for (LONG id : linkIds) recs.push_back(RecorderShader::Of(Link(id, ID_TEST_RECORDER_SHADER)));
+    for (RecorderShader* r : recs) r->Clear();
+    hostctl::ClearInitialChannelCalls();
+    const LONG kType = 123456;
+    EXPECT_TRUE(sh_->Message(kType));
+    for (RecorderShader* r : recs) {
+      const std::vector<RecorderShader::Call> calls = r->Calls();
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].type, kType);
+    }
+    const std::vector<hostctl::InitialChannelCall> initial = hostctl::InitialChannelCalls();
+    ASSERT_EQ(initial.size(), 1u);
+    EXPECT_EQ(initial[0].node, sh_->GetSerial());
+    EXPECT_EQ(initial[0].id, initialChannelId);
+    EXPECT_EQ(initial[0].type, kType);
+  }
+
+  // Prepares the node and samples it at 200 points i * step (the rest of cd as given): no sample
+  // allocates, and no block stays taken.
+  void ExpectOutputAllocatesNothing(ChannelData cd, const Vector& step) {
+    InitRenderStruct irs;
+    ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);
+    const LLONG before = hostctl::OutstandingBlocks();
+    hostctl::ResetAllocator();
+    for (LONG i = 0; i < 200; ++i) {
+      cd.p = step * Real(i);
+      sh_->Sample(&cd);
+    }
+    EXPECT_EQ(hostctl::AllocationCount(), 0);
+    EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+    sh_->FreeRender();
   }
 
   LONG id_;

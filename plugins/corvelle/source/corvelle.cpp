@@ -73,12 +73,7 @@ LONG PelmireData::InitRender(BaseShader* sh, InitRenderStruct* irs) {
   const BaseDocument* doc = irs ? irs->doc : nullptr;
   BaseShader* density = LinkedShader(bc, CORVELLE_DENSITY, doc);
   BaseShader* mix = LinkedShader(bc, CORVELLE_MIX, doc);
-  LONG r = density ? density->InitRender(irs) : INITRENDERRESULT_OK;
-  if (r == INITRENDERRESULT_OK && mix) {
-    r = mix->InitRender(irs);
-    // The host sends no FreeRender after a failed InitRender: release what was prepared here.
-    if (r != INITRENDERRESULT_OK && density) density->FreeRender();
-  }
+  const LONG r = PrepareLinks({density, mix}, irs);
   if (r != INITRENDERRESULT_OK) {
     FreeTables();
     return r;
@@ -89,8 +84,7 @@ LONG PelmireData::InitRender(BaseShader* sh, InitRenderStruct* irs) {
 }
 
 void PelmireData::FreeRender(BaseShader*) {
-  if (links_.density) links_.density->FreeRender();
-  if (links_.mix) links_.mix->FreeRender();
+  ReleaseLinks({links_.density, links_.mix});
   links_ = StarLinks();
   FreeTables();
 }

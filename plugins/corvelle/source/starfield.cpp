@@ -4,16 +4,13 @@
 
 #include "celllattice.h"
 #include "corvelleids.h"
+#include "linkedshader.h"
 
 namespace corvelle {
 
 namespace {
 
 constexpr LONG kBins = 256;
-
-Real Brightness(const Vector& c) { return (c.x + c.y + c.z) * 0.33333333333333f; }
-
-Real Clamp01(Real x) { return x > 0 ? FMin(x, 1.0f) : 0.0f; }
 
 Bool Constant(DynArray<Real>& table) { return table.resize(0, 0.0f) && table.resize(2, 1.0f, TRUE); }
 
@@ -149,15 +146,14 @@ Vector StarSample(const StarSettings& s, const StarTables& t, const StarLinks& l
   const LReal u = LReal(p.x) / wu, v = LReal(p.y) / wv;
   const Real fu = du / wu, fv = dv / wv;
   const Real ru = fu * s.radius, rv = fv * s.radius;
-  const LONG ix = FloorToCell(u), iy = FloorToCell(v);
+  const CellLattice lattice(u, v, 0, 0);  // periods 0: the stars repeat every 1024 cells
   const Real keep = s.regularity > 0 ? 1.0f - s.regularity : 1.0f;
 
   Real sum = 0;
   for (LONG k = 0; k < 4; ++k) {
-    const LONG cx = ix + cubes2d[k][0], cy = iy + cubes2d[k][1];
-    const LONG hash = t.perm[size_t((FloorMod(cx, 1024) + t.perm[size_t(FloorMod(cy, 1024))]) & 1023)];
+    const LONG cx = lattice.ix + cubes2d[k][0], cy = lattice.iy + cubes2d[k][1];
     Random rnd;
-    rnd.Init(ULONG(hash) * 913u);
+    rnd.Init(ULONG(lattice.Hash(k, t.perm.begin())) * 913u);
     const Real r1 = rnd.Get01(), r2 = rnd.Get01();
     Real m = 1;
     if (links.density || links.mix) {

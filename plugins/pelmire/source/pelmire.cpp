@@ -6,18 +6,6 @@
 
 namespace pelmire {
 
-namespace {
-
-// The four links in the order they are prepared, released and sent messages.
-constexpr LONG kLinkIds[4] = {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE};
-
-BaseShader** LinkSlot(ScatterLinks& links, LONG i) {
-  BaseShader** slots[4] = {&links.thing, &links.mask, &links.density, &links.size};
-  return slots[i];
-}
-
-}  // namespace
-
 NodeData* PelmireData::Alloc() { return gNew PelmireData(); }
 
 Bool PelmireData::Init(GeListNode* node) {
@@ -45,7 +33,9 @@ Bool PelmireData::Message(GeListNode* node, LONG type, void* data) {
   BaseList2D* bl = static_cast<BaseList2D*>(node);
   if (!bl) return TRUE;
   const BaseDocument* doc = bl->GetDocument();
-  for (LONG id : kLinkIds) HandleShaderMessage(node, LinkedShader(*bl->GetDataInstance(), id, doc), type, data);
+  // Thing, mask, density and size: the order in which the links are also prepared and released.
+  for (LONG id : {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE})
+    HandleShaderMessage(node, LinkedShader(*bl->GetDataInstance(), id, doc), type, data);
   return TRUE;
 }
 
@@ -58,30 +48,20 @@ LONG PelmireData::InitRender(BaseShader* sh, InitRenderStruct* irs) {
   settings_ = ReadScatterSettings(bc);
   const BaseDocument* doc = irs ? irs->doc : nullptr;
   ScatterLinks links;
-  for (LONG i = 0; i < 4; ++i) {
-    BaseShader* linked = LinkedShader(bc, kLinkIds[i], doc);
-    if (!linked) continue;
-    const LONG r = linked->InitRender(irs);
-    if (r != INITRENDERRESULT_OK) {
-      // The host sends no FreeRender after a failed InitRender: release what was prepared here.
-      for (LONG j = 0; j < i; ++j)
-        if (BaseShader* prepared = *LinkSlot(links, j)) prepared->FreeRender();
-      return r;
-    }
-    *LinkSlot(links, i) = linked;
-  }
+  links.thing = LinkedShader(bc, PELMIRE_THING, doc);
+  links.mask = LinkedShader(bc, PELMIRE_MASK, doc);
+  links.density = LinkedShader(bc, PELMIRE_DENSITY, doc);
+  links.size = LinkedShader(bc, PELMIRE_SIZE, doc);
+  const LONG r = PrepareLinks({links.thing, links.mask, links.density, links.size}, irs);
+  if (r != INITRENDERRESULT_OK) return r;
   links.thingAlpha = links.thing && (links.thing->GetRenderInfo() & SHADERINFO_ALPHA_SUPPORT) != 0;
   links_ = links;
   return INITRENDERRESULT_OK;
 }
 
 void PelmireData::FreeRender(BaseShader*) {
-  for (LONG i = 0; i < 4; ++i) {
-    BaseShader** slot = LinkSlot(links_, i);
-    if (*slot) (*slot)->FreeRender();
-    *slot = nullptr;
-  }
-  links_.thingAlpha = FALSE;
+  ReleaseLinks({links_.thing, links_.mask, links_.density, links_.size});
+  links_ = ScatterLinks();
 }
 
 Vector PelmireData::Output(BaseShader*, ChannelData* cd) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "celllattice.h"
+#include "linkedshader.h"
 #include "pelmireids.h"
 
 ScatterAxis MakeScatterAxis(Real cellSize, LONG repeat) {
@@ -39,14 +40,6 @@ ScatterSettings ReadScatterSettings(const BaseContainer& bc) {
   s.v = MakeScatterAxis(s.cellSize, bc.GetLong(PELMIRE_REPEAT_V, 0));
   return s;
 }
-
-namespace {
-
-Real Brightness(const Vector& c) { return (c.x + c.y + c.z) * 0.33333333333333f; }
-
-Real Clamp01(Real x) { return x > 0 ? FMin(x, 1.0f) : 0.0f; }
-
-}  // namespace
 
 Vector ScatterSample(const ScatterSettings& s, const ScatterLinks& links, ChannelData& cd) {
   if (!links.thing) return s.background;

@@ -1,9 +1,10 @@
 // The two-dimensional cell lattice of the texture-scattering and star shaders: the four cells
-// whose copies can reach a point, the periodic hash of a cell over `perm`, and the radical-inverse
-// sequences that make placement regular.
+// whose copies can reach a point, the periodic hash of a cell over a permutation table, and the
+// radical-inverse sequences that make placement regular.
 #pragma once
 
 #include "c4d_types.h"
+#include "cellperm.h"
 
 // Neighbour-cell offsets (dx, dy) in visiting order: (-1, -1), (0, -1), (-1, 0), (0, 0), the
 // point's cell and the three cells below and to its left, from which something anchored at its
@@ -28,8 +29,9 @@ struct CellLattice {
   // Cell of (u, v) in cell units; a period of 0 or less, or of 1024 or more, becomes 1024.
   CellLattice(LReal u, LReal v, LONG periodU, LONG periodV);
 
-  // Hash of neighbour k (0..3 of cubes2d): perm[(cx + perm[cy]) mod 1024] of the wrapped cell.
-  LONG Hash(LONG k) const;
+  // Hash of neighbour k (0..3 of cubes2d): table[(cx + table[cy]) mod 1024] of the wrapped cell.
+  // table holds a permutation of 0..1023: the shared perm, or a shader's own shuffle of it.
+  LONG Hash(LONG k, const LONG* table = perm) const;
 };
 
 // Base-2 radical inverse of i (its bits mirrored), XOR scramble, times 2^-32: 0, .5, .25, .75,

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "cellperm.h"
-
 const LONG cubes2d[4][2] = {{-1, -1}, {0, -1}, {-1, 0}, {0, 0}};
 
 LONG FloorToCell(LReal t) {
@@ -24,10 +22,10 @@ Real UnitFraction(ULONG bits) { return Real(LReal(bits) * (1.0 / 4294967296.0));
 CellLattice::CellLattice(LReal u, LReal v, LONG pu, LONG pv)
     : ix(FloorToCell(u)), iy(FloorToCell(v)), periodU(LatticePeriod(pu)), periodV(LatticePeriod(pv)) {}
 
-LONG CellLattice::Hash(LONG k) const {
+LONG CellLattice::Hash(LONG k, const LONG* table) const {
   const LONG cx = FloorMod(ix + cubes2d[k & 3][0], periodU);
   const LONG cy = FloorMod(iy + cubes2d[k & 3][1], periodV);
-  return perm[(cx + perm[cy]) & 1023];
+  return table[(cx + table[cy]) & 1023];
 }
 
 Real VanDerCorput(ULONG i, ULONG scramble) {

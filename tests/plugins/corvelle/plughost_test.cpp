@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "c4d.h"
-#include "generator_testing.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 
 #include "c4d.h"
 #include "c4d_registry.h"
@@ -11,7 +10,6 @@
 #include "corvelleids.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
-#include "hostctl_shaders.h"
 #include "shader_testing.h"
 
 namespace {
@@ -56,22 +54,8 @@ TEST_F(Corvelle, SecondCurveIsEnabledExactlyWithAMixShader) {
   EXPECT_TRUE(data->GetDEnabling(sh_, DescID(CORVELLE_BRIGHTNESS2), unused, 0, nullptr));
 }
 
-TEST_F(Corvelle, MessagesReachDensityThenMix) {
-  RecorderShader* density = RecorderShader::Of(Link(CORVELLE_DENSITY, ID_TEST_RECORDER_SHADER));
-  RecorderShader* mix = RecorderShader::Of(Link(CORVELLE_MIX, ID_TEST_RECORDER_SHADER));
-  density->Clear();
-  mix->Clear();
-  hostctl::ClearInitialChannelCalls();
-  EXPECT_TRUE(sh_->Message(4242));
-  ASSERT_EQ(density->Calls().size(), 1u);
-  ASSERT_EQ(mix->Calls().size(), 1u);
-  EXPECT_EQ(density->Calls()[0].type, 4242);
-  EXPECT_EQ(mix->Calls()[0].type, 4242);
-  const std::vector<hostctl::InitialChannelCall> initial = hostctl::InitialChannelCalls();
-  ASSERT_EQ(initial.size(), 1u);
-  EXPECT_EQ(initial[0].node, sh_->GetSerial());
-  EXPECT_EQ(initial[0].id, CORVELLE_DENSITY);
-  EXPECT_EQ(initial[0].type, 4242);
+TEST_F(Corvelle, MessagesReachDensityAndMix) {
+  ExpectMessagesReach({CORVELLE_DENSITY, CORVELLE_MIX}, CORVELLE_DENSITY);
 }
 
 TEST_F(Corvelle, DegenerateCellSizesAndGammasRenderFiniteStars) {
@@ -126,18 +110,9 @@ TEST_F(Corvelle, ShortMemoryInInitRenderFailsCleanly) {
 
 TEST_F(Corvelle, OneAndSixThreadsRenderTheSameStarsAndOutputAllocatesNothing) {
   ASSERT_NO_FATAL_FAILURE(ExpectOneAndSixThreadsAgree());
-
-  InitRenderStruct irs;
-  ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);
-  hostctl::ResetAllocator();
   ChannelData cd;
   cd.d = Vector(0.002f, 0.002f, 0);
-  for (LONG i = 0; i < 200; ++i) {
-    cd.p = Vector(0.013f * Real(i), 0.007f * Real(i), 0);
-    sh_->Sample(&cd);
-  }
-  EXPECT_EQ(hostctl::AllocationCount(), 0);
-  sh_->FreeRender();
+  ExpectOutputAllocatesNothing(cd, Vector(0.013f, 0.007f, 0));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "celllattice.h"
 #include "corvelleids.h"
 #include "expect.h"
 #include "starfield.h"

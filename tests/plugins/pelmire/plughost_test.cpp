@@ -1,13 +1,14 @@
 // plughost renders pelmire with linked shaders: settings that link a plug-in shader or an image,
 // the sample, and the errors a user can make.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -16,11 +17,10 @@ bool Has(const RunResult& r, const std::string& s) { return r.Output().find(s) !
 class PelmirePlughost : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/orvel-pelmire-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(folder_.path.empty());
+    dir_ = folder_.path;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  TempFolder folder_;
   std::string dir_;
 };
 

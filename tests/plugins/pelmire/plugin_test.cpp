@@ -2,15 +2,11 @@
 // linked shaders, the render lifecycle of the links and rendering from several threads.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "c4d.h"
 #include "c4d_registry.h"
-#include "expect.h"
 #include "hostctl.h"
-#include "hostctl_render.h"
-#include "hostctl_shaders.h"
 #include "pelmireids.h"
 #include "shader_testing.h"
 
@@ -68,23 +64,7 @@ TEST_F(Pelmire, InitWritesTheDefaults) {
 }
 
 TEST_F(Pelmire, MessagesReachEveryLinkAndTheInitialChannelIsHandled) {
-  const LONG order[] = {PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE};
-  std::vector<RecorderShader*> recs;
-  for (LONG id : order) recs.push_back(RecorderShader::Of(Link(id, ID_TEST_RECORDER_SHADER)));
-  for (RecorderShader* r : recs) r->Clear();
-  hostctl::ClearInitialChannelCalls();
-  const LONG kType = 123456;
-  EXPECT_TRUE(sh_->Message(kType));
-  for (RecorderShader* r : recs) {
-    const std::vector<RecorderShader::Call> calls = r->Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].type, kType);
-  }
-  const std::vector<hostctl::InitialChannelCall> initial = hostctl::InitialChannelCalls();
-  ASSERT_EQ(initial.size(), 1u);
-  EXPECT_EQ(initial[0].node, sh_->GetSerial());
-  EXPECT_EQ(initial[0].id, PELMIRE_THING);
-  EXPECT_EQ(initial[0].type, kType);
+  ExpectMessagesReach({PELMIRE_THING, PELMIRE_MASK, PELMIRE_DENSITY, PELMIRE_SIZE}, PELMIRE_THING);
 }
 
 TEST_F(Pelmire, MessagesReachThingMaskDensityAndSizeInThisOrder) {
@@ -162,18 +142,7 @@ TEST_F(Pelmire, OneAndSixThreadsRenderTheSameImage) {
 
 TEST_F(Pelmire, OutputAllocatesNothing) {
   Link(PELMIRE_THING, ID_TEST_PROBE_SHADER);
-  InitRenderStruct irs;
-  ASSERT_EQ(sh_->InitRender(&irs), INITRENDERRESULT_OK);
-  const LLONG before = hostctl::OutstandingBlocks();
-  hostctl::ResetAllocator();
-  ChannelData cd;
-  for (LONG i = 0; i < 200; ++i) {
-    cd.p = Vector(0.01f * Real(i), 0.013f * Real(i), 0);
-    sh_->Sample(&cd);
-  }
-  EXPECT_EQ(hostctl::AllocationCount(), 0);
-  EXPECT_EQ(hostctl::OutstandingBlocks(), before);
-  sh_->FreeRender();
+  ExpectOutputAllocatesNothing(ChannelData(), Vector(0.01f, 0.013f, 0));
 }
 
 TEST_F(Pelmire, ShortMemoryWhileMakingTheShaderLeaksNothing) {
