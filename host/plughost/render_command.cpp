@@ -30,15 +30,7 @@ bool LoadDefaultPlugins(const Context& ctx) {
 int ApplySetting(BaseShader* sh, const IdSetting& s) {
   ShaderLinkValue link;
   ParseShaderLinkValue(s, &link);  // checked when the command line was read
-  if (link.kind == ShaderLinkValue::kNone) {
-    GeData value;
-    if (!IdSettingValue(sh, s, &value)) {
-      std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
-      return 2;
-    }
-    sh->SetParameter(DescID(s.id), value, 0);
-    return 0;
-  }
+  if (link.kind == ShaderLinkValue::kNone) return SetIdSetting(sh, s) ? 0 : 2;
   BaseShader* sub = BaseShader::Alloc(link.kind == ShaderLinkValue::kShader ? link.type : Xbitmap);
   if (!sub) {
     if (link.kind == ShaderLinkValue::kShader)
