@@ -52,6 +52,24 @@ TEST(LinkedShaders, OwnedShadersKeepTheirOrderAndGoWithTheirOwner) {
   EXPECT_EQ(FindNodeBySerial(serial), nullptr);
 }
 
+// An owner's shaders lie in its document, links to them resolve there, and they go with it.
+TEST(LinkedShaders, OwnedShadersFollowTheirOwnerIntoTheDocumentAndAreFreedWithIt) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  ASSERT_NE(doc, nullptr);
+  BaseShader* owner = BaseShader::Alloc(Xcolor);
+  BaseShader* sub = BaseShader::Alloc(Xcolor);
+  ASSERT_TRUE(owner && sub);
+  ASSERT_TRUE(owner->InsertShader(sub));
+  EXPECT_EQ(owner->GetFirstShader(), sub);
+  ASSERT_TRUE(doc->InsertShader(owner));
+  EXPECT_EQ(sub->GetDocument(), doc);
+  owner->GetDataInstance()->SetLink(1, sub);
+  EXPECT_EQ(owner->GetDataInstance()->GetLink(1, doc, Xbase), sub);
+  const LULONG serial = sub->GetSerial();
+  BaseDocument::Free(doc);
+  EXPECT_EQ(FindNodeBySerial(serial), nullptr);
+}
+
 // A copied shader owns copies of its shaders and links to them, so it keeps working when the
 // original goes; a link to a shader it does not own is kept as it is.
 TEST(LinkedShaders, ClonesCopyTheOwnedShadersAndTheirLinks) {
