@@ -230,6 +230,10 @@ class BaseList2D : public GeListNode {
   // that it was registered as `kind` (PLUGINKIND_xxx), takes its info flags and calls its Init.
   // FALSE (nothing attached) for an unknown id, another kind, a failed Init or short memory.
   Bool AttachPluginData(LONG kind);
+  // Attaches data (NULL: short memory) to this node with the given info flags and calls its Init;
+  // FALSE, with data freed and nothing attached, when Init fails. For nodes whose data the host
+  // makes itself (its own shaders).
+  Bool AttachNodeData(NodeData* data, LONG info);
   // node with its plug-in's data attached (AttachPluginData), or NULL: a node that cannot take it
   // (or none) is deleted. For the node classes' Alloc.
   template <class T> static T* WithPluginData(T* node, LONG kind) {

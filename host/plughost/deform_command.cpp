@@ -81,14 +81,8 @@ int RunDeformer(const DeformJob& job, BaseObject* input, const std::string& plug
   // The deformer's description holds its ranges; a value outside them is not a setting the user
   // could make (an iteration count of a million runs for many minutes).
   if (const int rc = CheckDescriptionRanges(mod, job.named)) return rc;
-  for (const IdSetting& s : job.parameters) {
-    GeData value;
-    if (!IdSettingValue(mod, s, &value)) {
-      std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
-      return 2;
-    }
-    mod->SetParameter(DescID(s.id), value, 0);
-  }
+  for (const IdSetting& s : job.parameters)
+    if (!SetIdSetting(mod, s)) return 2;
 
   const EvalResult result = Evaluate(doc.Get());
   if (result == EvalResult::kInterrupted) return kInterruptedExit;

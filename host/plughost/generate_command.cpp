@@ -106,14 +106,8 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
     return 1;
   }
   doc->InsertObject(gen, nullptr, nullptr);
-  for (const IdSetting& s : settings) {
-    GeData value;
-    if (!IdSettingValue(gen, s, &value)) {
-      std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
-      return 2;
-    }
-    gen->SetParameter(DescID(s.id), value, 0);
-  }
+  for (const IdSetting& s : settings)
+    if (!SetIdSetting(gen, s)) return 2;
   BaseObject* pred = nullptr;
   for (const Input& in : inputs) {
     std::string error;

@@ -1,5 +1,7 @@
 #include "idsettings.h"
 
+#include <cstdio>
+
 #include "session.h"
 
 namespace plughost {
@@ -34,6 +36,16 @@ bool IdSettingValue(const BaseList2D* node, const IdSetting& s, GeData* out) {
   Real r;
   if (!ParseRealArg(s.text, &r)) return false;
   *out = GeData(r);
+  return true;
+}
+
+bool SetIdSetting(BaseList2D* node, const IdSetting& s) {
+  GeData value;
+  if (!IdSettingValue(node, s, &value)) {
+    std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
+    return false;
+  }
+  node->SetParameter(DescID(s.id), value, 0);
   return true;
 }
 

@@ -22,6 +22,9 @@ bool ParseVectorArg(const std::string& text, Vector* out);
 // already has (one it lacks: a whole number is a LONG, anything else a Real). False for text that
 // is none of these.
 bool IdSettingValue(const BaseList2D* node, const IdSetting& s, GeData* out);
+// Sets node's parameter s.id to that value; false, with one line on stderr and nothing set, for
+// text that is none of these.
+bool SetIdSetting(BaseList2D* node, const IdSetting& s);
 
 // A value that asks for a new shader to link: a plug-in shader of `type`, or the host's image
 // shader over `file`.

@@ -37,13 +37,10 @@ int ApplyPostEffect(const PostEffect& effect, hostctl::RenderedImage& image) {
     return 1;
   }
   for (const IdSetting& s : effect.settings) {
-    GeData value;
-    if (!IdSettingValue(vp, s, &value)) {
-      std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
+    if (!SetIdSetting(vp, s)) {
       BaseVideoPost::Free(vp);
       return 2;
     }
-    vp->SetParameter(DescID(s.id), value, 0);
   }
   const LONG r = hostctl::RunVideoPost(vp, image);
   BaseVideoPost::Free(vp);

@@ -24,21 +24,19 @@ bool LoadDefaultPlugins(const Context& ctx) {
   return true;
 }
 
+// A shader setting with its value read as a shader link when the command line was read.
+struct ShaderSetting {
+  IdSetting setting;
+  ShaderLinkValue link;  // kind kNone: a number or vector
+};
+
 // Applies one setting to sh, which lies in a document: a number or vector sets the parameter, a
 // shader link makes the new shader, lets sh own it and links it under the id. The exit code: 0, 1
 // (a linked shader that cannot be made), 2 (a value that is no number or vector).
-int ApplySetting(BaseShader* sh, const IdSetting& s) {
-  ShaderLinkValue link;
-  ParseShaderLinkValue(s, &link);  // checked when the command line was read
-  if (link.kind == ShaderLinkValue::kNone) {
-    GeData value;
-    if (!IdSettingValue(sh, s, &value)) {
-      std::fprintf(stderr, "bad value %s for parameter %d\n", Quote(s.text).c_str(), s.id);
-      return 2;
-    }
-    sh->SetParameter(DescID(s.id), value, 0);
-    return 0;
-  }
+int ApplySetting(BaseShader* sh, const ShaderSetting& ss) {
+  const IdSetting& s = ss.setting;
+  const ShaderLinkValue& link = ss.link;
+  if (link.kind == ShaderLinkValue::kNone) return SetIdSetting(sh, s) ? 0 : 2;
   BaseShader* sub = BaseShader::Alloc(link.kind == ShaderLinkValue::kShader ? link.type : Xbitmap);
   if (!sub) {
     if (link.kind == ShaderLinkValue::kShader)
@@ -61,7 +59,7 @@ int ApplySetting(BaseShader* sh, const IdSetting& s) {
 // Renders shader `id` with its settings into file, through the video-post effect when one is
 // given; prints what it wrote. The shader lives in a document of its own, where its links
 // resolve. Returns 0 or an exit code.
-int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<IdSetting>& settings,
+int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<ShaderSetting>& settings,
                  const std::string& file, const PostEffect* post = nullptr) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
@@ -75,7 +73,7 @@ int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<IdSettin
     std::fprintf(stderr, "out of memory\n");
     return 1;
   }
-  for (const IdSetting& s : settings)
+  for (const ShaderSetting& s : settings)
     if (const int rc = ApplySetting(sh, s)) return rc;
   setup.doc = doc.Get();
   hostctl::RenderedImage image;
@@ -102,7 +100,7 @@ int RenderCommand(const std::vector<std::string>& given, const Context& ctx) {
   bool withPost = false;
   if (const int rc = TakePostOption(&rest, &post, &withPost)) return rc;
   std::vector<std::string> args;
-  std::vector<IdSetting> settings;
+  std::vector<ShaderSetting> settings;
   for (const std::string& a : rest) {
     if (a.find('=') == std::string::npos) {
       args.push_back(a);
@@ -118,7 +116,7 @@ int RenderCommand(const std::vector<std::string>& given, const Context& ctx) {
       std::fprintf(stderr, "bad setting %s: expected shader:<plug-in id> or image:<file>\n", Quote(a).c_str());
       return 2;
     }
-    settings.push_back(s);
+    settings.push_back({s, link});
   }
   if (args.size() != 2 && args.size() != 3 && args.size() != 5) {
     std::fputs(kRenderUsage, stderr);
@@ -185,14 +183,14 @@ int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
     if (!FindPluginRecord(s.id) && std::filesystem::exists(module)) hostctl::LoadPlugin(module);
     if (!FindPluginRecord(s.id)) continue;  // that deliverable is not built
     const std::string base = (std::filesystem::path(outdir) / s.name).string();
-    std::vector<IdSetting> settings;
+    std::vector<ShaderSetting> settings;
     if (s.disc != 0) {
       const std::string disc = (std::filesystem::path(outdir) / "pelmire-thing.png").string();
       if (!WriteDisc(disc)) {
         rc |= 1;
         continue;
       }
-      settings.push_back({s.disc, "image:" + disc});
+      settings.push_back({{s.disc, ""}, {ShaderLinkValue::kImage, 0, disc}});
     }
     rc |= RenderToFile(s.id, hostctl::RenderSetup(), settings, base + "-uvw.png");
     rc |= RenderToFile(s.id, hostctl::FloorScene(480, 320), settings, base + "-plane.png");

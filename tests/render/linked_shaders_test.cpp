@@ -1,15 +1,14 @@
 // The stand-in's shader support for shaders that link shaders: owned shader lists, messages, the
 // host's colour and image shaders, and the footprint UVWs of plane renders.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "c4d.h"
 #include "c4d_bitmap.h"
 #include "expect.h"
 #include "hostctl_render.h"
+#include "temp_folder.h"
 #include "testshaders.h"
 
 namespace {
@@ -50,6 +49,24 @@ TEST(LinkedShaders, OwnedShadersKeepTheirOrderAndGoWithTheirOwner) {
   EXPECT_FALSE(owner->InsertShader(owner));
   const LULONG serial = c->GetSerial();
   BaseShader::Free(owner);
+  EXPECT_EQ(FindNodeBySerial(serial), nullptr);
+}
+
+// An owner's shaders lie in its document, links to them resolve there, and they go with it.
+TEST(LinkedShaders, OwnedShadersFollowTheirOwnerIntoTheDocumentAndAreFreedWithIt) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  ASSERT_NE(doc, nullptr);
+  BaseShader* owner = BaseShader::Alloc(Xcolor);
+  BaseShader* sub = BaseShader::Alloc(Xcolor);
+  ASSERT_TRUE(owner && sub);
+  ASSERT_TRUE(owner->InsertShader(sub));
+  EXPECT_EQ(owner->GetFirstShader(), sub);
+  ASSERT_TRUE(doc->InsertShader(owner));
+  EXPECT_EQ(sub->GetDocument(), doc);
+  owner->GetDataInstance()->SetLink(1, sub);
+  EXPECT_EQ(owner->GetDataInstance()->GetLink(1, doc, Xbase), sub);
+  const LULONG serial = sub->GetSerial();
+  BaseDocument::Free(doc);
   EXPECT_EQ(FindNodeBySerial(serial), nullptr);
 }
 
@@ -123,9 +140,9 @@ TEST(LinkedShaders, ColourShaderGivesItsColour) {
 }
 
 TEST(LinkedShaders, ImageShaderSamplesPixelsAndAlphaAndReportsMissingFiles) {
-  char dir[] = "/tmp/orvel-image-shader-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string file = std::string(dir) + "/two.png";
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string file = folder / "two.png";
   BaseBitmap* bm = BaseBitmap::Alloc();
   ASSERT_EQ(bm->Init(2, 1, 32), IMAGE_OK);
   bm->SetPixel(0, 0, 255, 0, 0);
@@ -139,7 +156,7 @@ TEST(LinkedShaders, ImageShaderSamplesPixelsAndAlphaAndReportsMissingFiles) {
   EXPECT_EQ(sh->GetRenderInfo(), SHADERINFO_ALPHA_SUPPORT);
   InitRenderStruct irs;
   EXPECT_EQ(sh->InitRender(&irs), INITRENDERRESULT_ASSETMISSING) << "no file named";
-  sh->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String(std::string(dir) + "/none.png")));
+  sh->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String(folder / "none.png")));
   EXPECT_EQ(sh->InitRender(&irs), INITRENDERRESULT_ASSETMISSING);
   sh->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String(file)));
   ASSERT_EQ(sh->InitRender(&irs), INITRENDERRESULT_OK);
@@ -159,7 +176,6 @@ TEST(LinkedShaders, ImageShaderSamplesPixelsAndAlphaAndReportsMissingFiles) {
   }
   sh->FreeRender();
   BaseShader::Free(sh);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LinkedShaders, PlaneSamplesCarryTheFootprintUvws) {
@@ -177,10 +193,6 @@ TEST(LinkedShaders, PlaneSamplesCarryTheFootprintUvws) {
   EXPECT_EQ(vd.du, cd.d.x);
   EXPECT_EQ(vd.dv, cd.d.y);
 }
-
-}  // namespace
-
-namespace {
 
 // A shader whose InitRender fails is not rendered and gets no FreeRender: it released what it
 // prepared itself.

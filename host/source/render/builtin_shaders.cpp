@@ -39,8 +39,7 @@ class ImageShader : public ShaderData {
     BaseBitmap::Free(bitmap_);
     if (!sh) return INITRENDERRESULT_ASSETMISSING;
     const BaseContainer* bc = sh->GetDataInstance();
-    Filename file = bc->GetFilename(BITMAPSHADER_FILENAME);
-    if (file.GetString().GetLength() == 0) file = Filename(bc->GetString(BITMAPSHADER_FILENAME));
+    const Filename file = bc->GetFilename(BITMAPSHADER_FILENAME);
     bitmap_ = BaseBitmap::Alloc();
     if (!bitmap_) return INITRENDERRESULT_OUTOFMEMORY;
     const LONG r = file.GetString().GetLength() > 0 ? bitmap_->Init(file) : IMAGE_NOTEXISTING;

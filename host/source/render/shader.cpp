@@ -3,19 +3,13 @@
 #include "c4d_plugin.h"
 #include "c4d_registry.h"
 #include "c4d_render.h"
-#include "hostctl_access.h"
 #include "hostctl_render.h"
 #include "render_internal.h"
 
 BaseShader* BaseShader::Alloc(LONG type) {
   BaseShader* sh = gNew BaseShader(type);
   if (sh && render::IsBuiltinShader(type)) {
-    NodeData* data = render::AllocBuiltinShader(type);
-    if (data) {
-      hostctl::Access::SetNode(data, sh);
-      sh->nodeData_ = data;
-    }
-    if (!data || !data->Init(sh)) {
+    if (!sh->AttachNodeData(render::AllocBuiltinShader(type), 0)) {
       delete sh;
       return nullptr;
     }

@@ -9,13 +9,8 @@
 #include "../scene/scene_internal.h"
 
 Bool BaseList2D::InsertShader(BaseShader* sh, BaseShader* pred) {
-  if (!sh) return FALSE;
-  // A shader cannot own one of its owners: walk up through parents and owning lists.
-  for (const GeListNode* n = this; n;) {
-    if (n == sh) return FALSE;
-    const GeListHead* head = n->GetListHead();
-    n = n->GetUp() ? n->GetUp() : head ? head->GetOwner() : nullptr;
-  }
+  // A shader cannot own one of its owners (the walk goes up through parents and owning lists).
+  if (!sh || sh->IsAncestorOf(this)) return FALSE;
   if (!shaders_) {
     shaders_ = new (std::nothrow) GeListHead(this);
     if (!shaders_) return FALSE;
@@ -32,10 +27,7 @@ BaseShader* BaseList2D::GetFirstShader() const {
 namespace scene {
 
 Bool CopyOwnedShaders(const BaseList2D* src, BaseList2D* dst, LONG flags, AliasTrans* trn) {
-  while (BaseShader* old = dst->GetFirstShader()) {
-    old->Remove();
-    BaseShader::Free(old);
-  }
+  if (BaseShader* first = dst->GetFirstShader()) first->GetListHead()->FreeAll();
   std::vector<std::pair<const BaseShader*, BaseShader*>> copies;
   BaseShader* pred = nullptr;
   for (const BaseShader* sh = src->GetFirstShader(); sh; sh = sh->GetNext()) {

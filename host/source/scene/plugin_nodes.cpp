@@ -8,11 +8,14 @@
 Bool BaseList2D::AttachPluginData(LONG kind) {
   const PluginRecord* rec = FindPluginRecord(type_);
   if (!rec || LONG(rec->kind) != kind || nodeData_) return FALSE;
-  NodeData* data = AllocPluginData(type_);
+  return AttachNodeData(AllocPluginData(type_), rec->info);
+}
+
+Bool BaseList2D::AttachNodeData(NodeData* data, LONG info) {
   if (!data) return FALSE;
   hostctl::Access::SetNode(data, this);
   nodeData_ = data;
-  info_ = rec->info;
+  info_ = info;
   if (!data->Init(this)) {
     FreePluginData();
     return FALSE;

@@ -114,24 +114,6 @@ TEST_F(Pelmire, AFailingLinkEndsInitRenderAndReleasesWhatWasPrepared) {
   EXPECT_EQ(thing->Calls(RecorderShader::kFreeRender).size(), 1u);
 }
 
-TEST_F(Pelmire, SubShadersFollowTheirOwnerIntoTheDocumentAndAreFreedWithIt) {
-  BaseDocument* doc = BaseDocument::Alloc();
-  ASSERT_NE(doc, nullptr);
-  BaseShader* owner = BaseShader::Alloc(ID_PELMIRE);
-  ASSERT_NE(owner, nullptr);
-  BaseShader* sub = BaseShader::Alloc(ID_TEST_CONSTANT_SHADER);
-  ASSERT_TRUE(owner->InsertShader(sub));
-  EXPECT_EQ(owner->GetFirstShader(), sub);
-  EXPECT_FALSE(sub->InsertShader(owner)) << "a shader cannot own its owner";
-  ASSERT_TRUE(doc->InsertShader(owner));
-  EXPECT_EQ(sub->GetDocument(), doc);
-  owner->GetDataInstance()->SetLink(PELMIRE_THING, sub);
-  EXPECT_EQ(owner->GetDataInstance()->GetLink(PELMIRE_THING, doc, Xbase), sub);
-  const LULONG serial = sub->GetSerial();
-  BaseDocument::Free(doc);
-  EXPECT_EQ(FindNodeBySerial(serial), nullptr);
-}
-
 TEST_F(Pelmire, OneAndSixThreadsRenderTheSameImage) {
   sh_->GetDataInstance()->SetReal(PELMIRE_COPIES, 2.3f);
   sh_->GetDataInstance()->SetReal(PELMIRE_VARIATION, 0.4f);
