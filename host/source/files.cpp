@@ -37,6 +37,14 @@ std::string Resolve(const std::string& path) {
   return out;
 }
 
+// Once the memory cap refused an allocation, what the run made may lack a part; none of it is
+// written.
+bool OverMemoryCap(const std::string& path, std::string* error) {
+  if (hostctl::CapRefusals() == 0) return false;
+  if (error) *error = path + ": not written: out of memory (over the memory cap)";
+  return true;
+}
+
 }  // namespace
 
 namespace hostctl {
@@ -98,6 +106,7 @@ bool Sink::Flush() {
 
 bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& produce,
                  std::string* error) {
+  if (OverMemoryCap(path, error)) return false;
   const std::string target = Resolve(path);
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -139,8 +148,9 @@ bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& prod
   sink.reset();
   if (produced && !err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
-  if (produced && !err && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
-  if (!produced || err) {
+  const bool capped = produced && !err && OverMemoryCap(path, error);
+  if (produced && !err && !capped && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
+  if (!produced || err || capped) {
     ::unlink(temporary.c_str());
     if (err && error) *error = CannotWrite(path, err);
     return false;
