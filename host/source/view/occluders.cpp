@@ -14,8 +14,15 @@ namespace {
 // rounding of the ray test near a triangle's edges, far less than a pixel.
 constexpr LReal kBoxSlack = 1e-6;
 
-LReal Below(LReal v) { return v - kBoxSlack * (1 + std::fabs(v)); }
-LReal Above(LReal v) { return v + kBoxSlack * (1 + std::fabs(v)); }
+// v as a float no greater (Down) or no smaller (Up) than v.
+float Down(LReal v) {
+  const float f = float(v);
+  return LReal(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+}
+float Up(LReal v) {
+  const float f = float(v);
+  return LReal(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+}
 
 }  // namespace
 
@@ -67,39 +74,47 @@ void OccluderMesh::Add(const PolygonObject* op, LONG objectIndex, bool keepOrigi
   const size_t base = world_.size();
   if (base + size_t(pcnt) > size_t(UINT32_MAX)) throw std::bad_alloc();
   const LMatrix mg(op->GetMg());
+  hostctl::HostVector<LVector> screen;
+  screen.reserve(size_t(pcnt));
   world_.reserve(base + size_t(pcnt));
-  screen_.reserve(base + size_t(pcnt));
   for (LONG i = 0; i < pcnt; ++i) {
     world_.push_back(mg * LVector(pts[i]));
-    screen_.push_back(view_.ToScreen(world_.back()));
+    screen.push_back(view_.ToScreen(world_.back()));
   }
+  const bool perspective = view_.Perspective();
+  auto add = [&](LONG i, LONG j, LONG k, LONG polygon) {
+    const LVector &a = screen[size_t(i)], &b = screen[size_t(j)], &c = screen[size_t(k)];
+    Triangle t{ULONG(base + size_t(i)), ULONG(base + size_t(j)), ULONG(base + size_t(k)), Down(std::min({a.z, b.z, c.z})),
+               {-HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF}};
+    // A triangle reaching the eye's plane does not project onto the triangle of its projected
+    // corners.
+    if (!perspective || std::min({a.z, b.z, c.z}) >= kMinPerspectiveDepth) {
+      const LReal x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+      const LReal y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+      const float box[4] = {Down(x0 - kBoxSlack * (1 + std::fabs(x0))), Down(y0 - kBoxSlack * (1 + std::fabs(y0))),
+                            Up(x1 + kBoxSlack * (1 + std::fabs(x1))), Up(y1 + kBoxSlack * (1 + std::fabs(y1)))};
+      if (std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) && std::isfinite(box[3]))
+        std::copy(box, box + 4, t.box);
+    }
+    tris_.push_back(t);
+    if (keepOrigin) origins_.push_back({objectIndex, polygon});
+  };
   auto valid = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
-  auto corner = [base](LONG i) { return ULONG(base + size_t(i)); };
+  LONG quads = 0;
+  for (LONG i = 0; i < vcnt; ++i) quads += polys[i].c != polys[i].d ? 1 : 0;
+  tris_.reserve(tris_.size() + size_t(vcnt) + size_t(quads));
+  if (keepOrigin) origins_.reserve(tris_.capacity());
   for (LONG i = 0; i < vcnt; ++i) {
     const CPolygon& cp = polys[i];
     if (!valid(cp.a) || !valid(cp.b) || !valid(cp.c) || !valid(cp.d)) continue;
-    tris_.push_back({corner(cp.a), corner(cp.b), corner(cp.c)});
-    if (keepOrigin) origins_.push_back({objectIndex, i});
-    if (cp.c == cp.d) continue;
-    tris_.push_back({corner(cp.a), corner(cp.c), corner(cp.d)});
-    if (keepOrigin) origins_.push_back({objectIndex, i});
+    add(cp.a, cp.b, cp.c, i);
+    if (cp.c != cp.d) add(cp.a, cp.c, cp.d, i);
   }
 }
 
-bool OccluderMesh::Box(size_t t, LReal box[4]) const {
-  const Triangle& tr = tris_[t];
-  const LVector &a = screen_[tr.a], &b = screen_[tr.b], &c = screen_[tr.c];
-  // A triangle reaching the eye's plane does not project onto the triangle of its projected
-  // corners.
-  if (view_.Perspective() && !(std::min({a.z, b.z, c.z}) >= kMinPerspectiveDepth)) return false;
-  const LReal x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
-  const LReal y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
-  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
-  box[0] = Below(x0);
-  box[1] = Below(y0);
-  box[2] = Above(x1);
-  box[3] = Above(y1);
-  return true;
+bool OccluderMesh::Box(size_t t, float box[4]) const {
+  std::copy(tris_[t].box, tris_[t].box + 4, box);
+  return std::isfinite(box[0]);
 }
 
 bool OccluderMesh::Crosses(size_t t, const PointQuery& q, LReal* depth) const {
@@ -112,18 +127,17 @@ bool OccluderMesh::Crosses(size_t t, const PointQuery& q, LReal* depth) const {
 }
 
 bool OccluderMesh::Hides(size_t t, const PointQuery& q, LReal* depth) const {
-  LReal box[4];
-  if (Box(t, box) && (q.x < box[0] || q.x > box[2] || q.y < box[1] || q.y > box[3])) return false;
   const Triangle& tr = tris_[t];
+  if (q.x < tr.box[0] || q.x > tr.box[2] || q.y < tr.box[1] || q.y > tr.box[3]) return false;
   // The crossing's depth lies between the corners' depths.
-  if (std::min({screen_[tr.a].z, screen_[tr.b].z, screen_[tr.c].z}) >= q.limit) return false;
+  if (tr.nearest >= q.limit) return false;
   return Crosses(t, q, depth);
 }
 
 // --- OccluderGrid ------------------------------------------------------------------------------
 
 LONG OccluderGrid::CellOf(const Level& l, LReal v, int axis) const {
-  const LReal f = std::floor((v - (axis == 0 ? x0_ : y0_)) / l.cell);
+  const LReal f = std::floor((v - (axis == 0 ? x0_ : y0_)) * l.perCell);
   const LONG n = axis == 0 ? l.nx : l.ny;
   if (!(f > 0)) return 0;  // NaN too
   return f >= LReal(n - 1) ? n - 1 : LONG(f);
@@ -143,9 +157,15 @@ void OccluderGrid::Build(const OccluderMesh& mesh, LReal x0, LReal y0, LReal x1,
   };
   LReal lo[2] = {x1, y1}, hi[2] = {x0, y0};
   size_t boxed = 0;
+  float corners[4];
   LReal box[4];
+  auto boxOf = [&](size_t t) {
+    const bool has = mesh.Box(t, corners);
+    std::copy(corners, corners + 4, box);
+    return has;
+  };
   for (size_t t = 0; t < mesh.Count(); ++t) {
-    if (!mesh.Box(t, box)) {
+    if (!boxOf(t)) {
       everywhere_.push_back(ULONG(t));
     } else if (clip(box)) {
       ++boxed;
@@ -168,6 +188,7 @@ void OccluderGrid::Build(const OccluderMesh& mesh, LReal x0, LReal y0, LReal x1,
   for (LONG k = 0; k < levelCount; ++k) {
     Level& l = levels_[size_t(k)];
     l.cell = finest * std::ldexp(1.0, k);
+    l.perCell = 1 / l.cell;
     l.nx = LONG(std::min<LReal>(std::floor(w / l.cell) + 1, 1 << 30));
     l.ny = LONG(std::min<LReal>(std::floor(h / l.cell) + 1, 1 << 30));
   }
@@ -185,7 +206,7 @@ void OccluderGrid::Build(const OccluderMesh& mesh, LReal x0, LReal y0, LReal x1,
   };
   // Cells only for the levels that hold triangles; counts first, then the triangles.
   for (size_t t = 0; t < mesh.Count(); ++t) {
-    if (!mesh.Box(t, box) || !clip(box)) continue;
+    if (!boxOf(t) || !clip(box)) continue;
     Level& l = levels_[size_t(levelOf(box))];
     if (l.start.empty()) l.start.assign(size_t(l.nx) * size_t(l.ny) + 1, 0);
     forEachCell(l, box, [&](size_t c) { ++l.start[c + 1]; });
@@ -195,7 +216,7 @@ void OccluderGrid::Build(const OccluderMesh& mesh, LReal x0, LReal y0, LReal x1,
     if (!l.start.empty()) l.items.resize(l.start.back());
   }
   for (size_t t = 0; t < mesh.Count(); ++t) {
-    if (!mesh.Box(t, box) || !clip(box)) continue;
+    if (!boxOf(t) || !clip(box)) continue;
     Level& l = levels_[size_t(levelOf(box))];
     // start[c] runs ahead while cell c fills and ends at the next cell's beginning.
     forEachCell(l, box, [&](size_t c) { l.items[l.start[c]++] = ULONG(t); });

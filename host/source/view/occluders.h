@@ -43,12 +43,9 @@ struct PointQuery {
 PointQuery QueryAt(const Projector& view, const LVector& screen);
 
 // The triangles of polygon objects (quads split along a-c, polygons with a corner index outside
-// the points left out), their corners in world and in screen space.
+// the points left out), their corners in world space, and what the screen tells of each.
 class OccluderMesh {
  public:
-  struct Triangle {
-    ULONG a, b, c;  // corner indices into the vertex arrays
-  };
   explicit OccluderMesh(const Projector& view) : view_(view) {}
   // Adds op's triangles in polygon order. With origins kept, Origin(t) tells which of op's
   // polygons triangle t comes from. Throws std::bad_alloc when memory is short.
@@ -57,10 +54,11 @@ class OccluderMesh {
   // (object index given to Add, polygon index); only when Add kept origins.
   std::pair<LONG, LONG> Origin(size_t t) const { return origins_[t]; }
 
-  // The screen box that holds every point triangle t can hide, widened a little beyond its
-  // corners for the rounding of the ray test. False when there is none: in a perspective view a
-  // corner lies at or behind the eye's plane, or a corner does not project to finite numbers.
-  bool Box(size_t t, LReal box[4]) const;
+  // The screen box (x0, y0, x1, y1) that holds every point triangle t can hide: its corners' box
+  // widened a little for the rounding of the ray test. False when there is none (the box is then
+  // the whole plane): in a perspective view a corner lies at or behind the eye's plane, or a
+  // corner does not project to finite numbers.
+  bool Box(size_t t, float box[4]) const;
   // True with *depth when the ray under the point crosses triangle t nearer than the limit (and
   // in front of the eye in a perspective view): the test itself, made against every triangle.
   bool Crosses(size_t t, const PointQuery& q, LReal* depth) const;
@@ -71,8 +69,13 @@ class OccluderMesh {
   bool Hides(size_t t, const PointQuery& q, LReal* depth) const;
 
  private:
+  struct Triangle {
+    ULONG a, b, c;  // corner indices into world_
+    float nearest;  // the corners' smallest camera depth, rounded down
+    float box[4];   // rounded outwards; infinite without a box
+  };
   const Projector& view_;
-  hostctl::HostVector<LVector> world_, screen_;
+  hostctl::HostVector<LVector> world_;
   hostctl::HostVector<Triangle> tris_;
   hostctl::HostVector<std::pair<LONG, LONG>> origins_;
 };
@@ -93,7 +96,7 @@ class OccluderGrid {
 
  private:
   struct Level {
-    LReal cell = 0;
+    LReal cell = 0, perCell = 0;  // cell size and its inverse
     LONG nx = 0, ny = 0;
     hostctl::HostVector<ULONG> start;  // cell c's triangles are items[start[c]] .. items[start[c + 1] - 1]
     hostctl::HostVector<ULONG> items;

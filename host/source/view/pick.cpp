@@ -149,6 +149,10 @@ Bool ViewportSelect::Init(LONG w, LONG h, BaseDraw* bd, AtomArray* objects, LONG
         occluders.Add(dynamic_cast<const PolygonObject*>(objects->GetIndex(k)), k);
       grid.Build(occluders, frame.left, frame.top, LReal(frame.left) + w, LReal(frame.top) + h);
     }
+    size_t total = 0;
+    for (LONG k = 0; k < objects->GetCount(); ++k)
+      if (const PointObject* op = dynamic_cast<PointObject*>(objects->GetIndex(k))) total += size_t(std::max<LONG>(op->GetPointCount(), 0));
+    prepared_->points.reserve(total);
     for (LONG k = 0; k < objects->GetCount(); ++k) {
       PointObject* op = dynamic_cast<PointObject*>(objects->GetIndex(k));
       if (!op) continue;
