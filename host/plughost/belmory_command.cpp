@@ -34,6 +34,7 @@ struct DragRun {
   Real pressX = 0, pressY = 0;
   Real dx = 300, dy = -150;
   bool shift = false;
+  LONG width = 640, height = 480;  // the view's size
 };
 
 // "x,y" as two finite numbers.
@@ -72,7 +73,7 @@ int RunDrag(MeshPtr mesh, const DragRun& run, const std::string& outObj, const s
   SessionDocument doc;
   if (!doc.Get()) return 1;
   PolygonObject* op = mesh.release();
-  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, run.camera);
+  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, run.camera, run.width, run.height);
   if (!bd) return 1;
   const std::vector<Vector> before(op->GetPointR(), op->GetPointR() + op->GetPointCount());
 
@@ -156,6 +157,8 @@ int Belmory(const std::vector<std::string>& args, const Context& ctx) {
       ++i;
     } else if (a == "--drag" && hasValue && ParsePair(args[i + 1], &run.dx, &run.dy)) {
       ++i;
+    } else if (a == "--size" && hasValue) {
+      if (!ParseViewSize("belmory", args[++i], &run.width, &run.height)) return 2;
     } else {
       std::fprintf(stderr, "belmory: unknown or incomplete option %s\n", Quote(a).c_str());
       return 2;
@@ -193,8 +196,9 @@ int BelmorySample(const std::string& outdir, const Context& ctx) {
 extern const Command kBelmoryCommand = {
     "belmory",
     "<shear|scale|rotate|edgerotate> <in.obj> <out.obj> [--png out.png] [--camera front|top|right] "
-    "[--press x,y] [--drag dx,dy] [--shift] [--plugins folder]",
-    "drag a pivot or edge tool over the mesh (selected, point mode) in a parallel view fitted to it: "
+    "[--size WxH] [--press x,y] [--drag dx,dy] [--shift] [--plugins folder]",
+    "drag a pivot or edge tool over the mesh (selected, point mode) in a parallel view fitted to it "
+    "(640x480 unless --size says otherwise): "
     "pressed at the view's centre (edge rotate: the middle of polygon 0's first side), the drag "
     "(default 300,-150) replayed as ten steps and a rest step; save the view as drawn at the rest "
     "step, write the mesh and print the last status text",

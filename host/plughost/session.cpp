@@ -44,6 +44,19 @@ bool ParseRealArg(const std::string& text, Real* out, std::string* why) {
   return true;
 }
 
+bool ParseViewSize(const char* command, const std::string& text, LONG* width, LONG* height) {
+  const size_t x = text.find('x');
+  LONG w = 0, h = 0;
+  if (x == std::string::npos || !ParseLongArg(text.substr(0, x), &w) || !ParseLongArg(text.substr(x + 1), &h) ||
+      w < 1 || h < 1 || w > 8192 || h > 8192) {
+    std::fprintf(stderr, "%s: --size needs WxH, whole numbers from 1 to 8192, not %s\n", command, Quote(text).c_str());
+    return false;
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
 std::string Clip(const std::string& token) {
   constexpr size_t kMax = 40;
   return token.size() <= kMax ? token : token.substr(0, kMax) + "...";
@@ -196,11 +209,12 @@ void WorldBoxCorners(const BaseObject* op, LVector corners[8]) {
 
 }  // namespace
 
-BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera) {
+BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera, LONG width,
+                             LONG height) {
   doc->InsertObject(mesh, nullptr, nullptr);
   doc->SetSelection(mesh, SELECTION_NEW);
   doc->SetMode(Mpoints);
-  return FittedParallelView(doc, mesh, camera);
+  return FittedParallelView(doc, mesh, camera, width, height);
 }
 
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width,

@@ -21,6 +21,10 @@ bool ParseLongArg(const std::string& text, LONG* out);
 // "not a number" or "out of range".
 bool ParseRealArg(const std::string& text, Real* out, std::string* why = nullptr);
 
+// "WxH": a view's width and height in pixels, whole numbers from 1 to 8192. False after printing
+// "<command>: --size needs WxH, whole numbers from 1 to 8192, not "<text>"".
+bool ParseViewSize(const char* command, const std::string& text, LONG* width, LONG* height);
+
 // A command-line token inside a message, cut to 40 characters and "..." so that a huge argument
 // does not make a huge line; Quote also puts it in double quotes.
 std::string Clip(const std::string& token);
@@ -89,9 +93,10 @@ bool MakeOutputFolder(const std::string& folder);
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
                              LONG height = 480);
 // What the tool commands start from: the mesh in doc (which owns it from here on), selected, in
-// point mode, and a parallel view fitted to it (FittedParallelView with its default size). NULL
-// after printing why.
-BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera);
+// point mode, and a parallel view of width × height pixels fitted to it (FittedParallelView).
+// NULL after printing why.
+BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera, LONG width = 640,
+                             LONG height = 480);
 // Draws the views (DrawViews 0x502), paints bd's drawing and saves it as a PNG; false after
 // printing "cannot write <path> (error <code>)".
 bool SaveViewPng(BaseDraw* bd, const std::string& path);

@@ -45,13 +45,6 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
   return true;
 }
 
-// "WxH" with both numbers whole.
-bool ParseSize(const std::string& text, LONG* width, LONG* height) {
-  const size_t x = text.find('x');
-  return x != std::string::npos && ParseLongArg(text.substr(0, x), width) &&
-         ParseLongArg(text.substr(x + 1), height);
-}
-
 int View(const std::vector<std::string>& args, const Context& ctx) {
   if (args.empty()) {
     std::fprintf(stderr, "view needs an output file\n");
@@ -67,8 +60,9 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
     else if (a == "--tool" && hasValue && ParseLongArg(args[i + 1], &tool)) ++i;
     else if (a == "--plugins" && hasValue) plugins = args[++i];
     else if (a == "--obj" && hasValue) obj = args[++i];
-    else if (a == "--size" && hasValue && ParseSize(args[i + 1], &width, &height)) ++i;
-    else {
+    else if (a == "--size" && hasValue) {
+      if (!ParseViewSize("view", args[++i], &width, &height)) return 2;
+    } else {
       std::fprintf(stderr, "view: unknown or incomplete option %s\n", Clip(a).c_str());
       return 2;
     }
@@ -76,10 +70,6 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
   ViewCamera cam;
   if (!ParseCamera(camera, &cam)) {
     std::fprintf(stderr, "view: unknown camera %s (front, top, right, perspective)\n", Clip(camera).c_str());
-    return 2;
-  }
-  if (width < 1 || height < 1 || width > 8192 || height > 8192) {
-    std::fprintf(stderr, "view: size must lie between 1x1 and 8192x8192\n");
     return 2;
   }
   if (tool && std::filesystem::is_directory(plugins)) hostctl::LoadPluginsIn(plugins);
