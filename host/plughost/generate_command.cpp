@@ -131,7 +131,9 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
     pred = op;
   }
   BaseThread thread;
-  if (!doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0) || !gen->GetCache()) {
+  const Bool passed = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0);
+  if (OverMemoryCap()) return 1;
+  if (!passed || !gen->GetCache()) {
     std::fprintf(stderr, "the generator gave no result\n");
     return 1;
   }

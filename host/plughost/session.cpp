@@ -103,6 +103,8 @@ void OnInterrupt(int) {
 
 }  // namespace
 
+bool OverMemoryCap() { return hostctl::CapRefusals() > 0; }
+
 EvalResult Evaluate(BaseDocument* doc) {
   BaseThread thread;
   struct sigaction onInterrupt = {}, previous = {};
@@ -118,6 +120,7 @@ EvalResult Evaluate(BaseDocument* doc) {
     std::fprintf(stderr, "interrupted\n");
     return EvalResult::kInterrupted;
   }
+  if (OverMemoryCap()) return EvalResult::kFailed;
   const LONG failed = hostctl::LastEvalStats(doc).failed;
   if (!passed || failed > 0) {
     std::fprintf(stderr, passed ? "the deformer failed\n" : "the evaluation did not finish\n");

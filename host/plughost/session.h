@@ -53,9 +53,14 @@ class SessionDocument {
   BaseDocument* doc_;
 };
 
+// True when the memory cap (--memory) refused an allocation since the run began: what was made
+// since may lack a part, so the command stops (plughost's main says why).
+bool OverMemoryCap();
+
 // Evaluates the document once (ExecutePasses with caches). A Ctrl-C (SIGINT) meanwhile ends the
 // pass's BaseThread, so the evaluation breaks off at its next TestBreak. Prints why it failed:
-// kFailed for a pass that did not finish or a deformer that answered FALSE.
+// kFailed for a pass that did not finish or a deformer that answered FALSE, and (silently) for a
+// pass that went over the memory cap.
 enum class EvalResult { kDone, kFailed, kInterrupted };
 EvalResult Evaluate(BaseDocument* doc);
 // The exit code after a Ctrl-C; nothing is written then.

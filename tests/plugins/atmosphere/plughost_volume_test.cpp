@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OneSize", "1024852 OUT 10", 2, "bad option \"10\""},
         BadCase{"UnknownParameter", "1024852 OUT 9999=1", 2, "bad setting \"9999=1\""},
         BadCase{"VectorParameter", "1024852 OUT 2005=1,2,3", 2, "bad setting \"2005=1,2,3\""},
-        BadCase{"TooFewSteps", "1024852 OUT 1008=1", 2, "bad setting \"1008=1\": out of range (2 or more)"},
+        BadCase{"TooFewSteps", "1024852 OUT 1008=1", 2, "bad setting \"1008=1\": out of range (2..1000)"},
+        BadCase{"TooManySteps", "1024852 OUT 1008=2147483647", 2, "bad setting \"1008=2147483647\": out of range (2..1000)"},
         BadCase{"NotAMaterial", "1011219 OUT", 1, "plug-in 1011219 is not a registered material"}),
     [](const auto& info) { return std::string(info.param.name); });
 

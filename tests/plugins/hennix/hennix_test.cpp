@@ -102,6 +102,24 @@ TEST_F(Hennix, WithoutCopiesTheChildIsOnlyTurnedToTheStart) {
   }
 }
 
+// A count past the description's maximum (100000) makes the maximum: the copies of a child are
+// bounded however the count was set.
+TEST_F(Hennix, CountsPastTheMaximumMakeTheMaximum) {
+  BaseObject* leaf = BaseObject::Alloc(Onull);
+  leaf->SetName("Leaf");
+  Insert(leaf, nullptr);
+  Set(HENNIX_COUNT, GeData(LONG(2147483647)));
+  ASSERT_TRUE(Pass());
+  LONG copies = 0;
+  const BaseObject* last = nullptr;
+  for (const BaseObject* c = gen->GetCache()->GetDown(); c; c = c->GetNext()) {
+    ++copies;
+    last = c;
+  }
+  EXPECT_EQ(copies, 100000);
+  EXPECT_EQ(last->GetName().std(), "Leaf.100000");
+}
+
 TEST_F(Hennix, NoChildrenGiveNothing) {
   ASSERT_TRUE(Pass());
   EXPECT_EQ(gen->GetCache(), nullptr);
