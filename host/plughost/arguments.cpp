@@ -246,7 +246,13 @@ bool MatchPositionals(const Command& cmd, const std::vector<std::string>& tokens
     if (spec.kind == ArgKind::kSizePair) out->positional.push_back(value);
     i += count;
   }
-  if (i < tokens.size()) return Fail("unexpected argument " + Quote(tokens[i]));
+  if (i < tokens.size()) {
+    // A word where a setting goes is most likely a setting without its value.
+    if (cmd.settings.Any())
+      return Fail("bad setting " + Quote(tokens[i]) + ": expected " + (cmd.settings.keys.empty() ? "" : "one of ") +
+                  KnownKeys(cmd.settings));
+    return Fail("unexpected argument " + Quote(tokens[i]));
+  }
   return true;
 }
 

@@ -114,6 +114,7 @@ int RunDrag(MeshPtr mesh, const DragRun& run, const std::string& outObj, const s
     if (!run.png.empty()) std::filesystem::remove(run.png);
     return 1;
   }
+  if (!run.png.empty()) Report("wrote %s", run.png.c_str());
   return 0;
 }
 

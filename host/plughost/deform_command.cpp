@@ -145,10 +145,8 @@ int Deform(const Args& args, const Context& ctx) {
   if (!mod) return 1;
   // The deformer's description holds its parameters' types and ranges: a value outside them is
   // not a setting the user could make (an iteration count of a million runs for many minutes).
-  ParamTable table;
-  if (!DescribedParameters(mod.get(), row->id, &table)) return 1;
   std::vector<ParamValue> values;
-  if (!CheckSettings(table, row->id, args.SettingsOf(""), false, &values)) return 2;
+  if (const int rc = CheckNodeSettings(mod.get(), row->id, args.SettingsOf(""), false, &values)) return rc;
   std::string error;
   ObjectPtr input(hostctl::ReadObjGeometry(in, &error));
   if (!input) {

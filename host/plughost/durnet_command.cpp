@@ -111,6 +111,7 @@ int Convert(PolygonObject* source, const DurnetArgs& a, const Context& ctx) {
     const LONG n = mesh->GetPointCount();
     Report("%s: %d points (%d split at seams), %d polygons; wrote %s", Utf8(mesh->GetName().std()).c_str(), n,
            n - UsedPointCount(source), mesh->GetPolygonCount(), a.out.c_str());
+    if (newDocument) Report("wrote %s", a.png.c_str());
     rc = 0;
   }
   if (newDocument && target && target != doc.Get()) KillDocument(target);

@@ -175,10 +175,8 @@ int Generate(const Args& args, const Context& ctx) {
   hostctl::LoadPluginsIn(folder);
   ObjectPtr gen = MakeGenerator(id, folder);
   if (!gen) return 1;
-  ParamTable table;
-  if (!DescribedParameters(gen.get(), id, &table)) return 1;
   std::vector<ParamValue> values;
-  if (!CheckSettings(table, id, args.SettingsOf(""), false, &values)) return 2;
+  if (const int rc = CheckNodeSettings(gen.get(), id, args.SettingsOf(""), false, &values)) return rc;
   return RunGenerator(id, std::move(gen), values, args.positional[1].text, inputs);
 }
 

@@ -272,6 +272,16 @@ bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<Set
   return true;
 }
 
+int CheckNodeSettings(BaseList2D* node, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
+                      std::vector<ParamValue>* out) {
+  bool any = false;
+  for (const SettingArg& s : settings) any = any || s.id != 0 || (s.spec && s.spec->refused);
+  if (!any) return 0;
+  ParamTable table;
+  if (!DescribedParameters(node, pluginId, &table)) return 1;
+  return CheckSettings(table, pluginId, settings, links, out) ? 0 : 2;
+}
+
 void SetValues(BaseList2D* node, const std::vector<ParamValue>& values) {
   for (const ParamValue& v : values)
     if (v.link.kind == ShaderLinkValue::kNone) node->SetParameter(DescID(v.id), v.value, 0);

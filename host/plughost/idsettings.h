@@ -78,6 +78,10 @@ struct ParamValue {
 // 10000 wants a whole number, 1 or more") or lies outside the range ("out of range (0..32)").
 bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
                    std::vector<ParamValue>* out);
+// CheckSettings against node's description (DescribedParameters), read only when a setting sets
+// a parameter. The exit code: 0, 1 when the description cannot be read, 2 for a bad setting.
+int CheckNodeSettings(BaseList2D* node, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
+                      std::vector<ParamValue>* out);
 // Sets the checked values on node with SetParameter (links are the caller's: they make nodes).
 void SetValues(BaseList2D* node, const std::vector<ParamValue>& values);
 

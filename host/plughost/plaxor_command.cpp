@@ -123,29 +123,24 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
 
 // The generator's description holds the limits (width and height at least 0.001, the height
 // factor at least 0): checked on a generator of its own before any file is read. Loads the
-// plug-in; false after printing why (exit *rc).
-bool CheckGeneratorSettings(const std::vector<SettingArg>& settings, const Context& ctx, Job* job, int* rc) {
-  *rc = 1;
-  if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return false;
+// plug-in; the exit code.
+int CheckGeneratorSettings(const std::vector<SettingArg>& settings, const Context& ctx, Job* job) {
+  if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
   BaseObject* probe = BaseObject::Alloc(ID_AGENERATOR);
   if (!probe) {
     std::fprintf(stderr, "out of memory\n");
-    return false;
+    return 1;
   }
-  ParamTable table;
-  const bool described = DescribedParameters(probe, ID_AGENERATOR, &table);
+  const int rc = CheckNodeSettings(probe, ID_AGENERATOR, settings, false, &job->values);
   BaseObject::Free(probe);
-  if (!described) return false;
-  *rc = 2;
-  return CheckSettings(table, ID_AGENERATOR, settings, false, &job->values);
+  return rc;
 }
 
 int Plaxor(const Args& args, const Context& ctx) {
   Job job;
   if (const SettingArg* at = args.Own("at")) job.at = at->read.AsVector();
   job.stats = args.Has("--stats");
-  int rc = 0;
-  if (!CheckGeneratorSettings(args.SettingsOf(""), ctx, &job, &rc)) return rc;
+  if (const int rc = CheckGeneratorSettings(args.SettingsOf(""), ctx, &job)) return rc;
   MeshPtr surface = ReadMesh(args.positional[0].text);
   if (!surface) return 1;
   MeshPtr object = ReadMesh(args.positional[1].text);

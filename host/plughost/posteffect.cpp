@@ -22,10 +22,8 @@ int PostEffect::Prepare(LONG id, const std::vector<SettingArg>& settings) {
     std::fprintf(stderr, "plug-in %d is not a registered video post\n", id);
     return 1;
   }
-  ParamTable table;
-  if (!DescribedParameters(vp_, id, &table)) return 1;
   std::vector<ParamValue> values;
-  if (!CheckSettings(table, id, settings, false, &values)) return 2;
+  if (const int rc = CheckNodeSettings(vp_, id, settings, false, &values)) return rc;
   SetValues(vp_, values);
   return 0;
 }

@@ -114,12 +114,10 @@ int RenderCommand(const Args& args, const Context& ctx) {
     std::fprintf(stderr, "plug-in %d is not a registered shader\n", id);
     return 1;
   }
-  ParamTable table;
   std::vector<ParamValue> values;
-  const bool described = DescribedParameters(probe, id, &table);
+  const int checked = CheckNodeSettings(probe, id, args.SettingsOf(""), true, &values);
   BaseShader::Free(probe);
-  if (!described) return 1;
-  if (!CheckSettings(table, id, args.SettingsOf(""), true, &values)) return 2;
+  if (checked != 0) return checked;
   PostEffect post;
   if (const ArgValue* p = args.Option("--post")) {
     if (const int rc = post.Prepare(p->Whole(), args.SettingsOf("--post"))) return rc;

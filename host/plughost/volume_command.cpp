@@ -131,10 +131,8 @@ int VolumeCommand(const Args& args, const Context& ctx) {
   SessionDocument doc;
   BaseMaterial* mat = MakeMaterial(doc, job.material);
   if (!mat) return 1;
-  ParamTable table;
   std::vector<ParamValue> values;
-  if (!DescribedParameters(mat, job.material, &table)) return 1;
-  if (!CheckSettings(table, job.material, args.SettingsOf(""), false, &values)) return 2;
+  if (const int rc = CheckNodeSettings(mat, job.material, args.SettingsOf(""), false, &values)) return rc;
   PostEffect post;
   if (const ArgValue* p = args.Option("--post")) {
     if (const int rc = post.Prepare(p->Whole(), args.SettingsOf("--post"))) return rc;

@@ -51,15 +51,30 @@ TEST(PlughostGenerate, UsageAndMissingResults) {
   };
   const Case cases[] = {
       {{}, 2, "generate takes"},
-      {{"x", out, "cube"}, 2, "generate takes"},
+      {{"x", out, "cube"}, 2, "bad argument \"x\": <plug-in id> wants a whole number\n"},
       {{"1099001", out, "cube@1,2"}, 2, "bad input \"cube@1,2\""},
-      {{"1099001", out, "cube", "1000=a,b,c"}, 2, "bad value \"a,b,c\" for parameter 1000"},
+      // Settings are checked against the test object's description before any input is read.
+      {{"1099001", out, "cube", "1000=a,b,c"}, 2,
+       "bad setting \"1000=a,b,c\": parameter 1000 wants a whole number, one of 0..2\n"},
+      {{"1099001", out, "/nonexistent/in.obj", "99999=1"}, 2,
+       "bad setting \"99999=1\": plug-in 1099001 has no parameter 99999\n"},
+      {{"1099001", out, "cube", "1000=3"}, 2, "bad setting \"1000=3\": out of range (0..2)\n"},
+      {{"1099001", out, "cube", "1000=1.0"}, 2,
+       "bad setting \"1000=1.0\": parameter 1000 wants a whole number, one of 0..2\n"},
+      {{"1099001", out, "cube", "1001=100.5"}, 2, "bad setting \"1001=100.5\": out of range (0..100)\n"},
+      {{"1099001", out, "cube", "1001=1,2,3"}, 2, "bad setting \"1001=1,2,3\": parameter 1001 wants a number in 0..100\n"},
+      {{"1099001", out, "cube", "1002=2"}, 2, "bad setting \"1002=2\": out of range (0 or 1)\n"},
+      {{"1099001", out, "cube", "1003=1"}, 2, "bad setting \"1003=1\": parameter 1003 wants x,y,z\n"},
+      {{"1099001", out, "cube", "1004=none"}, 2,
+       "bad setting \"1004=none\": parameter 1004 holds text, which plughost cannot set\n"},
+      {{"1099001", out, "cube", "1005=shader:1099005"}, 2,
+       "bad setting \"1005=shader:1099005\": parameter 1005 is a link, which only render sets\n"},
       {{"1099001", out}, 1, "the generator gave no result"},
       {{"1099005", out, "cube"}, 1, "no generator plug-in 1099005"},
       {{"1099001", out, "/nonexistent/in.obj"}, 1, "/nonexistent/in.obj: cannot be opened"},
       {{"1099001", out, empty}, 1, "generate_empty.obj: no polygons or lines"},
       {{"1099001", out, comments}, 1, "generate_comments.obj: no polygons or lines"},
-      {{"1099001", out, "cube", "size=3"}, 2, "bad setting \"size=3\": expected <parameter id>=<n|x,y,z>"},
+      {{"1099001", out, "cube", "size=3"}, 2, "bad setting \"size=3\": expected <parameter id>=<value>"},
   };
   for (const Case& c : cases) {
     const RunResult r = Generate(c.args);
