@@ -91,9 +91,7 @@ std::string Mismatch(const DeformerRow& row, const BaseObject* input, const std:
   if (row.works == Works::kPointObjects || (row.works == Works::kPolygonMeshes && mesh) ||
       (row.works == Works::kSplines && spline))
     return "";
-  const PluginRecord* record = FindPluginRecord(row.id);
-  const std::string label = record ? " (" + Utf8(record->name.std()) + ")" : "";
-  return "deformer " + std::to_string(row.id) + label + " works on " +
+  return "deformer " + PluginLabel(row.id) + " works on " +
          (row.works == Works::kSplines ? "splines" : "polygon meshes") + "; " + name + " is " +
          (mesh ? "a polygon mesh" : "a spline");
 }
@@ -167,7 +165,7 @@ int Deform(const Args& args, const Context& ctx) {
     return 2;
   }
   SessionDocument doc;
-  const std::string what = "deformer " + std::to_string(row->id) + " on " + Clip(in);
+  const std::string what = "deformer " + PluginLabel(row->id) + " on " + Clip(in);
   return RunDeformer(std::move(mod), values, std::move(input), what, out, doc);
 }
 
@@ -215,7 +213,7 @@ int SampleOne(const std::string& outdir, const Context& ctx, LONG deformer, Base
   if (!mod) return 1;
   BaseObject* made = mod.get();
   SessionDocument doc;
-  if (const int rc = RunDeformer(std::move(mod), values, std::move(input), "deformer " + std::to_string(deformer),
+  if (const int rc = RunDeformer(std::move(mod), values, std::move(input), "deformer " + PluginLabel(deformer),
                                  outdir + "/" + name + "_after.obj", doc))
     return rc;
   BaseBitmap* preview = hostctl::RequestDescriptionBitmap(made, DescID(row.preview));

@@ -138,7 +138,7 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
     doc->InsertObject(op, gen, pred);
     pred = op;
   }
-  const EvalResult passed = Evaluate(doc.Get(), "generator " + std::to_string(id));
+  const EvalResult passed = Evaluate(doc.Get(), "generator " + PluginLabel(id));
   if (passed == EvalResult::kInterrupted) return kInterruptedExit;
   if (passed != EvalResult::kDone) return 1;
   if (!gen->GetCache()) {

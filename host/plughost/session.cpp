@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "c4d_description.h"
+#include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_eval.h"
 #include "hostctl_raster.h"
@@ -244,6 +245,12 @@ bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverabl
   if (hostctl::LoadPlugin(module)) return true;
   std::fprintf(stderr, "the %s plug-in did not load (%s)\n", deliverable.c_str(), module.c_str());
   return false;
+}
+
+std::string PluginLabel(LONG id) {
+  const PluginRecord* record = FindPluginRecord(id);
+  const std::string name = record ? Utf8(record->name.std()) : std::string();
+  return std::to_string(id) + (name.empty() ? "" : " (" + name + ")");
 }
 
 bool LoadPluginFolder(const std::string& folder) {

@@ -82,6 +82,8 @@ std::string DeliverableModule(const std::string& pluginDir, const std::string& d
 // Loads that module unless it is loaded already. Prints "the <deliverable> plug-in did not load
 // (<path>)" on failure.
 bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable);
+// "<id> (<registered name>)", or "<id>" for an id nothing registered, for messages.
+std::string PluginLabel(LONG id);
 // Loads every module under the folder that is not loaded yet; false after printing "no
 // plug-ins folder <folder>" when there is no such folder.
 bool LoadPluginFolder(const std::string& folder);

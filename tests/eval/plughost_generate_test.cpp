@@ -84,4 +84,38 @@ TEST(PlughostGenerate, UsageAndMissingResults) {
   }
 }
 
+// While the host waits on a long evaluation that asks for a break, plughost shows at most one
+// progress line a second on standard error, with the status bar's percentage: always with
+// --progress, never into a pipe without it. stdout keeps only the result.
+TEST(PlughostGenerate, ShowsProgressWhileTheHostWaits) {
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string out = dir / "slow.obj";
+  const std::vector<std::string> args = {"generate", "1099001", out, "cube", "--plugins",
+                                         EnvironmentFolder("ORVEL_TEST_PLUGIN_DIR")};
+  for (const bool asked : {true, false}) {
+    std::vector<std::string> run = args;
+    if (asked) run.push_back("--progress");
+    const RunResult r = RunPlughost(run, {"ORVEL_TESTPLUGIN_MODE=slow"});
+    ASSERT_EQ(r.status, 0) << r.Output();
+    EXPECT_EQ(r.out, "1 object(s) shown; wrote " + out + "\n");
+    std::istringstream err(r.err);
+    long last = 0;
+    size_t shown = 0;
+    for (std::string line; std::getline(err, line);) {
+      if (line.rfind("progress: ", 0) != 0) continue;
+      ++shown;
+      const std::string head = "progress: generator 1099001 (Test Object), ";
+      ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+      int percent = -1;
+      long seconds = -1;
+      ASSERT_EQ(std::sscanf(line.c_str() + head.size(), "%d%%, %ld s", &percent, &seconds), 2) << line;
+      EXPECT_TRUE(percent >= 0 && percent < 100) << line;
+      EXPECT_GT(seconds, last) << "at most one line a second\n" << r.err;
+      last = seconds;
+    }
+    EXPECT_EQ(shown > 0, asked) << r.err;
+  }
+}
+
 }  // namespace
