@@ -250,8 +250,7 @@ bool DescribeDeformer(const std::vector<std::string>& extra, const Context& ctx,
     std::fprintf(stderr, "not a deformer (%d, %d or %d)\n", ID_SMOOTH_DEFORMER, ID_FRASKIN, ID_TROVANE);
     return false;
   }
-  ObjectPtr mod = MakeDeformer(*row, ctx.defaultPluginDir);
-  return mod && DescribedParameters(mod.get(), row->id, out);
+  return LoadDeliverable(ctx.defaultPluginDir, row->deliverable) && DescribeNode<BaseObject>(row->id, "object", out);
 }
 
 }  // namespace

@@ -202,10 +202,7 @@ int HennixSample(const std::string& outdir, const Context& ctx) {
 
 bool DescribeGenerator(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
   LONG id = 0;
-  if (extra.empty() || !ParseLongArg(extra[0], &id)) return false;
-  hostctl::LoadPluginsIn(ctx.defaultPluginDir);
-  ObjectPtr gen = MakeGenerator(id, ctx.defaultPluginDir);
-  return gen && DescribedParameters(gen.get(), id, out);
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) && DescribeNode<BaseObject>(id, "object", out);
 }
 
 }  // namespace

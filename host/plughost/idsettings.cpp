@@ -287,6 +287,10 @@ void SetValues(BaseList2D* node, const std::vector<ParamValue>& values) {
     if (v.link.kind == ShaderLinkValue::kNone) node->SetParameter(DescID(v.id), v.value, 0);
 }
 
+bool HelpPluginId(const std::vector<std::string>& extra, LONG* id) {
+  return !extra.empty() && ParseLongArg(extra[0], id);
+}
+
 std::string ParamHelp(const ParamTable& table, const std::vector<SettingSpec>& keys, bool links) {
   std::string text;
   for (const ParamInfo& p : table.params) {

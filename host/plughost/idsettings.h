@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,24 @@ int CheckNodeSettings(BaseList2D* node, LONG pluginId, const std::vector<Setting
                       std::vector<ParamValue>* out);
 // Sets the checked values on node with SetParameter (links are the caller's: they make nodes).
 void SetValues(BaseList2D* node, const std::vector<ParamValue>& values);
+
+// For help: the plug-in id that help's arguments start with; false (nothing printed) when they
+// name none.
+bool HelpPluginId(const std::vector<std::string>& extra, LONG* id);
+// For help: the parameters of a node of type Node (BaseObject, BaseShader, BaseMaterial,
+// BaseVideoPost) of plug-in `id`, its plug-in loaded; false after printing "plug-in <id> is not a
+// registered <kind>" or why its description could not be read.
+template <class Node>
+bool DescribeNode(LONG id, const char* kind, ParamTable* out) {
+  Node* node = Node::Alloc(id);
+  if (!node) {
+    std::fprintf(stderr, "plug-in %d is not a registered %s\n", id, kind);
+    return false;
+  }
+  const bool described = DescribedParameters(node, id, out);
+  Node::Free(node);
+  return described;
+}
 
 // Help's lines for the parameters, with the keys that name some of them: "  strength, 1000
 // (Strength): a number, 0 or more".

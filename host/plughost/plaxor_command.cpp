@@ -223,11 +223,7 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
 }
 
 bool DescribeGenerator(const std::vector<std::string>&, const Context& ctx, ParamTable* out) {
-  if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return false;
-  BaseObject* gen = BaseObject::Alloc(ID_AGENERATOR);
-  const bool described = gen && DescribedParameters(gen, ID_AGENERATOR, out);
-  BaseObject::Free(gen);
-  return described;
+  return LoadDeliverable(ctx.defaultPluginDir, "plaxor") && DescribeNode<BaseObject>(ID_AGENERATOR, "object", out);
 }
 
 }  // namespace

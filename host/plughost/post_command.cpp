@@ -95,15 +95,8 @@ int PostSample(const std::string& outdir, const Context& ctx) {
 
 bool DescribeEffect(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
   LONG id = 0;
-  if (extra.empty() || !ParseLongArg(extra[0], &id) || !LoadPluginFolder(ctx.defaultPluginDir)) return false;
-  BaseVideoPost* vp = BaseVideoPost::Alloc(id);
-  if (!vp) {
-    std::fprintf(stderr, "plug-in %d is not a registered video post\n", id);
-    return false;
-  }
-  const bool described = DescribedParameters(vp, id, out);
-  BaseVideoPost::Free(vp);
-  return described;
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
+         DescribeNode<BaseVideoPost>(id, "video post", out);
 }
 
 }  // namespace

@@ -176,15 +176,7 @@ constexpr char kGrad[] = "ombrel-gradshader", kSolid[] = "ombrel-solidshader", k
 
 bool DescribeShader(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
   LONG id = 0;
-  if (extra.empty() || !ParseLongArg(extra[0], &id) || !LoadPluginFolder(ctx.defaultPluginDir)) return false;
-  BaseShader* sh = BaseShader::Alloc(id);
-  if (!sh) {
-    std::fprintf(stderr, "plug-in %d is not a registered shader\n", id);
-    return false;
-  }
-  const bool described = DescribedParameters(sh, id, out);
-  BaseShader::Free(sh);
-  return described;
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) && DescribeNode<BaseShader>(id, "shader", out);
 }
 
 }  // namespace

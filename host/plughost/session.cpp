@@ -240,8 +240,11 @@ std::string DeliverableModule(const std::string& pluginDir, const std::string& d
 
 bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable) {
   const std::string module = DeliverableModule(pluginDir, deliverable);
+  // The host keeps modules by their resolved path.
+  std::error_code ec;
+  const std::string resolved = std::filesystem::weakly_canonical(module, ec).string();
   for (const std::string& loaded : hostctl::LoadedPlugins())
-    if (loaded == module) return true;
+    if (loaded == module || loaded == resolved) return true;
   if (hostctl::LoadPlugin(module)) return true;
   std::fprintf(stderr, "the %s plug-in did not load (%s)\n", deliverable.c_str(), module.c_str());
   return false;

@@ -13,7 +13,6 @@
 
 #include "c4d.h"
 #include "commands.h"
-#include "idsettings.h"
 
 namespace plughost {
 

@@ -172,10 +172,8 @@ int ToneMappedGroundSample(const std::string& outdir, const Context& ctx) {
 
 bool DescribeMaterial(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
   LONG id = 0;
-  if (extra.empty() || !ParseLongArg(extra[0], &id) || !LoadPluginFolder(ctx.defaultPluginDir)) return false;
-  SessionDocument doc;
-  BaseMaterial* mat = MakeMaterial(doc, id);
-  return mat && DescribedParameters(mat, id, out);
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
+         DescribeNode<BaseMaterial>(id, "material", out);
 }
 
 }  // namespace

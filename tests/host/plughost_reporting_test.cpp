@@ -16,9 +16,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// plughost run from within `folder`, so that whatever it might make from a relative path lands
+// there.
+RunResult RunIn(const std::string& folder, const std::vector<std::string>& args) {
+  const fs::path here = fs::current_path();
+  fs::current_path(folder);
+  const RunResult r = RunPlughost(args);
+  fs::current_path(here);
+  return r;
+}
+
+struct Refusal {
+  const char* name;
+  std::string args;  // `$` stands for the folder
+  std::string line;  // the one line on standard error
+};
+
 // A folder with a quad, a line, a PNG and an output file of each kind that a refused command
 // must leave as it is.
-class PlughostRefusals : public ::testing::Test {
+class PlughostRefusesArguments : public ::testing::TestWithParam<Refusal> {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder_.path.empty());
@@ -54,18 +70,11 @@ class PlughostRefusals : public ::testing::Test {
   TempFolder folder_;
 };
 
-struct Refusal {
-  const char* name;
-  std::string args;  // `$` stands for the folder
-  std::string line;  // the one line on standard error
-};
-
-class PlughostBadSettings : public PlughostRefusals, public ::testing::WithParamInterface<Refusal> {};
-
-// The exact line, exit 2, and neither output touched.
-TEST_P(PlughostBadSettings, AreRefusedBeforeAnythingIsWritten) {
+// The exact line, exit 2, nothing on standard output, neither output touched and nothing made
+// (no folder named "--help" or "--foo" either).
+TEST_P(PlughostRefusesArguments, BeforeAnythingIsWritten) {
   const Refusal& c = GetParam();
-  const RunResult r = RunPlughost(Args(c.args));
+  const RunResult r = RunIn(folder_.path, Args(c.args));
   EXPECT_EQ(r.status, 2) << r.Output();
   EXPECT_EQ(r.err, Here(c.line) + "\n");
   EXPECT_EQ(r.out, "");
@@ -74,8 +83,10 @@ TEST_P(PlughostBadSettings, AreRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(Made().empty());
 }
 
+// Settings are checked against the description (or dialog) of the node they set before any file
+// is read.
 INSTANTIATE_TEST_SUITE_P(
-    Commands, PlughostBadSettings,
+    Settings, PlughostRefusesArguments,
     ::testing::Values(
         Refusal{"RenderUnknownId", "render 1011220 $/out.png plane 99999=1",
                 "bad setting \"99999=1\": plug-in 1011220 has no parameter 99999"},
@@ -127,20 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad setting \"5000=1\": expected one of strength=r weighting=3001..3005 boundary=0|1 squared=0|1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class PlughostBadOptions : public PlughostRefusals, public ::testing::WithParamInterface<Refusal> {};
-
 // Every command reads its arguments the same way: the line names the token at fault, and a token
-// starting with "--" is never taken for a file or folder (no folder named "--help" or "--foo").
-TEST_P(PlughostBadOptions, NameTheToken) {
-  const Refusal& c = GetParam();
-  const RunResult r = RunPlughost(Args(c.args));
-  EXPECT_EQ(r.status, 2) << r.Output();
-  EXPECT_EQ(r.err, Here(c.line) + "\n");
-  EXPECT_TRUE(Made().empty());
-}
-
+// starting with "--" is never taken for a file or folder.
 INSTANTIATE_TEST_SUITE_P(
-    Commands, PlughostBadOptions,
+    Options, PlughostRefusesArguments,
     ::testing::Values(
         Refusal{"UnknownOption", "varnix $/quad.obj $/quad.obj $/out.obj --foo", "unknown option \"--foo\""},
         Refusal{"VectorOfTwo", "varnix $/quad.obj $/quad.obj $/out.obj --source-at 1,2", "--source-at wants x,y,z"},
@@ -178,10 +179,7 @@ TEST_P(PlughostHelp, PrintsTheUsage) {
   const TempFolder dir;
   ASSERT_FALSE(dir.path.empty());
   // Run in a folder of its own: nothing may be made there.
-  const fs::path here = fs::current_path();
-  fs::current_path(dir.path);
-  const RunResult r = RunPlughost(c.args);
-  fs::current_path(here);
+  const RunResult r = RunIn(dir.path, c.args);
   EXPECT_EQ(r.status, 0) << r.Output();
   EXPECT_EQ(r.out.rfind(c.usage + "\n", 0), 0u) << r.out;
   if (!c.shows.empty()) {
