@@ -130,12 +130,13 @@ ArgSpec AsArg(const SettingSpec& s) {
   return a;
 }
 
-// The keys a command knows, for the message that refuses another.
-std::string KnownKeys(const SettingsSpec& settings) {
+// What a command's settings may be, for the message that refuses another: "one of strength=r
+// ... or <parameter id>=<value>".
+std::string ExpectedSettings(const SettingsSpec& settings) {
   std::string keys;
   for (const SettingSpec& s : settings.keys) {
     if (s.refused) continue;
-    keys += (keys.empty() ? "" : " ") + std::string(s.key) + "=" + s.shows;
+    keys += (keys.empty() ? "one of " : " ") + std::string(s.key) + "=" + s.shows;
   }
   if (settings.byId) keys += std::string(keys.empty() ? "" : " or ") + "<parameter id>=<value>";
   return keys;
@@ -168,10 +169,8 @@ bool ReadSetting(const SettingsSpec& settings, const std::string& token, const s
   }
   for (const SettingSpec& spec : settings.keys)
     if (s.key == spec.key || (numeric && !settings.byId && spec.id != 0 && spec.id == id)) s.spec = &spec;
-  if (eq == std::string::npos || (!s.spec && !(numeric && settings.byId))) {
-    const std::string keys = KnownKeys(settings);
-    return Fail("bad setting " + Quote(token) + ": expected " + (settings.keys.empty() ? "" : "one of ") + keys);
-  }
+  if (eq == std::string::npos || (!s.spec && !(numeric && settings.byId)))
+    return Fail("bad setting " + Quote(token) + ": expected " + ExpectedSettings(settings));
   if (!s.spec) {
     s.id = id;
     out->settings.push_back(s);
@@ -248,9 +247,7 @@ bool MatchPositionals(const Command& cmd, const std::vector<std::string>& tokens
   }
   if (i < tokens.size()) {
     // A word where a setting goes is most likely a setting without its value.
-    if (cmd.settings.Any())
-      return Fail("bad setting " + Quote(tokens[i]) + ": expected " + (cmd.settings.keys.empty() ? "" : "one of ") +
-                  KnownKeys(cmd.settings));
+    if (cmd.settings.Any()) return Fail("bad setting " + Quote(tokens[i]) + ": expected " + ExpectedSettings(cmd.settings));
     return Fail("unexpected argument " + Quote(tokens[i]));
   }
   return true;

@@ -172,7 +172,7 @@ int Generate(const Args& args, const Context& ctx) {
     }
     inputs.push_back(in);
   }
-  hostctl::LoadPluginsIn(folder);
+  if (!LoadPluginFolder(folder)) return 1;
   ObjectPtr gen = MakeGenerator(id, folder);
   if (!gen) return 1;
   std::vector<ParamValue> values;
