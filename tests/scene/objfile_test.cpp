@@ -34,9 +34,10 @@ TEST(ObjRead, PointsFacesUVsAndIgnoredStatements) {
   EXPECT_EQ(op->GetName(), String("Sheet"));
   ASSERT_EQ(op->GetPointCount(), 5);
   ASSERT_EQ(op->GetPolygonCount(), 2);
-  EXPECT_EQ(op->GetPointR()[4], Vector(2, 0, 0.5f));
-  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 1, 2, 3));
-  EXPECT_EQ(op->GetPolygonR()[1], CPolygon(1, 4, 2));
+  // The host's convention: z negated, each face's corners turned round from the first.
+  EXPECT_EQ(op->GetPointR()[4], Vector(2, 0, -0.5f));
+  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 3, 2, 1));
+  EXPECT_EQ(op->GetPolygonR()[1], CPolygon(1, 2, 4));
   UVWTag* uvw = static_cast<UVWTag*>(op->GetTag(Tuvw));
   ASSERT_NE(uvw, nullptr);
   EXPECT_EQ(uvw->Get(0).a, Vector(0, 1, 0));  // v flipped: the host's v runs downwards
@@ -50,8 +51,9 @@ TEST(ObjRead, LargerFacesBecomeATriangleFan) {
   PolygonObject* op = hostctl::ReadObjText("v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 1 0\nf 1 2 3 4 5\n", "penta", &error);
   ASSERT_NE(op, nullptr) << error;
   ASSERT_EQ(op->GetPolygonCount(), 3);
-  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 1, 2));
-  EXPECT_EQ(op->GetPolygonR()[2], CPolygon(0, 3, 4));
+  // The fan of the host's corner order 0 4 3 2 1.
+  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 4, 3));
+  EXPECT_EQ(op->GetPolygonR()[2], CPolygon(0, 2, 1));
   EXPECT_EQ(op->GetName(), String("Polygon"));
   PolygonObject::Free(op);
 }

@@ -14,10 +14,11 @@
 
 namespace {
 
-// F1: the quad (-50, 0, 50) .. (50, 0, -50) whose UVs run with x and against z (OBJ keeps v up).
+// F1: the quad (-50, 0, -50) .. (50, 0, 50) facing +y, its UVs running with x and against z, so
+// that v points up seen from above (a right-handed layout, as OBJ files hold it).
 const char* kF1 =
-    "o F1\nv -50 0 50\nv 50 0 50\nv 50 0 -50\nv -50 0 -50\n"
-    "vt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/1 2/2 3/3 4/4\n";
+    "o F1\nv -50 0 -50\nv 50 0 -50\nv 50 0 50\nv -50 0 50\n"
+    "vt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/1 4/4 3/3 2/2\n";
 const char* kMarker = "o Marker\nv -5 -5 0\nv 5 -5 0\nv 5 5 0\nv -5 5 0\nf 1 2 3 4\n";
 
 // The points of an OBJ file the command wrote.
