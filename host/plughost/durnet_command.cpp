@@ -179,8 +179,8 @@ int Sample(const std::string& outdir, const Context& ctx) {
 extern const Command kDurnetCommand = {
     "durnet", "<in.obj> <out.obj> [--scale-islands] [--png view.png] [--apply edited.obj]",
     "turn the UVs of an OBJ mesh into a flat UV mesh (x, y = 100 x vt) with the durnet plug-in and "
-    "write it as OBJ; --png also saves a front view of the new UV document fitted to the UV mesh; --apply takes the "
-    "points of an edited UV mesh back into the mesh's UVs and writes the mesh",
+    "write it as OBJ; --png also saves a front view of the new UV document fitted to the UV mesh; --apply "
+    "takes the points of an edited UV mesh back into the mesh's UVs and writes the mesh",
     Durnet, Sample, "durnet"};
 
 }  // namespace plughost

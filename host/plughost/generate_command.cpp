@@ -159,7 +159,8 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
   }
   LONG id = 0;
   if (rest.size() < 2 || !ParseLongArg(rest[0], &id)) {
-    std::fprintf(stderr, "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [phong=degrees|off]\n");
+    std::fprintf(stderr,
+                 "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [phong=degrees|off]\n");
     return 2;
   }
   std::vector<Input> inputs;
@@ -218,8 +219,8 @@ int GenerateSamples(const std::string& outdir, const Context& ctx) {
       rc = rc ? rc : 1;
       continue;
     }
-    const int r = RunGenerator(s.id, (std::filesystem::path(outdir) / s.file).string(), s.inputs, {}, PhongOption(),
-                               ctx.defaultPluginDir);
+    const int r = RunGenerator(s.id, (std::filesystem::path(outdir) / s.file).string(), s.inputs, {},
+                               PhongOption(), ctx.defaultPluginDir);
     rc = rc ? rc : r;
   }
   return rc;
@@ -228,7 +229,8 @@ int GenerateSamples(const std::string& outdir, const Context& ctx) {
 }  // namespace
 
 extern const Command kGenerateCommand = {
-    "generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [phong=degrees|off] [--plugins folder]",
+    "generate",
+    "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [phong=degrees|off] [--plugins folder]",
     "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to "
     "x,y,z; a mesh from a file gets a phong tag with its angle limit at `phong` degrees, default 80, none for "
     "off), set its parameters, evaluate the document once and write what the views show as OBJ",

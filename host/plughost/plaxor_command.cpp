@@ -115,7 +115,8 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
 
 int Plaxor(const std::vector<std::string>& args, const Context& ctx) {
   if (args.size() < 3) {
-    std::fprintf(stderr, "plaxor takes <surface.obj> <object.obj> <out.obj> [at=x,y,z] [phong=degrees|off] [settings]\n");
+    std::fprintf(stderr,
+                 "plaxor takes <surface.obj> <object.obj> <out.obj> [at=x,y,z] [phong=degrees|off] [settings]\n");
     return 2;
   }
   Job job;

@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "o Quads\nv 0 0 0\nv 1 0 -0\nv 1 1 2.5\nv 0 1 -2.5\nv 2 0 0.333333343\nv 2 1 -10000000\n"
                   "f 1 2 3 4\nf 2 5 6 3\n",
                   false},
-        RoundTrip{"Triangles", "o Triangles\nv 0 0 1\nv 1 0 -0\nv 0 1 0\nv 1 1 -2.49999999e-07\nf 1 2 3\nf 2 4 3\n", false},
+        RoundTrip{"Triangles", "o Triangles\nv 0 0 1\nv 1 0 -0\nv 0 1 0\nv 1 1 -2.49999999e-07\nf 1 2 3\nf 2 4 3\n",
+                  false},
         RoundTrip{"Ngons", "o Ngons\nv 0 0 0\nv 2 0 1\nv 3 2 -1\nv 1 3 0.5\nv -1 2 -0\nv 4 0 0\nf 1 2 3 4 5\nf 2 6 3\n",
                   false},
         RoundTrip{"Uvs",
@@ -169,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "f 1/1 2/8 3/9 4/6 5/3\nf 2/10 6/11 7/12 3/13\nf 2/14 6/15 3/16\n",
                   false},
         RoundTrip{"ShownMesh", "o Shown\nv 0 0 0\nv 1 0 0\nv 1 1 2\nv 0 1 -2\nv 2 0 0.5\nf 1 2 3 4\nf 2 5 3\n", true},
-        RoundTrip{"Lines", "o Wire\nv 0 0 0\nv 10 0 -2.5\nv 10 5 3\nv 0 5 0\nv 5 5 1\nv 5 0 0\nl 1 2 3\nl 4 5 6 4\n", true}),
+        RoundTrip{"Lines", "o Wire\nv 0 0 0\nv 10 0 -2.5\nv 10 5 3\nv 0 5 0\nv 5 5 1\nv 5 0 0\nl 1 2 3\nl 4 5 6 4\n",
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjWrite, FilesAndBadInput) {

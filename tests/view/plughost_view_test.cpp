@@ -75,7 +75,8 @@ TEST(PlughostView, EveryCameraIsFittedToTheMesh) {
   for (const char* camera : {"front", "top", "right", "perspective"}) {
     SCOPED_TRACE(camera);
     const std::string png = dir / (std::string(camera) + ".png");
-    const RunResult res = RunPlughost({"view", png, "--obj", dir / "cube.obj", "--camera", camera, "--size", "320x240"});
+    const RunResult res =
+        RunPlughost({"view", png, "--obj", dir / "cube.obj", "--camera", camera, "--size", "320x240"});
     ASSERT_EQ(res.status, 0) << res.Output();
     const DrawnBox box = DrawnBoxOf(png);
     ASSERT_EQ(box.width, 320);

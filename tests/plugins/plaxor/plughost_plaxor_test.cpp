@@ -168,7 +168,8 @@ double SignedVolume(const FileObject& o) {
       const Vector& a = o.points[f[0]];
       const Vector& b = o.points[f[k]];
       const Vector& c = o.points[f[k + 1]];
-      v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+      v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+            double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
             double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6;
     }
   return v;
@@ -214,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, PlaxorFileConvention,
     ::testing::Values(
         FileConventionCase{"PlaxorPoints", {"plaxor", "{surface}", "{object}", "{out}"}, kStanding, kTetVolume},
-        FileConventionCase{"PlaxorFrames", {"plaxor", "{surface}", "{object}", "{out}", "mode=frames"}, kStanding, kTetVolume},
+        FileConventionCase{"PlaxorFrames", {"plaxor", "{surface}", "{object}", "{out}", "mode=frames"}, kStanding,
+                           kTetVolume},
         FileConventionCase{"PlaxorPointsHeightNotNegated",
                            {"plaxor", "{surface}", "{object}", "{out}", "negate=0"},
                            {Vector(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0), Vector(0, 0, -10)},
@@ -223,9 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                            {"plaxor", "{surface}", "{object}", "{out}", "mode=frames", "negate=0"},
                            {Vector(0, 0, 0), Vector(10, 0, 0), Vector(0, -10, 0), Vector(0, 0, -10)},
                            kTetVolume},
-        FileConventionCase{"GeneratePoints", {"generate", "1012265", "{out}", "{surface}", "{object}"}, kStanding, kTetVolume},
-        FileConventionCase{"GenerateFrames", {"generate", "1012265", "{out}", "{surface}", "{object}", "5001=1"}, kStanding,
+        FileConventionCase{"GeneratePoints", {"generate", "1012265", "{out}", "{surface}", "{object}"}, kStanding,
                            kTetVolume},
+        FileConventionCase{"GenerateFrames", {"generate", "1012265", "{out}", "{surface}", "{object}", "5001=1"},
+                           kStanding, kTetVolume},
         FileConventionCase{"GeneratePointsHeightNotNegated",
                            {"generate", "1012265", "{out}", "{surface}", "{object}", "4004=0"},
                            {Vector(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0), Vector(0, 0, -10)},
@@ -263,7 +266,8 @@ TEST_F(PlughostPlaxor, ThePhongTagSmoothsTheNormalsAcrossEdges) {
   std::ofstream(dir / "pair.obj") << "o Pair\nv -5e-05 0 50\nv 5e-05 0 50\nv 0 1 50\nf 1 2 3\n";
   const double h = 50;
   const std::vector<std::string> plaxor = {"plaxor", dir / "arch.obj", dir / "pair.obj", dir / "out.obj"};
-  const std::vector<std::string> generate = {"generate", "1012265", dir / "out.obj", dir / "arch.obj", dir / "pair.obj"};
+  const std::vector<std::string> generate = {"generate", "1012265", dir / "out.obj", dir / "arch.obj",
+                                             dir / "pair.obj"};
   const struct {
     const char* name;
     const std::vector<std::string>& command;
