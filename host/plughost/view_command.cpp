@@ -34,11 +34,10 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
   else if (name == "top") cam->mg = TopCameraMatrix(LVector(), 1000);
   else if (name == "right") cam->mg = RightCameraMatrix(LVector(), 1000);
   else if (name == "perspective") {
-    // The perspective view of the host's standard layout.
-    BaseDocument* doc = BaseDocument::Alloc();
-    if (!doc || !hostctl::AddStandardViews(doc)) return false;
-    *cam = GetBaseDraw(doc, 0)->GetEditorViewCamera();
-    BaseDocument::Free(doc);
+    // The perspective view of the host's standard layout, read from a document that goes with it.
+    SessionDocument doc;
+    if (!doc.Get() || !hostctl::AddStandardViews(doc.Get())) return false;
+    *cam = GetBaseDraw(doc.Get(), 0)->GetEditorViewCamera();
   } else {
     return false;
   }
