@@ -238,12 +238,13 @@ BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::
   return FittedParallelView(doc, mesh, camera);
 }
 
-ViewCamera StandardPerspectiveCamera() {
-  ViewCamera cam;
+bool StandardPerspectiveCamera(ViewCamera* cam) {
+  // Not a session document: that would become the active one, whose views DrawViews draws.
   BaseDocument* doc = BaseDocument::Alloc();
-  if (doc && hostctl::AddStandardViews(doc)) cam = GetBaseDraw(doc, 0)->GetEditorViewCamera();
+  const bool made = doc && hostctl::AddStandardViews(doc);
+  if (made) *cam = GetBaseDraw(doc, 0)->GetEditorViewCamera();
   BaseDocument::Free(doc);
-  return cam;
+  return made;
 }
 
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width,
@@ -299,7 +300,10 @@ BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camer
     if (up > 0) zoom = std::min(zoom, roomY / up);
     cam.zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
   } else {
-    cam = StandardPerspectiveCamera();
+    if (!StandardPerspectiveCamera(&cam)) {
+      std::fprintf(stderr, "out of memory\n");
+      return nullptr;
+    }
     // A corner q (relative to the centre, in camera axes) at eye distance d projects f·q.x /
     // (d + q.z) pixels from the frame's centre: the smallest d that keeps every corner within
     // the room, and in front of the eye.

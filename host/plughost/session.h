@@ -108,8 +108,9 @@ BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::strin
 // the same margin (800 units when they have no extent).
 BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
                      LONG height = 480);
-// The camera of the host's standard perspective view (hostctl::AddStandardViews).
-ViewCamera StandardPerspectiveCamera();
+// The camera of the host's standard perspective view (hostctl::AddStandardViews), read from a
+// document of its own that is freed again; false when memory is short.
+bool StandardPerspectiveCamera(ViewCamera* cam);
 // What the tool commands start from: the mesh in doc (which owns it from here on), selected, in
 // point mode, and a parallel view fitted to it (FittedParallelView with its default size). NULL
 // after printing why.

@@ -33,10 +33,8 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
   if (name == "front") cam->mg = FrontCameraMatrix(LVector(), 1000);
   else if (name == "top") cam->mg = TopCameraMatrix(LVector(), 1000);
   else if (name == "right") cam->mg = RightCameraMatrix(LVector(), 1000);
-  else if (name == "perspective") *cam = StandardPerspectiveCamera();
-  else {
-    return false;
-  }
+  else if (name == "perspective") return StandardPerspectiveCamera(cam);
+  else return false;
   return true;
 }
 
