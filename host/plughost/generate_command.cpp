@@ -108,9 +108,10 @@ ObjectPtr MakeGenerator(LONG id, const std::string& folder) {
 }
 
 // Puts the generator (given away) with its checked values over the inputs, runs one pass and
-// writes what the views show to out. The exit code.
+// writes what the views show to out. Polygon objects read from OBJ get the phong tag the option
+// asks for. The exit code.
 int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& values, const std::string& out,
-                 const std::vector<Input>& inputs) {
+                 const std::vector<Input>& inputs, const PhongOption& phong) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BaseObject* gen = generator.release();
@@ -120,7 +121,8 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
   for (const Input& in : inputs) {
     std::string error;
     BaseObject* op = Shape(in.source);
-    if (!op) op = hostctl::ReadObjGeometry(in.source, &error);
+    const bool fromFile = !op;
+    if (fromFile) op = hostctl::ReadObjGeometry(in.source, &error);
     if (!op) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
@@ -137,6 +139,7 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
     op->SetMl(MatrixMove(in.at));
     doc->InsertObject(op, gen, pred);
     pred = op;
+    if (fromFile && poly && !AddPhongTag(op, phong)) return 1;
   }
   const EvalResult passed = Evaluate(doc.Get(), "generator " + PluginLabel(id));
   if (passed == EvalResult::kInterrupted) return kInterruptedExit;
@@ -160,6 +163,8 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
 int Generate(const Args& args, const Context& ctx) {
   const std::string folder = args.Text("--plugins", ctx.defaultPluginDir);
   const LONG id = args.positional[0].Whole();
+  PhongOption phong;
+  if (!PhongSetting(args, &phong)) return 2;
   std::vector<Input> inputs;
   for (size_t i = 2; i < args.positional.size(); ++i) {
     const std::string& a = args.positional[i].text;
@@ -177,7 +182,7 @@ int Generate(const Args& args, const Context& ctx) {
   if (!gen) return 1;
   std::vector<ParamValue> values;
   if (const int rc = CheckNodeSettings(gen.get(), id, args.SettingsOf(""), false, &values)) return rc;
-  return RunGenerator(id, std::move(gen), values, args.positional[1].text, inputs);
+  return RunGenerator(id, std::move(gen), values, args.positional[1].text, inputs, phong);
 }
 
 // A generator sample: a run of generate over built-in inputs with the deliverable's defaults.
@@ -185,7 +190,7 @@ int GeneratorSample(LONG id, const char* deliverable, const std::string& file, c
                     const Context& ctx) {
   if (!LoadDeliverable(ctx.defaultPluginDir, deliverable)) return 1;
   ObjectPtr gen = MakeGenerator(id, ctx.defaultPluginDir);
-  return gen ? RunGenerator(id, std::move(gen), {}, file, inputs) : 1;
+  return gen ? RunGenerator(id, std::move(gen), {}, file, inputs, PhongOption()) : 1;
 }
 
 // Two splines joined into one.
@@ -209,15 +214,16 @@ bool DescribeGenerator(const std::vector<std::string>& extra, const Context& ctx
 
 extern const Command kGenerateCommand = {
     "generate",
-    "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to x,y,z), set "
-    "its parameters, evaluate the document once and write what the views show as OBJ",
+    "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to x,y,z; a mesh "
+    "from a file gets a phong tag), set its parameters, evaluate the document once and write what the views show "
+    "as OBJ",
     {Arg("plug-in id", ArgKind::kWhole, "the generator"), Arg("out.obj", ArgKind::kFile, "where the result goes"),
      Arg("input", ArgKind::kText, "an OBJ file or cube|plane|sphere|circle|helix, then @x,y,z to move it")
          .Optional()
          .Repeats()
          .Shows("<input>[@x,y,z]")},
     {Arg("--plugins", ArgKind::kFolder, "load the plug-ins from this folder (default: the build's)")},
-    {{}, true, false},
+    {{PhongKey()}, true, false},
     Generate,
     {{"lorvex", {"lorvex"}, LorvexSample}, {"hennix", {"hennix"}, HennixSample}},
     DescribeGenerator};

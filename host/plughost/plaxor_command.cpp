@@ -19,6 +19,7 @@ namespace {
 // The generator's parameters by name (their ids are accepted as well); at= places the object.
 const std::vector<SettingSpec> kSettings = {
     Key("at", 0, "x,y,z", "where the object sits in the layout plane (default the origin)", ArgKind::kVector),
+    PhongKey(),
     Key("mode", UVMAP_MAPMODE, "frames|points", "map the objects' frames, or their points too")
         .Names({{"frames", UVMAP_MAP_FRAMES}, {"points", UVMAP_MAP_FRAMESANDPOINTS}}),
     Key("width", AGEN_WIDTH, "r", "the layout region's width"),
@@ -34,7 +35,7 @@ const std::vector<SettingSpec> kSettings = {
 struct Job {
   Vector at;  // where the object sits in the layout plane (the generator's frame)
   std::vector<ParamValue> values;
-  bool phong = false;  // give the surface a phong tag (the sample's smooth cylinder)
+  PhongOption phong;   // the tag the surface read from OBJ gets
   bool stats = false;  // report what the second evaluation rebuilt
 };
 
@@ -61,10 +62,7 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
     return 1;
   }
   doc->InsertObject(gen, nullptr, nullptr);
-  if (job.phong && !surface->MakeTag(Tphong)) {
-    std::fprintf(stderr, "out of memory\n");
-    return 1;
-  }
+  if (!AddPhongTag(surface.get(), job.phong)) return 1;
   PolygonObject* s = surface.release();
   PolygonObject* o = object.release();
   doc->InsertObject(s, gen, nullptr);
@@ -140,6 +138,7 @@ int Plaxor(const Args& args, const Context& ctx) {
   Job job;
   if (const SettingArg* at = args.Own("at")) job.at = at->read.AsVector();
   job.stats = args.Has("--stats");
+  if (!PhongSetting(args, &job.phong)) return 2;
   if (const int rc = CheckGeneratorSettings(args.SettingsOf(""), ctx, &job)) return rc;
   MeshPtr surface = ReadMesh(args.positional[0].text);
   if (!surface) return 1;
@@ -210,7 +209,12 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
   const std::string mappedOut = (dir / "plaxor_mapped.obj").string();
   Job job;
   job.at = Vector(0, 0, -5);
-  job.phong = true;
+  // The built-in surface keeps its own tag, the host's default one.
+  job.phong.on = false;
+  if (!surface->MakeTag(Tphong)) {
+    std::fprintf(stderr, "out of memory\n");
+    return 1;
+  }
   if (!WriteMesh(surface.get(), surfaceOut)) return 1;
   // The input as it lies in the layout plane.
   MeshPtr placed(static_cast<PolygonObject*>(grid->GetClone(0)));
@@ -230,9 +234,9 @@ bool DescribeGenerator(const std::vector<std::string>&, const Context& ctx, Para
 
 extern const Command kPlaxorCommand = {
     "plaxor",
-    "lay the object (placed at `at` in the layout plane) out in the UV space of the surface with the plaxor "
-    "plug-in's UV-space generator, evaluate twice and write the mapped object in the generator's frame; reports how "
-    "many points were mapped",
+    "lay the object (placed at `at` in the layout plane) out in the UV space of the surface (given a phong tag) with "
+    "the plaxor plug-in's UV-space generator, evaluate twice and write the mapped object in the generator's frame; "
+    "reports how many points were mapped",
     {Arg("surface.obj", ArgKind::kFile, "the surface, with vt UVs"),
      Arg("object.obj", ArgKind::kFile, "the object to lay out"), Arg("out.obj", ArgKind::kFile, "where the result goes")},
     {Arg("--stats", ArgKind::kFlag, "also report what the second evaluation rebuilt")},

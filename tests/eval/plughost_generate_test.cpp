@@ -74,7 +74,10 @@ TEST(PlughostGenerate, UsageAndMissingResults) {
       {{"1099001", out, "/nonexistent/in.obj"}, 1, "/nonexistent/in.obj: cannot be opened"},
       {{"1099001", out, empty}, 1, "generate_empty.obj: no polygons or lines"},
       {{"1099001", out, comments}, 1, "generate_comments.obj: no polygons or lines"},
-      {{"1099001", out, "cube", "size=3"}, 2, "bad setting \"size=3\": expected <parameter id>=<value>"},
+      {{"1099001", out, "cube", "size=3"}, 2,
+       "bad setting \"size=3\": expected one of phong=degrees|off or <parameter id>=<value>"},
+      {{"1099001", out, "cube", "phong=soft"}, 2, "bad setting \"phong=soft\": not a number (degrees or off)"},
+      {{"1099001", out, "cube", "phong=-1"}, 2, "bad setting \"phong=-1\": out of range (0..180 or off)"},
   };
   for (const Case& c : cases) {
     const RunResult r = Generate(c.args);

@@ -202,7 +202,7 @@ const std::vector<std::pair<std::string, std::string>>& CommandUsages() {
       {"kelvane", "<outdir> [--drag x,y] [--steps n] [--plugins folder]"},
       {"render", "<plug-in id> <out.png> [uvw|plane] [width height] [<id>=<value>]... [--post <plug-in id> "
                  "[<id>=<value>]...]"},
-      {"generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<value>]... [--plugins folder]"},
+      {"generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [phong=degrees|off] [<id>=<value>]... [--plugins folder]"},
       {"belmory", "<shear|scale|rotate|edgerotate> <in.obj> <out.obj> [--png file] [--camera front|top|right] "
                   "[--press x,y] [--drag x,y] [--shift] [--plugins folder]"},
       {"miskel", "<in.obj> <out.obj> <from> <to> [--ctrl] [--camera front|top|right] [--png folder]"},
@@ -211,7 +211,7 @@ const std::vector<std::pair<std::string, std::string>>& CommandUsages() {
       {"post", "<plug-in id> <in.png> <out.png> [gain=r] [<id>=<value>]..."},
       {"volume", "<material id> <out.png> [space|ground] [width height] [<id>=<value>]... [--post <plug-in id> "
                  "[<id>=<value>]...]"},
-      {"plaxor", "<surface.obj> <object.obj> <out.obj> [at=x,y,z] [mode=frames|points] [width=r] [height=r] "
+      {"plaxor", "<surface.obj> <object.obj> <out.obj> [at=x,y,z] [phong=degrees|off] [mode=frames|points] [width=r] [height=r] "
                  "[fit=1|2|3] [negate=0|1] [heightfactor=r] [pervertex=0|1] [tile=0|1] [mirror=0|1] [--stats]"},
   };
   return commands;

@@ -1,4 +1,5 @@
-// Writing what the views show of a document as one Wavefront OBJ text.
+// Writing what the views show of a document as one Wavefront OBJ text, in the file's convention
+// (z and the faces' turn mirrored, see scene::ObjMirror); lines keep their order.
 #include <sstream>
 
 #include "../scene/scene_internal.h"
@@ -21,7 +22,7 @@ Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string
     const LONG pcnt = p ? op->GetPointCount() : 0;
     out << "o " << (op->GetName().Content() ? op->GetName().std() : std::string("Object")) << "\n";
     for (LONG i = 0; i < pcnt; ++i) {
-      const Vector w = mg * p[i];
+      const Vector w = scene::ObjMirror(mg * p[i]);
       out << "v " << ObjNumber(w.x) << " " << ObjNumber(w.y) << " " << ObjNumber(w.z) << "\n";
     }
     auto inRange = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
@@ -33,7 +34,7 @@ Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string
         for (LONG k = 0; k < n; ++k) ok = ok && inRange(v[i][k]);
         if (!ok) continue;  // a polygon that names a missing point shows nothing either
         out << "f";
-        for (LONG k = 0; k < n; ++k) out << " " << base + v[i][k];
+        for (LONG k = 0; k < n; ++k) out << " " << base + v[i][scene::ObjCorner(k, n)];
         out << "\n";
       }
     } else if (const LineObject* line = dynamic_cast<const LineObject*>(op)) {

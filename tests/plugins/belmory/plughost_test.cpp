@@ -28,7 +28,9 @@ class PlughostBelmory : public ::testing::Test {
     dir = fs::temp_directory_path() / ("belmory_plughost_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 2 3 4\n";
+    // The host's corners 1 2 3 4 (the file's, turned round): polygon 0's first side is the lower
+    // one, from (-50, -50) to (50, -50).
+    std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 4 3 2\n";
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -132,17 +134,18 @@ TEST_F(PlughostBelmory, RefusesBadArgumentsAndWritesNothing) {
   }
 }
 
-// A wavy 12 x 12 grid with coordinates no binary fraction holds: turning it about an edge by 0
-// degrees leaves rounding (2e-7 units) in most points, which is no move; a real turn moves every
-// point off the hinge.
+// A skewed, wavy 12 x 12 grid with coordinates no binary fraction holds: turning it about an
+// edge by 0 degrees leaves rounding (up to 2e-6 units) in many points, which is no move; a real
+// turn moves every point off the hinge, polygon 0's first side, which runs along the grid's first
+// column of 13 points (the file's faces are turned round as they are read).
 TEST_F(PlughostBelmory, CountsOnlyPointsThatReallyMoved) {
   {
     std::ofstream obj(dir / "wavy.obj");
     const int n = 12;
     for (int j = 0; j <= n; ++j)
       for (int i = 0; i <= n; ++i)
-        obj << "v " << i * 7.31 + 0.123 << " " << j * 5.77 - 0.311 << " " << std::sin(i * 0.7) * std::cos(j * 0.9) * 3.3
-            << "\n";
+        obj << "v " << i * 7.31 + 0.123 + j * 1.13 << " " << j * 5.77 - 0.311 + i * 0.41 << " "
+            << std::sin(i * 0.7) * std::cos(j * 0.9) * 3.3 + j * 0.29 << "\n";
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
         const int a = j * (n + 1) + i + 1;
@@ -156,7 +159,7 @@ TEST_F(PlughostBelmory, CountsOnlyPointsThatReallyMoved) {
   } cases[] = {
       {"edgerotate", {"--drag", "0,0"}, "Rotate 0\xC2\xB0\n0 of 169 points moved"},
       {"rotate", {"--drag", "0,0"}, "Rotate 0\xC2\xB0\n0 of 169 points moved"},
-      {"edgerotate", {}, "Rotate 11.459\xC2\xB0\n167 of 169 points moved"},
+      {"edgerotate", {}, "Rotate 11.459\xC2\xB0\n156 of 169 points moved"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {c.tool, Path("wavy.obj"), Path("out.obj")};
