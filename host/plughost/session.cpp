@@ -108,13 +108,16 @@ std::vector<std::string>* gGathered = nullptr;
 }  // namespace
 
 void Report(const char* format, ...) {
-  char buf[4096];
-  va_list args;
+  va_list args, copy;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string line(length > 0 ? size_t(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
   va_end(args);
-  if (gGathered) gGathered->push_back(buf);
-  else std::printf("%s\n", buf);
+  if (gGathered) gGathered->push_back(line);
+  else std::printf("%s\n", line.c_str());
 }
 
 void GatherReports(std::vector<std::string>* lines) { gGathered = lines; }
@@ -163,7 +166,6 @@ namespace {
 
 struct ProgressState {
   std::mutex mutex;
-  bool always = false;
   bool shown = false;  // lines are shown at all (a terminal, or --progress)
   std::string what;    // empty: nothing runs that shows progress
   std::chrono::steady_clock::time_point start, last;
@@ -193,7 +195,6 @@ void OnBreakQuestion(const BaseThread*) {
 void ShowProgress(bool always) {
   ProgressState& p = Progress();
   std::lock_guard<std::mutex> lock(p.mutex);
-  p.always = always;
   p.shown = always || isatty(STDERR_FILENO);
   hostctl::SetBreakObserver(OnBreakQuestion);
 }
