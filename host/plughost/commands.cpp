@@ -43,10 +43,11 @@ int Samples(const std::vector<std::string>& args, const Context& ctx) {
     return 2;
   }
   if (!MakeOutputFolder(args[0])) return 1;
-  // Each sample writes its own files into the folder; the first failure decides the exit code.
+  // Each sample writes its own files into the folder; the first failure decides the exit code,
+  // and the files go into place only when every sample succeeded.
   int rc = 0;
   for (const Command& c : Commands()) {
-    if (!c.sample) continue;
+    if (!c.sample || Interrupted()) continue;
     if (c.sampleNeeds && !std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, c.sampleNeeds))) {
       std::printf("%s sample skipped: %s is not built\n", c.name, c.sampleNeeds);
       continue;

@@ -46,10 +46,12 @@ void FreeObjectEval(ObjectEval* e);
 // The object whose cache (result, deform cache or line form) has top as its root, or NULL.
 BaseObject* CacheOwner(const GeListNode* top);
 
-// OBJ files (objfile.cpp): a coordinate as written (9 significant digits, exact for floats), and
-// writing a whole text file (FALSE with "<path>: cannot be written").
+// OBJ files (objfile.cpp): a coordinate as written (9 significant digits, exact for floats);
+// whether a point can be written (every coordinate finite: the readers refuse the others), and
+// the writers' refusal of one that cannot, "result has non-finite coordinates (point <k>)".
 std::string ObjNumber(Real v);
-Bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);
+bool IsFinite(const Vector& v);
+std::string NonFiniteCoordinates(LLONG point);
 
 // What every new document gets before BaseDocument::Alloc hands it out (the standard views when
 // hostctl::SetViewsForNewDocuments is on; host/source/docdata). FALSE when memory is short.
