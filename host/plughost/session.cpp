@@ -288,7 +288,8 @@ bool MakeOutputFolder(const std::string& folder) {
   for (std::filesystem::path p = std::filesystem::absolute(folder, ec).lexically_normal(); !ec && p.has_relative_path();
        p = p.parent_path()) {
     if (p.filename().empty()) continue;  // a trailing slash
-    if (std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found) break;
+    std::error_code absent;  // set for a path that is not there, which is what is looked for
+    if (std::filesystem::symlink_status(p, absent).type() != std::filesystem::file_type::not_found) break;
     missing.insert(missing.begin(), p);
   }
   std::filesystem::create_directories(folder, ec);
