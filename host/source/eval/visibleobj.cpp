@@ -1,7 +1,6 @@
 // Writing what the views show of a document as one Wavefront OBJ text.
-#include <new>
+#include <string>
 
-#include "../files_internal.h"
 #include "../scene/scene_internal.h"
 #include "hostctl_scene.h"
 #include "eval_internal.h"
@@ -24,15 +23,15 @@ std::string Unwritable(const BaseDocument* doc) {
   return bad < 0 ? std::string() : scene::NonFiniteCoordinates(bad);
 }
 
-// The OBJ text of what doc's views show, handed to out(text) in pieces of a few kilobytes; out
-// answers false to stop, and then so does this.
-template <class Out> bool WriteShown(const BaseDocument* doc, Out out) {
+// The OBJ text of what doc's views show, handed to out in pieces of a few kilobytes; out answers
+// false to stop, and then so does this.
+bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
   std::string chunk;
   bool ok = true;
   // Hands the text over once a piece is full, and at the end (last).
   auto pass = [&](bool last) {
     if (ok && (last || chunk.size() >= 8192)) {
-      ok = out(chunk);
+      ok = out(chunk.data(), chunk.size());
       chunk.clear();
     }
     return ok;
@@ -81,23 +80,8 @@ Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string
     if (error) *error = "no document to write";
     return FALSE;
   }
-  try {
-    const std::string unwritable = Unwritable(doc);
-    if (!unwritable.empty()) {
-      if (error) *error = unwritable;
-      return FALSE;
-    }
-    std::string out;
-    WriteShown(doc, [&](const std::string& piece) {
-      out += piece;
-      return true;
-    });
-    *text = std::move(out);
-    return TRUE;
-  } catch (const std::bad_alloc&) {
-    if (error) *error = "out of memory";
-    return FALSE;
-  }
+  return scene::WriteObjToText([doc] { return Unwritable(doc); },
+                               [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, text, error);
 }
 
 Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error) {
@@ -105,17 +89,8 @@ Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::stri
     if (error) *error = "no document to write";
     return FALSE;
   }
-  // Checked before anything is made: a refused result leaves no trace.
-  const std::string unwritable = Unwritable(doc);
-  if (!unwritable.empty()) {
-    if (error) *error = path + ": " + unwritable;
-    return FALSE;
-  }
-  return hostfiles::ReplaceFile(
-             path, [&](hostfiles::Sink& sink) { return WriteShown(doc, [&](const std::string& piece) { return sink.Write(piece); }); },
-             error)
-             ? TRUE
-             : FALSE;
+  return scene::WriteObjToFile([doc] { return Unwritable(doc); },
+                               [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, path, error);
 }
 
 }  // namespace hostctl

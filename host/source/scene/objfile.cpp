@@ -571,6 +571,43 @@ std::string scene::NonFiniteCoordinates(LLONG point) {
   return "result has non-finite coordinates (point " + std::to_string(point) + ")";
 }
 
+Bool scene::WriteObjToText(const std::function<std::string()>& unwritable,
+                           const std::function<bool(const ObjOut&)>& write, std::string* text, std::string* error) {
+  try {
+    const std::string problem = unwritable();
+    if (!problem.empty()) {
+      if (error) *error = problem;
+      return FALSE;
+    }
+    std::string out;
+    if (!write([&](const char* data, size_t size) {
+          out.append(data, size);
+          return true;
+        }))
+      return FALSE;
+    *text = std::move(out);
+    return TRUE;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "out of memory";
+    return FALSE;
+  }
+}
+
+Bool scene::WriteObjToFile(const std::function<std::string()>& unwritable,
+                           const std::function<bool(const ObjOut&)>& write, const std::string& path,
+                           std::string* error) {
+  const std::string problem = unwritable();
+  if (!problem.empty()) {
+    if (error) *error = path + ": " + problem;
+    return FALSE;
+  }
+  return hostfiles::ReplaceFile(
+             path, [&](hostfiles::Sink& sink) { return write([&](const char* data, size_t size) { return sink.Write(data, size); }); },
+             error)
+             ? TRUE
+             : FALSE;
+}
+
 namespace hostctl {
 
 namespace {
@@ -619,21 +656,8 @@ Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error
     if (error) *error = "no object to write";
     return FALSE;
   }
-  try {
-    const std::string unwritable = Unwritable(op);
-    if (!unwritable.empty()) {
-      if (error) *error = unwritable;
-      return FALSE;
-    }
-    std::string out;
-    if (!WriteObj(op, [&](const char* data, size_t size) { out.append(data, size); return true; }, error))
-      return FALSE;
-    *text = std::move(out);
-    return TRUE;
-  } catch (const std::bad_alloc&) {
-    if (error) *error = "out of memory";
-    return FALSE;
-  }
+  return scene::WriteObjToText([op] { return Unwritable(op); },
+                               [&](const scene::ObjOut& out) { return WriteObj(op, out, error); }, text, error);
 }
 
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error) {
@@ -641,20 +665,8 @@ Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string*
     if (error) *error = "no object to write";
     return FALSE;
   }
-  // Checked before anything is made: a refused result leaves no trace.
-  const std::string unwritable = Unwritable(op);
-  if (!unwritable.empty()) {
-    if (error) *error = path + ": " + unwritable;
-    return FALSE;
-  }
-  return hostfiles::ReplaceFile(
-             path,
-             [&](hostfiles::Sink& sink) {
-               return WriteObj(op, [&](const char* data, size_t size) { return sink.Write(data, size); }, error);
-             },
-             error)
-             ? TRUE
-             : FALSE;
+  return scene::WriteObjToFile([op] { return Unwritable(op); },
+                               [&](const scene::ObjOut& out) { return WriteObj(op, out, error); }, path, error);
 }
 
 }  // namespace hostctl

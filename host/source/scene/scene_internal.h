@@ -2,6 +2,7 @@
 // internals that the public headers keep protected.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -52,6 +53,16 @@ BaseObject* CacheOwner(const GeListNode* top);
 std::string ObjNumber(Real v);
 bool IsFinite(const Vector& v);
 std::string NonFiniteCoordinates(LLONG point);
+// The two ends of an OBJ writer. `unwritable` tells why the result cannot be written ("" when it
+// can): the refusal comes before anything is made, led by "<path>: " for a file. `write(out)`
+// produces the text through out(data, size), which answers false to stop, and answers false when
+// it stopped (having set *error itself unless out failed). Running out of memory is "out of
+// memory" for the text and the file's "cannot be written" error for the file.
+using ObjOut = std::function<bool(const char* data, size_t size)>;
+Bool WriteObjToText(const std::function<std::string()>& unwritable, const std::function<bool(const ObjOut&)>& write,
+                    std::string* text, std::string* error);
+Bool WriteObjToFile(const std::function<std::string()>& unwritable, const std::function<bool(const ObjOut&)>& write,
+                    const std::string& path, std::string* error);
 
 // What every new document gets before BaseDocument::Alloc hands it out (the standard views when
 // hostctl::SetViewsForNewDocuments is on; host/source/docdata). FALSE when memory is short.
