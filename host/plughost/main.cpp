@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", e.what());
       rc = 1;
+    } catch (...) {
+      std::fprintf(stderr, "an unexpected error\n");
+      rc = 1;
     }
     rc = run.Finish(rc);
     hostctl::ShutdownHost();

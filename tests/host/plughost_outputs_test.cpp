@@ -253,6 +253,8 @@ struct TargetCase {
   std::string line;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
 class PlughostTargets : public PlughostOutputs, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(PlughostTargets, AreCheckedBeforeAnyWork) {
