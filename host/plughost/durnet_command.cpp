@@ -44,14 +44,12 @@ LONG UsedPointCount(const PolygonObject* op) {
   return LONG(used.size());
 }
 
-// The new document's first view, which looks through the camera the conversion made.
-bool SaveCameraView(BaseDocument* doc, const std::string& path) {
-  BaseDraw* bd = doc->GetBaseDraw(0);
-  if (!bd) {
-    std::fprintf(stderr, "durnet: the new document has no view to draw\n");
-    return false;
-  }
-  return SaveViewPng(bd, path);
+// The UV mesh in the new document, seen from the front like the camera the conversion made
+// (which shows one pixel per unit) but fitted to the mesh, so that a layout of any size fills
+// the image.
+bool SaveUVMeshView(BaseDocument* doc, PolygonObject* mesh, const std::string& path) {
+  BaseDraw* bd = FittedParallelView(doc, mesh, "front");
+  return bd && SaveViewPng(bd, path);
 }
 
 // Converts source (taken over) and writes what the arguments ask for. Returns the exit code.
@@ -107,7 +105,7 @@ int Convert(PolygonObject* source, const DurnetArgs& a, const Context& ctx) {
     } else {
       rc = 1;
     }
-  } else if ((!newDocument || SaveCameraView(target, a.png)) && WriteMesh(mesh, a.out)) {
+  } else if ((!newDocument || SaveUVMeshView(target, mesh, a.png)) && WriteMesh(mesh, a.out)) {
     const LONG n = mesh->GetPointCount();
     std::printf("%s: %d points (%d split at seams), %d polygons; wrote %s\n", mesh->GetName().c_str(), n,
                 n - UsedPointCount(source), mesh->GetPolygonCount(), a.out.c_str());
@@ -182,8 +180,8 @@ int Sample(const std::string& outdir, const Context& ctx) {
 extern const Command kDurnetCommand = {
     "durnet", "<in.obj> <out.obj> [--scale-islands] [--png view.png] [--apply edited.obj]",
     "turn the UVs of an OBJ mesh into a flat UV mesh (x, y = 100 x vt) with the durnet plug-in and "
-    "write it as OBJ; --png also saves the camera view of the new UV document; --apply takes the "
-    "points of an edited UV mesh back into the mesh's UVs and writes the mesh",
+    "write it as OBJ; --png also saves a front view of the new UV document fitted to the UV mesh; --apply "
+    "takes the points of an edited UV mesh back into the mesh's UVs and writes the mesh",
     Durnet, Sample, "durnet"};
 
 }  // namespace plughost

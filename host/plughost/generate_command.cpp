@@ -94,9 +94,10 @@ struct Input {
 };
 
 // Puts generator `id` (from the plug-ins loaded from folder) over the inputs, sets its parameters,
-// runs one pass and writes what the views show to out. The exit code.
+// runs one pass and writes what the views show to out. Polygon objects read from OBJ get the
+// phong tag the option asks for. The exit code.
 int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inputs,
-                 const std::vector<IdSetting>& settings, const std::string& folder) {
+                 const std::vector<IdSetting>& settings, const PhongOption& phong, const std::string& folder) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BaseObject* gen = BaseObject::Alloc(id);
@@ -112,7 +113,8 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
   for (const Input& in : inputs) {
     std::string error;
     BaseObject* op = Shape(in.source);
-    if (!op) op = hostctl::ReadObjGeometry(in.source, &error);
+    const bool fromFile = !op;
+    if (fromFile) op = hostctl::ReadObjGeometry(in.source, &error);
     if (!op) {
       PrintError(error);
       return 1;
@@ -129,6 +131,7 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
     op->SetMl(MatrixMove(in.at));
     doc->InsertObject(op, gen, pred);
     pred = op;
+    if (fromFile && poly && !AddPhongTag(op, phong)) return 1;
   }
   BaseThread thread;
   if (!doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0) || !gen->GetCache()) {
@@ -157,15 +160,22 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
   }
   LONG id = 0;
   if (rest.size() < 2 || !ParseLongArg(rest[0], &id)) {
-    std::fprintf(stderr, "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]...\n");
+    std::fprintf(stderr,
+                 "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [phong=degrees|off]\n");
     return 2;
   }
   std::vector<Input> inputs;
   std::vector<IdSetting> settings;
+  PhongOption phong;
   for (size_t i = 2; i < rest.size(); ++i) {
     const std::string& a = rest[i];
     const size_t eq = a.find('=');
     IdSetting setting;
+    bool valid = true;
+    if (ParsePhongSetting(a, &phong, &valid)) {
+      if (!valid) return 2;
+      continue;
+    }
     if (ParseIdSetting(a, &setting)) {
       settings.push_back(setting);
       continue;
@@ -187,7 +197,7 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
 
   if (!CheckOutput(rest[1])) return 1;
   hostctl::LoadPluginsIn(folder);
-  return RunGenerator(id, rest[1], inputs, settings, folder);
+  return RunGenerator(id, rest[1], inputs, settings, phong, folder);
 }
 
 // The generator samples, each a run of generate over built-in inputs with the deliverable's
@@ -212,7 +222,7 @@ int GenerateSamples(const std::string& outdir, const Context& ctx) {
       continue;
     }
     const int r = RunGenerator(s.id, (std::filesystem::path(outdir) / s.file).string(), s.inputs, {},
-                               ctx.defaultPluginDir);
+                               PhongOption(), ctx.defaultPluginDir);
     rc = rc ? rc : r;
   }
   return rc;
@@ -221,9 +231,11 @@ int GenerateSamples(const std::string& outdir, const Context& ctx) {
 }  // namespace
 
 extern const Command kGenerateCommand = {
-    "generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [--plugins folder]",
+    "generate",
+    "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [phong=degrees|off] [--plugins folder]",
     "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to "
-    "x,y,z), set its parameters, evaluate the document once and write what the views show as OBJ",
+    "x,y,z; a mesh from a file gets a phong tag with its angle limit at `phong` degrees, default 80, none for "
+    "off), set its parameters, evaluate the document once and write what the views show as OBJ",
     Generate, GenerateSamples};
 
 }  // namespace plughost

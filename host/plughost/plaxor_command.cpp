@@ -31,7 +31,7 @@ const std::vector<SettingDef> kSettings = {
 struct Job {
   Vector at;  // where the object sits in the layout plane (the generator's frame)
   std::vector<Setting> settings;
-  bool phong = false;  // give the surface a phong tag (the sample's smooth cylinder)
+  PhongOption phong;  // the tag the surface read from OBJ gets
 };
 
 PlaxorCounters CountersOf(BaseObject* gen) {
@@ -57,10 +57,7 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
     return 1;
   }
   doc->InsertObject(gen, nullptr, nullptr);
-  if (job.phong && !surface->MakeTag(Tphong)) {
-    std::fprintf(stderr, "out of memory\n");
-    return 1;
-  }
+  if (!AddPhongTag(surface.get(), job.phong)) return 1;
   PolygonObject* s = surface.release();
   PolygonObject* o = object.release();
   doc->InsertObject(s, gen, nullptr);
@@ -118,13 +115,17 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
 
 int Plaxor(const std::vector<std::string>& args, const Context& ctx) {
   if (args.size() < 3) {
-    std::fprintf(stderr, "plaxor takes <surface.obj> <object.obj> <out.obj> [at=x,y,z] [settings]\n");
+    std::fprintf(stderr,
+                 "plaxor takes <surface.obj> <object.obj> <out.obj> [at=x,y,z] [phong=degrees|off] [settings]\n");
     return 2;
   }
   Job job;
   std::vector<std::string> rest;
   for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i].compare(0, 3, "at=") != 0) {
+    bool valid = true;
+    if (ParsePhongSetting(args[i], &job.phong, &valid)) {
+      if (!valid) return 2;
+    } else if (args[i].compare(0, 3, "at=") != 0) {
       rest.push_back(args[i]);
     } else if (!ParseVectorArg(args[i].substr(3), &job.at)) {
       std::fprintf(stderr, "bad setting %s: not x,y,z\n", Quote(args[i]).c_str());
@@ -212,7 +213,12 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
   const std::string mappedOut = (dir / "plaxor_mapped.obj").string();
   Job job;
   job.at = Vector(0, 0, -5);
-  job.phong = true;
+  // The built-in surface keeps its own tag, the host's default one.
+  job.phong.on = false;
+  if (!surface->MakeTag(Tphong)) {
+    std::fprintf(stderr, "out of memory\n");
+    return 1;
+  }
   if (!WriteMesh(surface.get(), surfaceOut)) return 1;
   // The input as it lies in the layout plane.
   MeshPtr placed(static_cast<PolygonObject*>(grid->GetClone(0)));
@@ -229,11 +235,12 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
 
 extern const Command kPlaxorCommand = {
     "plaxor",
-    "<surface.obj> <object.obj> <out.obj> [at=x,y,z] [mode=frames|points] [width=r] [height=r] [fit=1|2|3] "
-    "[negate=0|1] [heightfactor=r] [pervertex=0|1] [tile=0|1] [mirror=0|1]",
-    "lay the object (placed at `at` in the layout plane) out in the UV space of the surface with the plaxor "
-    "plug-in's UV-space generator, evaluate twice and write the mapped object in the generator's frame; prints "
-    "how many points moved and what the second evaluation rebuilt",
+    "<surface.obj> <object.obj> <out.obj> [at=x,y,z] [phong=degrees|off] [mode=frames|points] [width=r] [height=r] "
+    "[fit=1|2|3] [negate=0|1] [heightfactor=r] [pervertex=0|1] [tile=0|1] [mirror=0|1]",
+    "lay the object (placed at `at` in the layout plane) out in the UV space of the surface (given a phong tag "
+    "with its angle limit at `phong` degrees, default 80, none for off) with the plaxor plug-in's UV-space "
+    "generator, evaluate twice and write the mapped object in the generator's frame; prints how many points moved "
+    "and what the second evaluation rebuilt",
     Plaxor, PlaxorSample, "plaxor"};
 
 }  // namespace plughost

@@ -301,6 +301,41 @@ bool MakeOutputFolder(const std::string& folder) {
   return false;
 }
 
+bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid) {
+  const std::string key = "phong=";
+  if (arg.compare(0, key.size(), key) != 0) return false;
+  const std::string value = arg.substr(key.size());
+  std::string why;
+  Real degrees = 0;
+  *valid = true;
+  if (value == "off") {
+    out->on = false;
+  } else if (!ParseRealArg(value, &degrees, &why)) {
+    *valid = false;
+    std::fprintf(stderr, "bad setting %s: %s (degrees or off)\n", Quote(arg).c_str(), why.c_str());
+  } else if (degrees < 0 || degrees > 180) {
+    *valid = false;
+    std::fprintf(stderr, "bad setting %s: out of range (0..180 or off)\n", Quote(arg).c_str());
+  } else {
+    out->on = true;
+    out->degrees = degrees;
+  }
+  return true;
+}
+
+bool AddPhongTag(BaseObject* op, const PhongOption& phong) {
+  if (!phong.on) return true;
+  BaseTag* tag = op->MakeTag(Tphong);
+  if (!tag) {
+    std::fprintf(stderr, "out of memory\n");
+    return false;
+  }
+  BaseContainer* bc = tag->GetDataInstance();
+  bc->SetBool(PHONGTAG_PHONG_ANGLELIMIT, TRUE);
+  bc->SetReal(PHONGTAG_PHONG_ANGLE, Rad(phong.degrees));
+  return true;
+}
+
 // --- Views ------------------------------------------------------------------------------------
 
 namespace {
@@ -335,8 +370,25 @@ BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::
   return FittedParallelView(doc, mesh, camera);
 }
 
+bool StandardPerspectiveCamera(ViewCamera* cam) {
+  // Not a session document: that would become the active one, whose views DrawViews draws.
+  BaseDocument* doc = BaseDocument::Alloc();
+  const bool made = doc && hostctl::AddStandardViews(doc);
+  if (made) *cam = GetBaseDraw(doc, 0)->GetEditorViewCamera();
+  BaseDocument::Free(doc);
+  return made;
+}
+
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width,
                              LONG height) {
+  if (camera == "perspective") {
+    std::fprintf(stderr, "unknown camera %s (front, top, right)\n", Quote(camera).c_str());
+    return nullptr;
+  }
+  return FittedView(doc, op, camera, width, height);
+}
+
+BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width, LONG height) {
   if (!doc || !op) {
     std::fprintf(stderr, "no object to fit a view to\n");
     return nullptr;
@@ -349,8 +401,8 @@ BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::strin
   if (camera == "front") place = FrontCameraMatrix;
   else if (camera == "top") place = TopCameraMatrix;
   else if (camera == "right") place = RightCameraMatrix;
-  if (!place) {
-    std::fprintf(stderr, "unknown camera %s (front, top, right)\n", Quote(camera).c_str());
+  if (!place && camera != "perspective") {
+    std::fprintf(stderr, "unknown camera %s (front, top, right, perspective)\n", Quote(camera).c_str());
     return nullptr;
   }
   LVector corners[8];
@@ -361,21 +413,43 @@ BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::strin
     hi = LVector(std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z));
   }
   const LVector centre = (lo + hi) * 0.5;
-  ViewCamera cam;
-  cam.projection = PROJECTION_PARALLEL;
-  // Far enough back that the whole box lies in front of the camera.
-  cam.mg = place(centre, 1000 + (hi - lo).GetLength());
-  // Half the box's extent along the screen's axes (the camera's x and y axes).
-  LReal across = 0, up = 0;
-  for (const LVector& c : corners) {
-    across = std::max(across, std::fabs((c - centre) * cam.mg.v1));
-    up = std::max(up, std::fabs((c - centre) * cam.mg.v2));
-  }
   const LReal margin = std::min(width, height) / 10.0;
-  LReal zoom = HUGE_VAL;
-  if (across > 0) zoom = std::min(zoom, (width - 2 * margin) / (2 * across));
-  if (up > 0) zoom = std::min(zoom, (height - 2 * margin) / (2 * up));
-  cam.zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
+  // Room on either side of the frame's centre for the box.
+  const LReal roomX = width / 2.0 - margin, roomY = height / 2.0 - margin;
+  ViewCamera cam;
+  if (place) {
+    cam.projection = PROJECTION_PARALLEL;
+    // Far enough back that the whole box lies in front of the camera.
+    cam.mg = place(centre, 1000 + (hi - lo).GetLength());
+    // Half the box's extent along the screen's axes (the camera's x and y axes).
+    LReal across = 0, up = 0;
+    for (const LVector& c : corners) {
+      across = std::max(across, std::fabs((c - centre) * cam.mg.v1));
+      up = std::max(up, std::fabs((c - centre) * cam.mg.v2));
+    }
+    LReal zoom = HUGE_VAL;
+    if (across > 0) zoom = std::min(zoom, roomX / across);
+    if (up > 0) zoom = std::min(zoom, roomY / up);
+    cam.zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
+  } else {
+    if (!StandardPerspectiveCamera(&cam)) {
+      std::fprintf(stderr, "out of memory\n");
+      return nullptr;
+    }
+    // A corner q (relative to the centre, in camera axes) at eye distance d projects f·q.x /
+    // (d + q.z) pixels from the frame's centre: the smallest d that keeps every corner within
+    // the room, and in front of the eye.
+    const LReal f = width * cam.focus / cam.aperture;
+    LReal distance = 0;
+    bool extent = false;
+    for (const LVector& c : corners) {
+      const LVector q((c - centre) * cam.mg.v1, (c - centre) * cam.mg.v2, (c - centre) * cam.mg.v3);
+      extent = extent || q.x != 0 || q.y != 0 || q.z != 0;
+      distance = std::max({distance, f * std::fabs(q.x) / roomX - q.z, f * std::fabs(q.y) / roomY - q.z,
+                           -q.z + 1e-6 * (hi - lo).GetLength()});
+    }
+    cam.mg.off = centre - cam.mg.v3 * (extent ? distance : 800.0);
+  }
   ViewFrame frame;
   frame.right = width - 1;
   frame.bottom = height - 1;

@@ -121,6 +121,20 @@ PolygonObject* NewCube(Real half);
 // it made are removed again when the run puts nothing in place and they are still empty.
 bool MakeOutputFolder(const std::string& folder);
 
+// The phong tag a polygon surface read from OBJ gets (a file keeps no smoothing of its own, a
+// host mesh carries a tag): `phong=<degrees>` turns the tag's angle limit on at that angle
+// (0..180, default 80), `phong=off` gives no tag.
+struct PhongOption {
+  bool on = true;
+  Real degrees = 80;
+};
+// True when arg is a `phong=` setting: then *valid tells whether its value was good (after
+// printing "bad setting "<arg>": ..." when it was not) and *out holds it.
+bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid);
+// Gives op the phong tag the option asks for (nothing for "off"); false after printing
+// "out of memory".
+bool AddPhongTag(BaseObject* op, const PhongOption& phong);
+
 // --- Views ------------------------------------------------------------------------------------
 
 // Adds a parallel view of width × height pixels to doc (hostctl::AddView) looking at op's world
@@ -130,6 +144,15 @@ bool MakeOutputFolder(const std::string& folder);
 // 1..8192, no object).
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
                              LONG height = 480);
+// The same for the four cameras of the host's standard layout: "front", "top" and "right" as
+// above, and "perspective", which looks from the standard perspective view's direction at the
+// bounds' centre from the distance at which the corners of the bounds fill the frame but for
+// the same margin (800 units when they have no extent).
+BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
+                     LONG height = 480);
+// The camera of the host's standard perspective view (hostctl::AddStandardViews), read from a
+// document of its own that is freed again; false when memory is short.
+bool StandardPerspectiveCamera(ViewCamera* cam);
 // What the tool commands start from: the mesh in doc (which owns it from here on), selected, in
 // point mode, and a parallel view fitted to it (FittedParallelView with its default size). NULL
 // after printing why.

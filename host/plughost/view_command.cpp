@@ -33,15 +33,8 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
   if (name == "front") cam->mg = FrontCameraMatrix(LVector(), 1000);
   else if (name == "top") cam->mg = TopCameraMatrix(LVector(), 1000);
   else if (name == "right") cam->mg = RightCameraMatrix(LVector(), 1000);
-  else if (name == "perspective") {
-    // The perspective view of the host's standard layout.
-    BaseDocument* doc = BaseDocument::Alloc();
-    if (!doc || !hostctl::AddStandardViews(doc)) return false;
-    *cam = GetBaseDraw(doc, 0)->GetEditorViewCamera();
-    BaseDocument::Free(doc);
-  } else {
-    return false;
-  }
+  else if (name == "perspective") return StandardPerspectiveCamera(cam);
+  else return false;
   return true;
 }
 
@@ -87,18 +80,23 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
 
   SessionDocument doc;
   if (!doc.Get()) return 1;
+  BaseDraw* bd = nullptr;
   if (obj.empty()) {
     BuildSampleScene(doc.Get());
+    ViewFrame frame;
+    frame.right = width - 1;
+    frame.bottom = height - 1;
+    bd = hostctl::AddView(doc.Get(), frame, &cam);
   } else {
     MeshPtr op = ReadMesh(obj);
     if (!op) return 1;
-    doc->InsertObject(op.get(), nullptr, nullptr);
-    doc->SetSelection(op.release(), SELECTION_NEW);
+    PolygonObject* mesh = op.release();
+    doc->InsertObject(mesh, nullptr, nullptr);
+    doc->SetSelection(mesh, SELECTION_NEW);
+    // A mesh from a file may have any size: the camera looks at it from its side, fitted.
+    bd = FittedView(doc.Get(), mesh, camera, width, height);
   }
-  ViewFrame frame;
-  frame.right = width - 1;
-  frame.bottom = height - 1;
-  BaseDraw* bd = hostctl::AddView(doc.Get(), frame, &cam);
+  if (!bd) return 1;
   if (tool && !hostctl::ActivateTool(doc.Get(), tool)) {
     std::fprintf(stderr, "view: tool %d is not registered or did not start\n", tool);
     return 1;
@@ -121,8 +119,8 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
 
 extern const Command kViewCommand = {
     "view", "<out.png> [--obj file] [--camera front|top|right|perspective] [--size WxH] [--tool id] [--plugins folder]",
-    "draw the sample scene (two cubes) or the polygon object of an OBJ file (selected) into one "
-    "view, with the given tool active, and save the view's image as a PNG",
+    "draw the sample scene (two cubes) or the polygon object of an OBJ file (selected, the camera "
+    "fitted to its bounds) into one view, with the given tool active, and save the view's image as a PNG",
     View, nullptr};
 
 }  // namespace plughost

@@ -60,6 +60,8 @@ TEST(PlughostGenerate, UsageAndMissingResults) {
       {{"1099001", out, empty}, 1, "generate_empty.obj: no polygons or lines"},
       {{"1099001", out, comments}, 1, "generate_comments.obj: no polygons or lines"},
       {{"1099001", out, "cube", "size=3"}, 2, "bad setting \"size=3\": expected <parameter id>=<n|x,y,z>"},
+      {{"1099001", out, "cube", "phong=soft"}, 2, "bad setting \"phong=soft\": not a number (degrees or off)"},
+      {{"1099001", out, "cube", "phong=-1"}, 2, "bad setting \"phong=-1\": out of range (0..180 or off)"},
   };
   for (const Case& c : cases) {
     const RunResult r = Generate(c.args);

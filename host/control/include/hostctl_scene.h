@@ -23,6 +23,12 @@ void ClearEvents();
 void FreeAllDocuments();
 
 // --- Wavefront OBJ files ------------------------------------------------------------------------
+// Every reader and writer below converts between the file's right-handed convention
+// (counter-clockwise fronts) and the host's left-handed one (clockwise fronts): a file's point
+// (x, y, z) is (x, y, -z) in the host (a zero keeps its sign), and a face's corners are turned
+// round keeping the first (a b c d in the file is a d c b in the host; each corner keeps its
+// texture reference); `l` lines keep their order. A file in the writers' form read and written
+// back unchanged gives the same text.
 // Reading gives one polygon object for the whole file (named after its first `o` statement):
 // `v` points (x y z, an optional w ignored), `f` faces of 3 or 4 corners (more are split into a
 // fan of triangles around the first corner, under an n-gon whose outline runs along the face),

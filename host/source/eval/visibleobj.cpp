@@ -1,4 +1,5 @@
-// Writing what the views show of a document as one Wavefront OBJ text.
+// Writing what the views show of a document as one Wavefront OBJ text, in the file's convention
+// (z and the faces' turn mirrored, see scene::ObjMirror); lines keep their order.
 #include <string>
 
 #include "../scene/scene_internal.h"
@@ -42,7 +43,7 @@ bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
     const LONG pcnt = p ? op->GetPointCount() : 0;
     chunk += "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Object")) + "\n";
     for (LONG i = 0; i < pcnt && pass(false); ++i) {
-      const Vector w = mg * p[i];
+      const Vector w = scene::ObjMirror(mg * p[i]);
       chunk += "v " + ObjNumber(w.x) + " " + ObjNumber(w.y) + " " + ObjNumber(w.z) + "\n";
     }
     auto inRange = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
@@ -54,7 +55,7 @@ bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
         for (LONG k = 0; k < n; ++k) whole = whole && inRange(v[i][k]);
         if (!whole) continue;  // a polygon that names a missing point shows nothing either
         chunk += "f";
-        for (LONG k = 0; k < n; ++k) chunk += " " + std::to_string(base + v[i][k]);
+        for (LONG k = 0; k < n; ++k) chunk += " " + std::to_string(base + v[i][scene::ObjCorner(k, n)]);
         chunk += "\n";
       }
     } else if (const LineObject* line = dynamic_cast<const LineObject*>(op)) {

@@ -1,4 +1,5 @@
-// Reading and writing polygon objects as Wavefront OBJ text. Reading streams: the text passes
+// Reading and writing polygon objects as Wavefront OBJ text, converting between the file's
+// right-handed convention and the host's (scene::ObjMirror). Reading streams: the text passes
 // through a small buffer and only the mesh is kept, in blocks of the host allocator, so memory
 // follows the mesh rather than the file and running out of it is an ordinary error.
 #include <cerrno>
@@ -219,7 +220,7 @@ class ObjReader {
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
         return Fail(number, "coordinate out of range");
       if (points_.size() == size_t(MAXLONGl)) return Fail(number, "more vertices than a polygon object holds");
-      return points_.Push(p) || OutOfMemory();
+      return points_.Push(scene::ObjMirror(p)) || OutOfMemory();
     }
     if (key == "vt") {
       double c[2] = {0, 0};
@@ -373,6 +374,8 @@ class ObjReader {
     LONG k = 0, ngon = 0;
     for (size_t f = 0, first = 0; f < faces_.size(); first += size_t(faces_[f]), ++f) {
       const size_t n = size_t(faces_[f]);
+      // The face's corners in the host's order: the file's, turned round from the first.
+      auto at = [&](size_t j) -> const Corner& { return corners_[first + size_t(scene::ObjCorner(LONG(j), LONG(n)))]; };
       // A fan around the first corner, under an n-gon; a quad stays whole.
       const size_t parts = n <= 4 ? 1 : n - 2;
       if (n > 4 && !FanOutline(op->GetNgonBase(), ngon++, k, LONG(n))) {
@@ -380,10 +383,10 @@ class ObjReader {
         return OutOfMemory(), nullptr;
       }
       for (size_t t = 0; t < parts; ++t, ++k) {
-        const Corner& a = corners_[first];
-        const Corner& b = corners_[first + (n <= 4 ? 1 : t + 1)];
-        const Corner& c = corners_[first + (n <= 4 ? 2 : t + 2)];
-        const Corner& d = n == 4 ? corners_[first + 3] : c;
+        const Corner& a = at(0);
+        const Corner& b = at(n <= 4 ? 1 : t + 1);
+        const Corner& c = at(n <= 4 ? 2 : t + 2);
+        const Corner& d = n == 4 ? at(3) : c;
         polys[k] = CPolygon(a.point, b.point, c.point, d.point);
         if (uvw) uvw->Set(k, UVWStruct(uvOf(a), uvOf(b), uvOf(c), uvOf(d)));
       }
@@ -512,14 +515,19 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
     return ok;
   };
   for (LONG i = 0; i < pcnt; ++i) {
-    put(std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(p[i].x), double(p[i].y), double(p[i].z)));
+    const Vector w = scene::ObjMirror(p[i]);
+    put(std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(w.x), double(w.y), double(w.z)));
     if (!pass(false)) return FALSE;
   }
   for (LONG i = 0; uvw && i < vcnt; ++i) {
     const UVWStruct s = uvw->Get(i);
     const Vector c[4] = {s.a, s.b, s.c, s.d};
-    for (LONG k = 0; k < (v[i].IsTriangle() ? 3 : 4); ++k)
-      put(std::snprintf(line, sizeof line, "vt %.9g %.9g\n", double(c[k].x), double(1.0f - c[k].y)));
+    // In the file's corner order, so that a face's texture references run 1, 2, 3, 4.
+    const LONG n = v[i].IsTriangle() ? 3 : 4;
+    for (LONG j = 0; j < n; ++j) {
+      const Vector& t = c[scene::ObjCorner(j, n)];
+      put(std::snprintf(line, sizeof line, "vt %.9g %.9g\n", double(t.x), double(1.0f - t.y)));
+    }
     if (!pass(false)) return FALSE;
   }
   // The texture vertices of polygon i start at uvStart[i] (1-based), corner by corner.
@@ -531,8 +539,9 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
       if (error) *error = "polygon " + std::to_string(i) + " refers to point " + std::to_string(pt) + " of " + std::to_string(pcnt);
       return false;
     }
-    // A triangle's fourth corner repeats its third, which has the third texture vertex.
-    const LONG uvk = k == 3 && v[i].IsTriangle() ? 2 : k;
+    // A triangle's fourth corner repeats its third; the texture vertices are in file order.
+    const bool tri = v[i].IsTriangle();
+    const LONG uvk = scene::ObjCorner(k == 3 && tri ? 2 : k, tri ? 3 : 4);
     put(uvw ? std::snprintf(line, sizeof line, " %d/%d", int(pt + 1), int(uvStart[size_t(i)] + uvk))
             : std::snprintf(line, sizeof line, " %d", int(pt + 1)));
     return true;
@@ -545,11 +554,14 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
     if (ngon >= 0) {
       // Each outline edge contributes the corner it starts at.
       const Pgon* g = op->GetNgonBase()->GetNgon(ngon);
-      for (LONG k = 0; k < g->GetCount(); ++k)
-        if (!corner(g->GetEdge()[k].GetPolygon(), g->GetEdge()[k].GetSide())) return FALSE;
+      for (LONG j = 0; j < g->GetCount(); ++j) {
+        const PgonEdge& e = g->GetEdge()[scene::ObjCorner(j, g->GetCount())];
+        if (!corner(e.GetPolygon(), e.GetSide())) return FALSE;
+      }
     } else {
-      for (LONG k = 0; k < (v[i].IsTriangle() ? 3 : 4); ++k)
-        if (!corner(i, k)) return FALSE;
+      const LONG n = v[i].IsTriangle() ? 3 : 4;
+      for (LONG j = 0; j < n; ++j)
+        if (!corner(i, scene::ObjCorner(j, n))) return FALSE;
     }
     chunk += "\n";
     if (!pass(false)) return FALSE;

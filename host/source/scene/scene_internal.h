@@ -63,6 +63,13 @@ Bool WriteObjToText(const std::function<std::string()>& unwritable, const std::f
                     std::string* text, std::string* error);
 Bool WriteObjToFile(const std::function<std::string()>& unwritable, const std::function<bool(const ObjOut&)>& write,
                     const std::string& path, std::string* error);
+// OBJ files are right-handed with counter-clockwise fronts, the host is left-handed with
+// clockwise fronts: a file's point (x, y, z) is (x, y, -z) here, and a face's corners run the
+// other way round from the same first corner. Both maps are their own inverse, so the readers
+// and writers share them. A zero keeps its sign, so that "0" is written back as "0".
+inline Vector ObjMirror(const Vector& p) { return Vector(p.x, p.y, p.z == 0 ? p.z : -p.z); }
+// Where corner k of an n-corner face stands in the other convention's order.
+inline LONG ObjCorner(LONG k, LONG n) { return k == 0 ? 0 : n - k; }
 
 // What every new document gets before BaseDocument::Alloc hands it out (the standard views when
 // hostctl::SetViewsForNewDocuments is on; host/source/docdata). FALSE when memory is short.

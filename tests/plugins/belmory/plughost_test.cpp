@@ -28,7 +28,9 @@ class PlughostBelmory : public ::testing::Test {
     dir = fs::temp_directory_path() / ("belmory_plughost_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 2 3 4\n";
+    // The host's corners 1 2 3 4 (the file's, turned round): polygon 0's first side is the lower
+    // one, from (-50, -50) to (50, -50).
+    std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 4 3 2\n";
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -58,7 +58,9 @@ TEST_F(NoiseDeformPlughost, PointNoiseOnAMesh) {
   std::string error;
   PolygonObject* op = hostctl::ReadObjFile((dir / "out.obj").string(), &error);
   ASSERT_NE(op, nullptr) << error;
-  EXPECT_EQ(op->GetPointR()[2], Vector(1, -5, 1));
+  // The quad faces -y; its point (1, 0, 1) moved 5 units along that normal: the file holds
+  // (1, -5, 1), which reads as the host's (1, -5, -1).
+  EXPECT_EQ(op->GetPointR()[2], Vector(1, -5, -1));
   PolygonObject::Free(op);
 }
 
