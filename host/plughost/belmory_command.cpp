@@ -113,18 +113,13 @@ int RunDrag(MeshPtr mesh, const DragRun& run, const std::string& outObj, const s
     if (!drawn) hostctl::RasterizeDrawing(*bd, image);
     const LONG res = hostctl::SaveViewImage(image, Filename(run.png.c_str()));
     if (res != IMAGE_OK) {
-      std::fprintf(stderr, "belmory: cannot write %s (error %d)\n", run.png.c_str(), res);
+      PrintError("belmory: cannot write " + run.png + " (error " + std::to_string(res) + ")");
       return 1;
     }
   }
   const std::vector<std::string> status = hostctl::StatusHistory();
   std::printf("%s\n", status.empty() ? "nothing applied" : status.back().c_str());
-  if (!WriteMovedMesh(before, op, outObj)) {
-    // The image alone would be half of the result.
-    if (!run.png.empty()) std::filesystem::remove(run.png);
-    return 1;
-  }
-  return 0;
+  return WriteMovedMesh(before, op, outObj) ? 0 : 1;
 }
 
 int Belmory(const std::vector<std::string>& args, const Context& ctx) {
@@ -161,6 +156,7 @@ int Belmory(const std::vector<std::string>& args, const Context& ctx) {
       return 2;
     }
   }
+  if (!CheckOutput(args[2]) || (!run.png.empty() && !CheckOutput(run.png))) return 1;
   MeshPtr mesh = ReadMesh(args[1]);
   if (!mesh) return 1;
   return RunDrag(std::move(mesh), run, args[2], plugins);

@@ -43,16 +43,17 @@ int Samples(const std::vector<std::string>& args, const Context& ctx) {
     return 2;
   }
   if (!MakeOutputFolder(args[0])) return 1;
-  // Each sample writes its own files into the folder; the first failure decides the exit code.
+  // Each sample writes its own files into the folder. The files go into place only when every
+  // sample succeeded, so the first failure ends the run and decides the exit code.
   int rc = 0;
   for (const Command& c : Commands()) {
     if (!c.sample) continue;
+    if (rc != 0 || Interrupted()) break;
     if (c.sampleNeeds && !std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, c.sampleNeeds))) {
       std::printf("%s sample skipped: %s is not built\n", c.name, c.sampleNeeds);
       continue;
     }
-    const int r = c.sample(args[0], ctx);
-    if (rc == 0) rc = r;
+    rc = c.sample(args[0], ctx);
   }
   return rc;
 }

@@ -99,7 +99,7 @@ int RunDeformer(const DeformJob& job, BaseObject* input, const std::string& plug
   const std::vector<Vector> after = PointsOf(input->GetDeformCache());
   std::string error;
   if (after.empty() || !hostctl::WriteVisibleObj(doc.Get(), out, &error)) {
-    std::fprintf(stderr, "%s\n", after.empty() ? "the evaluation gave no deformed line" : error.c_str());
+    PrintError(after.empty() ? "the evaluation gave no deformed line" : error);
     return 1;
   }
   LONG moved = 0;
@@ -142,10 +142,11 @@ int Deform(const std::vector<std::string>& args, const Context& ctx) {
       job.parameters.push_back(s);
     }
   }
+  if (!CheckOutput(args[1])) return 1;
   std::string error;
   BaseObject* input = hostctl::ReadObjGeometry(args[0], &error);
   if (!input) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
     return 1;
   }
   // An empty file or one of comments reads as an empty object: deforming it would report success

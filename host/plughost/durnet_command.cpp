@@ -145,6 +145,7 @@ int Durnet(const std::vector<std::string>& args, const Context& ctx) {
   }
   a.in = files[0];
   a.out = files[1];
+  if (!CheckOutput(a.out) || (!a.png.empty() && !CheckOutput(a.png))) return 1;
   MeshPtr op = ReadMesh(a.in);
   if (!op) return 1;
   return Convert(op.release(), a, ctx);

@@ -116,7 +116,7 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
     const bool fromFile = !op;
     if (fromFile) op = hostctl::ReadObjGeometry(in.source, &error);
     if (!op) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      PrintError(error);
       return 1;
     }
     // An empty file or one of comments reads as an empty object; generating over it would
@@ -135,12 +135,13 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
   }
   BaseThread thread;
   if (!doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0) || !gen->GetCache()) {
+    if (Interrupted()) return kInterruptedExit;
     std::fprintf(stderr, "the generator gave no result\n");
     return 1;
   }
   std::string text, error;
-  if (!hostctl::WriteVisibleObjText(doc.Get(), &text, &error) || !hostctl::WriteVisibleObj(doc.Get(), out, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (!hostctl::WriteVisibleObj(doc.Get(), out, &error) || !hostctl::WriteVisibleObjText(doc.Get(), &text, &error)) {
+    PrintError(error);
     return 1;
   }
   LONG objects = 0;
@@ -194,6 +195,7 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
     inputs.push_back(in);
   }
 
+  if (!CheckOutput(rest[1])) return 1;
   hostctl::LoadPluginsIn(folder);
   return RunGenerator(id, rest[1], inputs, settings, phong, folder);
 }

@@ -112,8 +112,9 @@ int Kelvane(const std::vector<std::string>& args, const Context& ctx) {
   }
   if (!MakeOutputFolder(args[0])) return 1;
   const std::filesystem::path dir(args[0]);
-  return RunDrag((dir / "kelvane_before.png").string(), (dir / "kelvane_after.png").string(), plugins, dx, dy,
-                 steps);
+  const std::string before = (dir / "kelvane_before.png").string(), after = (dir / "kelvane_after.png").string();
+  if (!CheckOutput(before) || !CheckOutput(after)) return 1;
+  return RunDrag(before, after, plugins, dx, dy, steps);
 }
 
 int KelvaneSample(const std::string& outdir, const Context& ctx) {

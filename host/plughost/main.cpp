@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <new>
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     ctx.exeDir = ExeDir(argv[0]);
     ctx.defaultPluginDir = (std::filesystem::path(ctx.exeDir).parent_path() / "plugins").string();
     hostctl::EchoConsole(true);
+    // Every output is held until the command is done; an error, an exception or Ctrl-C leaves
+    // what was there.
+    plughost::CommandRun run;
     int rc = 1;
     try {
       rc = c.run(std::vector<std::string>(argv + 2, argv + argc), ctx);
@@ -48,7 +52,14 @@ int main(int argc, char** argv) {
       // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap.
       std::fprintf(stderr, "out of memory\n");
       rc = 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      rc = 1;
+    } catch (...) {
+      std::fprintf(stderr, "an unexpected error\n");
+      rc = 1;
     }
+    rc = run.Finish(rc);
     hostctl::ShutdownHost();
     std::fflush(stdout);
     return rc;

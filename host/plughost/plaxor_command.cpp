@@ -133,7 +133,7 @@ int Plaxor(const std::vector<std::string>& args, const Context& ctx) {
     }
   }
   if (!ParseSettings(rest, 0, kSettings, &job.settings)) return 2;
-  if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
+  if (!CheckOutput(args[2]) || !LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
   // The generator's description holds the limits (width and height at least 0.001, the height
   // factor at least 0): checked on a generator of its own before any file is read.
   BaseObject* probe = BaseObject::Alloc(ID_AGENERATOR);

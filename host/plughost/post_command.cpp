@@ -78,7 +78,7 @@ int Post(const std::vector<std::string>& args, const Context& ctx) {
     effect.settings.push_back(s);
   }
   hostctl::RenderedImage image;
-  if (!LoadAllPlugins(ctx) || !ReadImage(args[1], gain, &image)) return 1;
+  if (!CheckOutput(args[2]) || !LoadAllPlugins(ctx) || !ReadImage(args[1], gain, &image)) return 1;
   const int rc = ApplyPostEffect(effect, image);
   if (rc != 0) return rc;
   return SaveImage(image, args[2]);

@@ -52,8 +52,9 @@ int ApplyPostEffect(const PostEffect& effect, hostctl::RenderedImage& image) {
 }
 
 int SaveImage(const hostctl::RenderedImage& image, const std::string& path) {
-  if (!hostctl::SaveRenderedImage(image, Filename(String(path)))) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  std::string error;
+  if (!hostctl::SaveRenderedImage(image, Filename(String(path)), &error)) {
+    PrintError(error.empty() ? "cannot write " + path : error);
     return 1;
   }
   std::printf("wrote %s (%d x %d)\n", path.c_str(), image.width, image.height);

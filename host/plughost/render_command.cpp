@@ -140,6 +140,7 @@ int RenderCommand(const std::vector<std::string>& given, const Context& ctx) {
       return 2;
     }
   }
+  if (!CheckOutput(args[1])) return 1;
   if (!LoadDefaultPlugins(ctx)) {
     std::fprintf(stderr, "no plug-ins folder %s\n", ctx.defaultPluginDir.c_str());
     return 1;

@@ -1,7 +1,9 @@
-// What every plughost command does around its plug-in: load one deliverable, work in a document
-// that frees itself, read and write OBJ meshes, read `<key or id>=<value>` settings from a table,
-// make the output folder. Errors are printed here (to standard error); the callers only pick the
-// exit code: 2 for what the user typed, 1 for what went wrong while running.
+// What every plughost command does around its plug-in: run inside one CommandRun, which puts all
+// its outputs in place together or none and answers Ctrl-C, check its outputs before any work,
+// load one deliverable, work in a document that frees itself, read and write OBJ meshes, read
+// `<key or id>=<value>` settings from a table, make the output folder. Errors are printed here
+// (to standard error); the callers only pick the exit code: 2 for what the user typed, 1 for what
+// went wrong while running.
 #pragma once
 
 #include <cmath>
@@ -26,6 +28,47 @@ bool ParseRealArg(const std::string& text, Real* out, std::string* why = nullptr
 std::string Clip(const std::string& token);
 std::string Quote(const std::string& token);
 
+// --- Outputs and Ctrl-C --------------------------------------------------------------------
+
+// What every command runs inside (main.cpp makes one around it). While it lives:
+// - every file the command writes is held (hostctl::HoldFileWrites): completed in a temporary
+//   beside its target, which stays as it was until Finish;
+// - Ctrl-C (SIGINT) asks the host to stop (hostctl::RequestStop): reading, writing, rendering and
+//   evaluating break off at their next check; a second Ctrl-C removes every temporary and ends
+//   the process at once with exit code 130; SIGTERM and SIGHUP remove them and end it by the
+//   signal.
+// Test controls, from the environment: ORVEL_PLUGHOST_FAIL_WRITE=<n>:<bytes> makes the n-th file
+// the command writes, and every later one, fail with "No space left on device" once it holds
+// that many bytes (hostctl::FailFileWritesAfter); ORVEL_PLUGHOST_PAUSE_AT=<stage> stops the first
+// time the host reaches the stage (hostctl::SetStageObserver: read, write, evaluate, render),
+// prints "paused at <stage>" to standard error and goes on after a Ctrl-C;
+// ORVEL_PLUGHOST_STALL_AT=<stage> stops there too, prints "ignoring the stop at <stage>" after a
+// Ctrl-C and goes on never, as work that does not check would.
+class CommandRun {
+ public:
+  CommandRun();
+  ~CommandRun();
+  CommandRun(const CommandRun&) = delete;
+  CommandRun& operator=(const CommandRun&) = delete;
+  // The exit code of the process for the command's rc. After a Ctrl-C: 130, printing
+  // "interrupted", whatever rc was. rc 0 puts every held file in place (1 after printing why a
+  // rename failed); any other rc removes them, and the folders MakeOutputFolder made.
+  int Finish(int rc);
+};
+
+// True once Ctrl-C was pressed: a command stops and answers kInterruptedExit.
+bool Interrupted();
+// The exit code after a Ctrl-C; nothing is written then.
+constexpr int kInterruptedExit = 130;
+
+// Checks before any work that path can be written (hostctl::CheckWritable: a regular file the
+// user may write or nothing, in a folder that exists and takes new files); false after printing
+// "<path>: cannot be written (<reason>)" or "<path> is not a regular file".
+bool CheckOutput(const std::string& path);
+// Prints a reader's or writer's error to standard error, or nothing after a Ctrl-C (whatever
+// broke off then, the run ends with "interrupted").
+void PrintError(const std::string& error);
+
 // --- Plug-ins and documents -----------------------------------------------------------------
 
 // <pluginDir>/<deliverable>/<deliverable>-R110.so, where the build puts a deliverable's module.
@@ -49,13 +92,11 @@ class SessionDocument {
   BaseDocument* doc_;
 };
 
-// Evaluates the document once (ExecutePasses with caches). A Ctrl-C (SIGINT) meanwhile ends the
-// pass's BaseThread, so the evaluation breaks off at its next TestBreak. Prints why it failed:
-// kFailed for a pass that did not finish or a deformer that answered FALSE.
+// Evaluates the document once (ExecutePasses with caches). A Ctrl-C meanwhile makes every
+// TestBreak answer TRUE, so the evaluation breaks off at the next one (kInterrupted). Prints why
+// it failed: kFailed for a pass that did not finish or a deformer that answered FALSE.
 enum class EvalResult { kDone, kFailed, kInterrupted };
 EvalResult Evaluate(BaseDocument* doc);
-// The exit code after a Ctrl-C; nothing is written then.
-constexpr int kInterruptedExit = 130;
 
 // --- Meshes -----------------------------------------------------------------------------------
 
@@ -76,7 +117,8 @@ bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* afte
 // short.
 PolygonObject* NewCube(Real half);
 
-// Makes the folder (and its parents); false after printing "cannot make <folder>".
+// Makes the folder (and its parents); false after printing "cannot make <folder>". The folders
+// it made are removed again when the run puts nothing in place and they are still empty.
 bool MakeOutputFolder(const std::string& folder);
 
 // The phong tag a polygon surface read from OBJ gets (a file keeps no smoothing of its own, a

@@ -104,6 +104,7 @@ int Smooth(const std::vector<std::string>& args, const Context& ctx) {
     std::fprintf(stderr, "unknown selection kind %s\n", Quote(args[2]).c_str());
     return 2;
   }
+  if (!CheckOutput(args[1])) return 1;
   MeshPtr op = ReadMesh(args[0]);
   if (!op) return 1;
   const LONG count = mode == Mpoints ? op->GetPointCount()

@@ -76,6 +76,7 @@ int Varnix(const std::vector<std::string>& args, const Context& ctx) {
       return 2;
     }
   }
+  if (!CheckOutput(args[2])) return 1;
   MeshPtr source = ReadMesh(args[0]);
   if (!source) return 1;
   MeshPtr target = ReadMesh(args[1]);

@@ -75,6 +75,7 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
     std::fprintf(stderr, "view: size must lie between 1x1 and 8192x8192\n");
     return 2;
   }
+  if (!CheckOutput(out)) return 1;
   if (tool && std::filesystem::is_directory(plugins)) hostctl::LoadPluginsIn(plugins);
 
   SessionDocument doc;
@@ -107,7 +108,7 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
   const size_t calls = hostctl::Recording(bd).size();
   hostctl::DeactivateTool();
   if (res != IMAGE_OK) {
-    std::fprintf(stderr, "view: cannot write %s (error %d)\n", out.c_str(), res);
+    PrintError("view: cannot write " + out + " (error " + std::to_string(res) + ")");
     return 1;
   }
   std::printf("wrote %s (%dx%d, %s camera, %zu drawing calls)\n", out.c_str(), width, height, camera.c_str(), calls);

@@ -143,12 +143,7 @@ int RenderVolume(const VolumeJob& job, const std::vector<std::string>& settingAr
     const int rc = ApplyPostEffect(*post, image);
     if (rc) return rc;
   }
-  if (!hostctl::SaveRenderedImage(image, Filename(String(job.out)))) {
-    std::fprintf(stderr, "cannot write %s\n", job.out.c_str());
-    return 1;
-  }
-  std::printf("wrote %s (%d x %d)\n", job.out.c_str(), image.width, image.height);
-  return 0;
+  return SaveImage(image, job.out);
 }
 
 int VolumeCommand(const std::vector<std::string>& given, const Context& ctx) {
@@ -185,6 +180,7 @@ int VolumeCommand(const std::vector<std::string>& given, const Context& ctx) {
     std::fprintf(stderr, "bad option %s\n%s", Quote(options[next]).c_str(), kUsage);
     return 2;
   }
+  if (!CheckOutput(job.out)) return 1;
   return RenderVolume(job, args, first, ctx, withPost ? &post : nullptr);
 }
 

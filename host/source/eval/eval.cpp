@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "../stop_internal.h"
+
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "hostctl_access.h"
@@ -16,7 +18,8 @@
 
 Bool BaseThread::TestBreak() {
   ++questions_;
-  return ended_ || (breakAt_ > 0 && questions_ >= breakAt_);
+  hoststop::Reach("evaluate");
+  return ended_ || (breakAt_ > 0 && questions_ >= breakAt_) || hoststop::Requested();
 }
 
 Bool PriorityList::Add(GeListNode* node, LONG type, LONG priority) {
