@@ -109,11 +109,7 @@ int RunDrag(MeshPtr mesh, const DragRun& run, const std::string& outObj, const s
   }
   const std::vector<std::string> status = hostctl::StatusHistory();
   Report("%s", status.empty() ? "nothing applied" : Utf8(status.back()).c_str());
-  if (!WriteMovedMesh(before, op, outObj)) {
-    // The image alone would be half of the result.
-    if (!run.png.empty()) std::filesystem::remove(run.png);
-    return 1;
-  }
+  if (!WriteMovedMesh(before, op, outObj)) return 1;
   if (!run.png.empty()) Report("wrote %s", run.png.c_str());
   return 0;
 }
@@ -134,6 +130,7 @@ int Belmory(const Args& args, const Context& ctx) {
     run.dx = Real(drag->x);
     run.dy = Real(drag->y);
   }
+  if (!CheckOutput(args.positional[2].text) || (!run.png.empty() && !CheckOutput(run.png))) return 1;
   MeshPtr mesh = ReadMesh(args.positional[1].text);
   if (!mesh) return 1;
   return RunDrag(std::move(mesh), run, args.positional[2].text, args.Text("--plugins", ctx.defaultPluginDir));

@@ -43,11 +43,13 @@ std::string Joined(const std::vector<std::string>& parts) {
 int Samples(const Args& args, const Context& ctx) {
   const std::string outdir = args.positional[0].text;
   if (!MakeOutputFolder(outdir)) return 1;
-  // Each sample writes its own files into the folder and makes one line of what it wrote; the
-  // first failure decides the exit code.
+  // Each sample writes its own files into the folder and makes one line of what it wrote. The
+  // files go into place only when every sample succeeded, so the first failure ends the run and
+  // decides the exit code.
   int rc = 0;
   for (const Command& c : Commands()) {
     for (const Sample& s : c.samples) {
+      if (rc != 0 || Interrupted()) return rc;
       const char* missing = nullptr;
       for (const char* d : s.needs)
         if (!missing && !std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, d))) missing = d;
@@ -62,8 +64,8 @@ int Samples(const Args& args, const Context& ctx) {
       if (r == 0) {
         Report("%s sample: %s", s.name, Joined(lines).c_str());
       } else {
-        std::fprintf(stderr, "the %s sample failed\n", s.name);
-        if (rc == 0) rc = r;
+        if (!Interrupted()) std::fprintf(stderr, "the %s sample failed\n", s.name);
+        rc = r;
       }
     }
   }

@@ -121,7 +121,7 @@ int RunDeformer(ObjectPtr mod, const std::vector<ParamValue>& values, ObjectPtr 
   const std::vector<Vector> after = PointsOf(in->GetDeformCache());
   std::string error;
   if (after.empty() || !hostctl::WriteVisibleObj(doc.Get(), out, &error)) {
-    std::fprintf(stderr, "%s\n", after.empty() ? "the evaluation gave no deformed line" : error.c_str());
+    PrintError(after.empty() ? "the evaluation gave no deformed line" : error);
     return 1;
   }
   Report("%d of %d points moved; wrote %s", CountMoved(before, after.data(), LONG(after.size())), LONG(after.size()),
@@ -145,10 +145,11 @@ int Deform(const Args& args, const Context& ctx) {
   // not a setting the user could make (an iteration count of a million runs for many minutes).
   std::vector<ParamValue> values;
   if (const int rc = CheckNodeSettings(mod.get(), row->id, args.SettingsOf(""), false, &values)) return rc;
+  if (!CheckOutput(out)) return 1;
   std::string error;
   ObjectPtr input(hostctl::ReadObjGeometry(in, &error));
   if (!input) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
     return 1;
   }
   // An empty file or one of comments reads as an empty object: deforming it would report success

@@ -124,7 +124,7 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
     const bool fromFile = !op;
     if (fromFile) op = hostctl::ReadObjGeometry(in.source, &error);
     if (!op) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      PrintError(error);
       return 1;
     }
     // An empty file or one of comments reads as an empty object; generating over it would
@@ -149,8 +149,8 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
     return 1;
   }
   std::string text, error;
-  if (!hostctl::WriteVisibleObjText(doc.Get(), &text, &error) || !hostctl::WriteVisibleObj(doc.Get(), out, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (!hostctl::WriteVisibleObj(doc.Get(), out, &error) || !hostctl::WriteVisibleObjText(doc.Get(), &text, &error)) {
+    PrintError(error);
     return 1;
   }
   LONG objects = 0;
@@ -182,6 +182,7 @@ int Generate(const Args& args, const Context& ctx) {
   if (!gen) return 1;
   std::vector<ParamValue> values;
   if (const int rc = CheckNodeSettings(gen.get(), id, args.SettingsOf(""), false, &values)) return rc;
+  if (!CheckOutput(args.positional[1].text)) return 1;
   return RunGenerator(id, std::move(gen), values, args.positional[1].text, inputs, phong);
 }
 

@@ -94,8 +94,9 @@ int Kelvane(const Args& args, const Context& ctx) {
   const std::string& outdir = args.positional[0].text;
   if (!MakeOutputFolder(outdir)) return 1;
   const std::filesystem::path dir(outdir);
-  return RunDrag((dir / "kelvane_before.png").string(), (dir / "kelvane_after.png").string(),
-                 args.Text("--plugins", ctx.defaultPluginDir), dx, dy, steps ? steps->Whole() : 3);
+  const std::string before = (dir / "kelvane_before.png").string(), after = (dir / "kelvane_after.png").string();
+  if (!CheckOutput(before) || !CheckOutput(after)) return 1;
+  return RunDrag(before, after, args.Text("--plugins", ctx.defaultPluginDir), dx, dy, steps ? steps->Whole() : 3);
 }
 
 int KelvaneSample(const std::string& outdir, const Context& ctx) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <new>
 
@@ -26,6 +27,9 @@ std::string ExeDir(const char* argv0) {
 // Runs the command with the host up, and shuts the host down after it.
 int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, const plughost::Context& ctx) {
   plughost::ShowConsole();
+  // Every output is held until the command is done; an error, an exception or Ctrl-C leaves what
+  // was there.
+  plughost::CommandRun run;
   int rc = 1;
   try {
     // --help anywhere asks for the command's help: no argument starting with "--" is ever a file.
@@ -49,7 +53,14 @@ int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, co
     // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap.
     std::fprintf(stderr, "out of memory\n");
     rc = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    rc = 1;
+  } catch (...) {
+    std::fprintf(stderr, "an unexpected error\n");
+    rc = 1;
   }
+  rc = run.Finish(rc);
   hostctl::ShutdownHost();
   std::fflush(stdout);
   return rc;

@@ -146,7 +146,13 @@ int Miskel(const Args& args, const Context& ctx) {
     std::fprintf(stderr, "miskel: a point cannot be welded onto itself\n");
     return 2;
   }
-  if (!job.pngDir.empty() && !MakeOutputFolder(job.pngDir)) return 1;
+  if (!CheckOutput(job.out)) return 1;
+  if (!job.pngDir.empty()) {
+    const std::filesystem::path dir(job.pngDir);
+    if (!MakeOutputFolder(job.pngDir) || !CheckOutput((dir / job.hoverPng).string()) ||
+        !CheckOutput((dir / "miskel_after.png").string()))
+      return 1;
+  }
   return RunWeld(job);
 }
 

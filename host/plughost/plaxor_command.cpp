@@ -140,6 +140,7 @@ int Plaxor(const Args& args, const Context& ctx) {
   job.stats = args.Has("--stats");
   if (!PhongSetting(args, &job.phong)) return 2;
   if (const int rc = CheckGeneratorSettings(args.SettingsOf(""), ctx, &job)) return rc;
+  if (!CheckOutput(args.positional[2].text)) return 1;
   MeshPtr surface = ReadMesh(args.positional[0].text);
   if (!surface) return 1;
   MeshPtr object = ReadMesh(args.positional[1].text);

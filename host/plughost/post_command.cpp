@@ -62,6 +62,7 @@ int Post(const Args& args, const Context& ctx) {
   if (!LoadPluginFolder(ctx.defaultPluginDir)) return 1;
   PostEffect effect;
   if (const int rc = effect.Prepare(args.positional[0].Whole(), args.SettingsOf(""))) return rc;
+  if (!CheckOutput(args.positional[2].text)) return 1;
   hostctl::RenderedImage image;
   if (!ReadImage(args.positional[1].text, gain ? Real(gain->read.x) : 1.0f, &image)) return 1;
   if (const int rc = effect.Apply(image)) return rc;

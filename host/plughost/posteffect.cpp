@@ -38,7 +38,10 @@ int PostEffect::Apply(hostctl::RenderedImage& image) {
 }
 
 int SaveImage(const hostctl::RenderedImage& image, const std::string& path) {
-  if (!HostWrite([&] { return hostctl::SaveRenderedImage(image, Filename(String(path))) != FALSE; }, path)) return 1;
+  std::string error;
+  if (!HostWrite([&] { return hostctl::SaveRenderedImage(image, Filename(String(path)), &error) != FALSE; }, path,
+                 &error))
+    return 1;
   Report("wrote %s (%d x %d)", path.c_str(), image.width, image.height);
   return 0;
 }

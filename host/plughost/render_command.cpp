@@ -122,6 +122,7 @@ int RenderCommand(const Args& args, const Context& ctx) {
   if (const ArgValue* p = args.Option("--post")) {
     if (const int rc = post.Prepare(p->Whole(), args.SettingsOf("--post"))) return rc;
   }
+  if (!CheckOutput(args.positional[1].text)) return 1;
   hostctl::RenderSetup setup = plane ? hostctl::FloorScene(w, h) : hostctl::RenderSetup();
   setup.width = w;
   setup.height = h;

@@ -1,17 +1,20 @@
 #include "session.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -72,6 +75,146 @@ std::string Clip(const std::string& token) {
 }
 
 std::string Quote(const std::string& token) { return "\"" + Clip(token) + "\""; }
+
+// --- Outputs and Ctrl-C --------------------------------------------------------------------
+
+namespace {
+
+// Lock-free atomics only: the signal handlers read and write them.
+std::atomic<int> gInterrupts{0};
+std::atomic<bool> gStageReached{false};  // the paused or stalled stage was reached
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers count the interrupts");
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The folders MakeOutputFolder made during the run, outermost first.
+std::vector<std::filesystem::path> gMadeFolders;
+
+// The test controls' stage and whether it is held for good.
+std::string gPauseStage;
+bool gStall = false;
+
+void Say(const char* text) {
+  // write(2) alone: this runs on whatever thread reached the stage, maybe mid-render.
+  const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+// The first Ctrl-C asks everything to stop and lets the command end as it does on an error; the
+// second ends the process here, for work that never looks.
+void OnInterrupt(int) {
+  if (gInterrupts.fetch_add(1) == 0) {
+    hostctl::RequestStop();
+    return;
+  }
+  hostctl::RemoveTemporaries();
+  _exit(kInterruptedExit);
+}
+
+// The process ends by the signal, as without a handler, but leaves no temporary behind.
+void OnTerminate(int sig) {
+  hostctl::RemoveTemporaries();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void OnStage(const char* stage) {
+  if (stage != gPauseStage || gStageReached.exchange(true)) return;
+  Say(("paused at " + gPauseStage + "\n").c_str());
+  while (!Interrupted()) ::usleep(1000);
+  if (!gStall) return;
+  Say(("ignoring the stop at " + gPauseStage + "\n").c_str());
+  for (;;) ::pause();
+}
+
+// ORVEL_PLUGHOST_FAIL_WRITE=<n>:<bytes>; a malformed value is ignored.
+void FailWritesFromEnvironment() {
+  const char* text = std::getenv("ORVEL_PLUGHOST_FAIL_WRITE");
+  long file = 0;
+  long long bytes = 0;
+  if (text && std::sscanf(text, "%ld:%lld", &file, &bytes) == 2 && file >= 1 && bytes >= 0)
+    hostctl::FailFileWritesAfter(bytes, LONG(file));
+}
+
+void StageFromEnvironment() {
+  for (const char* name : {"ORVEL_PLUGHOST_PAUSE_AT", "ORVEL_PLUGHOST_STALL_AT"}) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) continue;
+    gPauseStage = text;
+    gStall = std::strcmp(name, "ORVEL_PLUGHOST_STALL_AT") == 0;
+    hostctl::SetStageObserver(OnStage);
+  }
+}
+
+void BlockEndingSignals(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  pthread_sigmask(how, &set, nullptr);
+}
+
+void RemoveMadeFolders() {
+  std::error_code ec;
+  for (auto f = gMadeFolders.rbegin(); f != gMadeFolders.rend(); ++f) std::filesystem::remove(*f, ec);
+  gMadeFolders.clear();
+}
+
+}  // namespace
+
+CommandRun::CommandRun() {
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnInterrupt;
+  sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = OnTerminate;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  hostctl::HoldFileWrites();
+  FailWritesFromEnvironment();
+  StageFromEnvironment();
+}
+
+CommandRun::~CommandRun() {
+  hostctl::DiscardHeldFiles();
+  hostctl::SetStageObserver(nullptr);
+  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
+}
+
+int CommandRun::Finish(int rc) {
+  // Held back while the files go into place, so that they all do; a signal then takes effect
+  // afterwards.
+  BlockEndingSignals(SIG_BLOCK);
+  if (Interrupted()) {
+    std::fprintf(stderr, "interrupted\n");
+    rc = kInterruptedExit;
+  }
+  std::string error;
+  if (rc == 0 && !hostctl::ReplaceHeldFiles(&error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    rc = 1;
+  }
+  if (rc != 0) {
+    hostctl::DiscardHeldFiles();
+    RemoveMadeFolders();
+  }
+  gMadeFolders.clear();
+  std::fflush(stdout);
+  BlockEndingSignals(SIG_UNBLOCK);
+  return rc;
+}
+
+bool Interrupted() { return gInterrupts.load() > 0; }
+
+bool CheckOutput(const std::string& path) {
+  std::string error;
+  if (hostctl::CheckWritable(path, &error)) return true;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return false;
+}
+
+void PrintError(const std::string& error) {
+  if (!Interrupted()) std::fprintf(stderr, "%s\n", error.c_str());
+}
 
 // --- Reporting --------------------------------------------------------------------------------
 
@@ -152,13 +295,13 @@ bool QuietHost(const std::function<bool()>& call, std::string* reason) {
   return ok;
 }
 
-bool HostWrite(const std::function<bool()>& write, const std::string& path) {
+bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error) {
   // The host tells why a file could not be written on its console; that line is the error, shown
   // once and without the console's prefix.
   std::string reason;
   if (QuietHost(write, &reason)) return true;
-  if (!reason.empty()) std::fprintf(stderr, "%s\n", Utf8(reason).c_str());
-  else std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  if (error && !error->empty()) PrintError(*error);
+  else PrintError(reason.empty() ? "cannot write " + path : Utf8(reason));
   return false;
 }
 
@@ -277,35 +420,11 @@ SessionDocument::SessionDocument() : doc_(BaseDocument::Alloc()) {
 
 SessionDocument::~SessionDocument() { BaseDocument::Free(doc_); }
 
-namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-BaseThread* volatile gEvaluating = nullptr;
-
-// EndThread only sets the thread's flag, which the evaluation reads at its next TestBreak.
-void OnInterrupt(int) {
-  gInterrupted = 1;
-  if (BaseThread* thread = gEvaluating) hostctl::EndThread(thread);
-}
-
-}  // namespace
-
 EvalResult Evaluate(BaseDocument* doc, const std::string& what) {
   const ProgressScope progress(what);
   BaseThread thread;
-  struct sigaction onInterrupt = {}, previous = {};
-  onInterrupt.sa_handler = OnInterrupt;
-  sigemptyset(&onInterrupt.sa_mask);
-  gInterrupted = 0;
-  gEvaluating = &thread;
-  sigaction(SIGINT, &onInterrupt, &previous);
   const Bool passed = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0);
-  sigaction(SIGINT, &previous, nullptr);
-  gEvaluating = nullptr;
-  if (gInterrupted) {
-    std::fprintf(stderr, "interrupted\n");
-    return EvalResult::kInterrupted;
-  }
+  if (Interrupted()) return EvalResult::kInterrupted;
   const LONG failed = hostctl::LastEvalStats(doc).failed;
   if (!passed || failed > 0) {
     std::fprintf(stderr, passed ? "the deformer failed\n" : "the evaluation did not finish\n");
@@ -320,7 +439,7 @@ MeshPtr ReadMesh(const std::string& path) {
   std::string error;
   MeshPtr op(hostctl::ReadObjFile(path, &error));
   if (!op) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
   } else if (op->GetPolygonCount() == 0) {
     // An empty file, a file of comments or one that is no OBJ at all reads as an empty mesh; a
     // command on it would report success on nothing.
@@ -333,7 +452,7 @@ MeshPtr ReadMesh(const std::string& path) {
 bool WriteMesh(const PolygonObject* op, const std::string& path) {
   std::string error;
   if (hostctl::WriteObjFile(op, path, &error)) return true;
-  std::fprintf(stderr, "%s\n", error.c_str());
+  PrintError(error);
   return false;
 }
 
@@ -357,9 +476,21 @@ PolygonObject* NewCube(Real half) {
 }
 
 bool MakeOutputFolder(const std::string& folder) {
+  // The folders about to be made: the path and its parents up to the first that is there.
+  std::vector<std::filesystem::path> missing;
   std::error_code ec;
+  for (std::filesystem::path p = std::filesystem::absolute(folder, ec).lexically_normal(); !ec && p.has_relative_path();
+       p = p.parent_path()) {
+    if (p.filename().empty()) continue;  // a trailing slash
+    std::error_code absent;  // set for a path that is not there, which is what is looked for
+    if (std::filesystem::symlink_status(p, absent).type() != std::filesystem::file_type::not_found) break;
+    missing.insert(missing.begin(), p);
+  }
   std::filesystem::create_directories(folder, ec);
-  if (!ec) return true;
+  if (!ec) {
+    gMadeFolders.insert(gMadeFolders.end(), missing.begin(), missing.end());
+    return true;
+  }
   std::fprintf(stderr, "cannot make %s\n", folder.c_str());
   return false;
 }

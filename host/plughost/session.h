@@ -1,8 +1,10 @@
-// What every plughost command does around its plug-in: load one deliverable, work in a document
-// that frees itself, read and write OBJ meshes, make the output folder, report results and
-// progress. Errors are printed here (to standard error); the callers only pick the exit code: 2
-// for what the user typed, 1 for what went wrong while running. Standard output holds only the
-// commands' result lines (Report); the host console goes to standard error.
+// What every plughost command does around its plug-in: run inside one CommandRun, which puts all
+// its outputs in place together or none and answers Ctrl-C, check its outputs before any work,
+// load one deliverable, work in a document that frees itself, read and write OBJ meshes, make the
+// output folder, report results and progress. Errors are printed here (to standard error); the
+// callers only pick the exit code: 2 for what the user typed, 1 for what went wrong while
+// running. Standard output holds only the commands' result lines (Report); the host console goes
+// to standard error.
 #pragma once
 
 #include <cmath>
@@ -31,6 +33,47 @@ bool ParseVectorArg(const std::string& text, Vector* out);
 // does not make a huge line; Quote also puts it in double quotes.
 std::string Clip(const std::string& token);
 std::string Quote(const std::string& token);
+
+// --- Outputs and Ctrl-C --------------------------------------------------------------------
+
+// What every command runs inside (main.cpp makes one around it). While it lives:
+// - every file the command writes is held (hostctl::HoldFileWrites): completed in a temporary
+//   beside its target, which stays as it was until Finish;
+// - Ctrl-C (SIGINT) asks the host to stop (hostctl::RequestStop): reading, writing, rendering and
+//   evaluating break off at their next check; a second Ctrl-C removes every temporary and ends
+//   the process at once with exit code 130; SIGTERM and SIGHUP remove them and end it by the
+//   signal.
+// Test controls, from the environment: ORVEL_PLUGHOST_FAIL_WRITE=<n>:<bytes> makes the n-th file
+// the command writes, and every later one, fail with "No space left on device" once it holds
+// that many bytes (hostctl::FailFileWritesAfter); ORVEL_PLUGHOST_PAUSE_AT=<stage> stops the first
+// time the host reaches the stage (hostctl::SetStageObserver: read, write, evaluate, render),
+// prints "paused at <stage>" to standard error and goes on after a Ctrl-C;
+// ORVEL_PLUGHOST_STALL_AT=<stage> stops there too, prints "ignoring the stop at <stage>" after a
+// Ctrl-C and goes on never, as work that does not check would.
+class CommandRun {
+ public:
+  CommandRun();
+  ~CommandRun();
+  CommandRun(const CommandRun&) = delete;
+  CommandRun& operator=(const CommandRun&) = delete;
+  // The exit code of the process for the command's rc. After a Ctrl-C: 130, printing
+  // "interrupted", whatever rc was. rc 0 puts every held file in place (1 after printing why a
+  // rename failed); any other rc removes them, and the folders MakeOutputFolder made.
+  int Finish(int rc);
+};
+
+// True once Ctrl-C was pressed: a command stops and answers kInterruptedExit.
+bool Interrupted();
+// The exit code after a Ctrl-C; nothing is written then.
+constexpr int kInterruptedExit = 130;
+
+// Checks before any work that path can be written (hostctl::CheckWritable: a regular file the
+// user may write or nothing, in a folder that exists and takes new files); false after printing
+// "<path>: cannot be written (<reason>)" or "<path> is not a regular file".
+bool CheckOutput(const std::string& path);
+// Prints a reader's or writer's error to standard error, or nothing after a Ctrl-C (whatever
+// broke off then, the run ends with "interrupted").
+void PrintError(const std::string& error);
 
 // --- Reporting --------------------------------------------------------------------------------
 
@@ -66,8 +109,9 @@ class ProgressScope {
 // which is then not shown. The other lines are shown as usual.
 bool QuietHost(const std::function<bool()>& call, std::string* reason);
 // Runs write, which writes the file at path through the host; false after printing why it
-// failed in one line (the host's own reason when it gave one, else "cannot write <path>").
-bool HostWrite(const std::function<bool()>& write, const std::string& path);
+// failed in one line (PrintError): *error when write set it, else the host's own reason when it
+// gave one, else "cannot write <path>".
+bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error = nullptr);
 
 // The points of `after` whose place differs from the same point of `before` by more than 1e-6 of
 // the diagonal of before's bounding box: rounding (a turn by 0 degrees) is no move. Points beyond
@@ -103,13 +147,11 @@ class SessionDocument {
 };
 
 // Evaluates the document once (ExecutePasses with caches), showing progress as `what`. A Ctrl-C
-// (SIGINT) meanwhile ends the pass's BaseThread, so the evaluation breaks off at its next
-// TestBreak. Prints why it failed: kFailed for a pass that did not finish or a deformer that
+// meanwhile makes every TestBreak answer TRUE, so the evaluation breaks off at the next one
+// (kInterrupted). Prints why it failed: kFailed for a pass that did not finish or a deformer that
 // answered FALSE.
 enum class EvalResult { kDone, kFailed, kInterrupted };
 EvalResult Evaluate(BaseDocument* doc, const std::string& what);
-// The exit code after a Ctrl-C; nothing is written then.
-constexpr int kInterruptedExit = 130;
 
 // --- Meshes -----------------------------------------------------------------------------------
 
@@ -130,7 +172,8 @@ bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* afte
 // short.
 PolygonObject* NewCube(Real half);
 
-// Makes the folder (and its parents); false after printing "cannot make <folder>".
+// Makes the folder (and its parents); false after printing "cannot make <folder>". The folders
+// it made are removed again when the run puts nothing in place and they are still empty.
 bool MakeOutputFolder(const std::string& folder);
 
 // The phong tag a polygon surface read from OBJ gets (a file keeps no smoothing of its own, a

@@ -117,6 +117,7 @@ int SmoothCommand(const Args& args, const Context& ctx) {
   if (const int rc = OpenDialog(ctx, &s)) return rc;
   std::vector<ParamValue> values;
   if (!CheckSettings(DialogTable(*s.dlg), ID_SMOOTHCMD, args.SettingsOf(""), false, &values)) return 2;
+  if (!CheckOutput(out)) return 1;
   MeshPtr op = ReadMesh(in);
   if (!op) return 1;
   const LONG count = mode == Mpoints ? op->GetPointCount()

@@ -50,6 +50,7 @@ int CopyAndPaste(MeshPtr source, MeshPtr target, const Vector& sourceAt, const V
 int Varnix(const Args& args, const Context& ctx) {
   const ArgValue* sourceAt = args.Option("--source-at");
   const ArgValue* targetAt = args.Option("--target-at");
+  if (!CheckOutput(args.positional[2].text)) return 1;
   MeshPtr source = ReadMesh(args.positional[0].text);
   if (!source) return 1;
   MeshPtr target = ReadMesh(args.positional[1].text);

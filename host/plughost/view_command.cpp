@@ -50,6 +50,7 @@ int View(const Args& args, const Context& ctx) {
     std::fprintf(stderr, "out of memory\n");
     return 1;
   }
+  if (!CheckOutput(out)) return 1;
   if (tool && std::filesystem::is_directory(plugins)) hostctl::LoadPluginsIn(plugins);
 
   SessionDocument doc;

@@ -137,6 +137,7 @@ int VolumeCommand(const Args& args, const Context& ctx) {
   if (const ArgValue* p = args.Option("--post")) {
     if (const int rc = post.Prepare(p->Whole(), args.SettingsOf("--post"))) return rc;
   }
+  if (!CheckOutput(job.out)) return 1;
   return RenderVolume(job, doc, mat, values, args.Has("--post") ? &post : nullptr);
 }
 

@@ -272,8 +272,8 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
   EXPECT_EQ(RunPlughost(Args("deform $/grid.obj $/out.obj iterations=20 weighting=3005 3000=3001 strength=0")).status, 0);
 }
 
-// Ctrl-C during an evaluation breaks it off: exit 130, nothing written. plughost catches SIGINT
-// only while it evaluates, so the signal is sent once /proc shows it caught.
+// Ctrl-C during an evaluation breaks it off: exit 130, nothing written. The signal is sent once
+// /proc shows that plughost catches it.
 TEST_F(PlughostInputs, CtrlCBreaksTheEvaluation) {
   // A mesh whose twenty squared cotangent steps take many seconds.
   WriteGrid("big.obj", 119, 1);

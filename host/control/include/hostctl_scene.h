@@ -48,7 +48,9 @@ BaseObject* ReadObjGeometry(const std::string& path, std::string* error);
 // polygon (3 corners for triangles); an n-gon is one `f` of its outline's corners in place of its
 // polygons (n-gons of fewer than three edges, naming a missing polygon or one an earlier n-gon
 // holds are left out and their polygons written alone). FALSE with an error for a polygon that refers to a missing
-// point or a file that cannot be written.
+// point or a file that cannot be written. A point or texture corner that is not a finite number
+// is refused before anything is written: "result has non-finite coordinates (point <k>)" (or
+// "... texture coordinates (polygon <k>)"), the file's error led by "<path>: ".
 Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error);
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error);
 
@@ -56,7 +58,8 @@ Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string*
 // coordinates: per shown polygon or line object `o`, its `v` points, `f` per polygon and `l` per
 // segment of two or more points (a closed segment repeats its first index at the end). The
 // indices run over the whole file. Call it after a pass. FALSE with an error for a file that
-// cannot be written.
+// cannot be written, or for a point whose global coordinates are not finite numbers (refused
+// before anything is written as above; k counts the file's points from 0).
 Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string* error);
 Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error);
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <set>
 
+#include "../stop_internal.h"
+
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "hostctl_access.h"
@@ -24,7 +26,8 @@ void hostctl::SetBreakObserver(BreakObserver observer) { gBreakObserver = observ
 Bool BaseThread::TestBreak() {
   if (const hostctl::BreakObserver observe = gBreakObserver) observe(this);
   ++questions_;
-  return ended_ || (breakAt_ > 0 && questions_ >= breakAt_);
+  hoststop::Reach("evaluate");
+  return ended_ || (breakAt_ > 0 && questions_ >= breakAt_) || hoststop::Requested();
 }
 
 Bool PriorityList::Add(GeListNode* node, LONG type, LONG priority) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../files_internal.h"
+#include "../stop_internal.h"
 #include "hostctl_scene.h"
 #include "scene_internal.h"
 
@@ -61,14 +62,21 @@ class ObjInput {
   }
   void Skip() { ++p_; }
   bool Failed() const { return failed_; }
+  // The reading failed because a stop was requested.
+  bool Stopped() const { return stopped_; }
 
  private:
   bool Refill() {
     if (!file_) return false;
+    if (hoststop::Requested()) {
+      stopped_ = failed_ = true;
+      return false;
+    }
     const size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);
     if (n == 0) failed_ = std::ferror(file_) != 0;
     p_ = buffer_;
     end_ = buffer_ + n;
+    if (n > 0) hoststop::Reach("read");
     return n > 0;
   }
 
@@ -76,6 +84,7 @@ class ObjInput {
   const char* p_ = nullptr;
   const char* end_ = nullptr;
   bool failed_ = false;
+  bool stopped_ = false;
   char buffer_[1 << 15];
 };
 
@@ -145,9 +154,9 @@ class ObjReader {
       while (in.Peek() >= 0 && in.Peek() != '\n') in.Skip();
       if (in.Peek() == '\n') in.Skip();
       // A statement cut short by a failing read is reported as the read failure.
-      if (!ok) return in.Failed() ? Fail(0, "cannot be read") : false;
+      if (!ok) return in.Failed() ? ReadFailure(in) : false;
     }
-    if (in.Failed()) return Fail(0, "cannot be read");
+    if (in.Failed()) return ReadFailure(in);
     return true;
   }
 
@@ -156,6 +165,7 @@ class ObjReader {
     return false;
   }
   bool OutOfMemory() { return Fail(0, "out of memory"); }
+  bool ReadFailure(const ObjInput& in) { return Fail(0, in.Stopped() ? "interrupted" : "cannot be read"); }
 
   static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -465,14 +475,35 @@ class NgonFaces {
   std::vector<LONG> first_;  // n-gon -> the polygon it is written at
 };
 
+// The UVW tag written with op: one with an entry for every polygon, else none.
+const UVWTag* WrittenUVs(const PolygonObject* op) {
+  const UVWTag* uvw = dynamic_cast<const UVWTag*>(op->GetTag(Tuvw));
+  return uvw && uvw->GetDataCount() >= op->GetPolygonCount() ? uvw : nullptr;
+}
+
+// Why op cannot be written ("" when it can): a point or texture corner that is not a finite
+// number, which no reader takes back.
+std::string Unwritable(const PolygonObject* op) {
+  const Vector* p = op->GetPointR();
+  for (LONG i = 0; p && i < op->GetPointCount(); ++i)
+    if (!scene::IsFinite(p[i])) return scene::NonFiniteCoordinates(i);
+  if (const UVWTag* uvw = WrittenUVs(op)) {
+    for (LONG i = 0; i < op->GetPolygonCount(); ++i) {
+      const UVWStruct s = uvw->Get(i);
+      if (!scene::IsFinite(s.a) || !scene::IsFinite(s.b) || !scene::IsFinite(s.c) || !scene::IsFinite(s.d))
+        return "result has non-finite texture coordinates (polygon " + std::to_string(i) + ")";
+    }
+  }
+  return std::string();
+}
+
 // OBJ text of op, handed to out(data, size) in pieces of a few kilobytes; out answers false to
 // stop. FALSE when out stopped or a polygon refers to a missing point (*error then says which).
 template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string* error) {
   const LONG pcnt = op->GetPointCount(), vcnt = op->GetPolygonCount();
   const Vector* p = op->GetPointR();
   const CPolygon* v = op->GetPolygonR();
-  const UVWTag* uvw = dynamic_cast<const UVWTag*>(op->GetTag(Tuvw));
-  if (uvw && uvw->GetDataCount() < vcnt) uvw = nullptr;
+  const UVWTag* uvw = WrittenUVs(op);
   std::string chunk = "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Polygon")) + "\n";
   char line[96];
   auto put = [&](int n) { chunk.append(line, size_t(n)); };
@@ -546,8 +577,47 @@ std::string scene::ObjNumber(Real v) {
   return buf;
 }
 
-Bool scene::WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
-  return hostfiles::ReplaceFile(path, [&](hostfiles::Sink& sink) { return sink.Write(text); }, error) ? TRUE : FALSE;
+bool scene::IsFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string scene::NonFiniteCoordinates(LLONG point) {
+  return "result has non-finite coordinates (point " + std::to_string(point) + ")";
+}
+
+Bool scene::WriteObjToText(const std::function<std::string()>& unwritable,
+                           const std::function<bool(const ObjOut&)>& write, std::string* text, std::string* error) {
+  try {
+    const std::string problem = unwritable();
+    if (!problem.empty()) {
+      if (error) *error = problem;
+      return FALSE;
+    }
+    std::string out;
+    if (!write([&](const char* data, size_t size) {
+          out.append(data, size);
+          return true;
+        }))
+      return FALSE;
+    *text = std::move(out);
+    return TRUE;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "out of memory";
+    return FALSE;
+  }
+}
+
+Bool scene::WriteObjToFile(const std::function<std::string()>& unwritable,
+                           const std::function<bool(const ObjOut&)>& write, const std::string& path,
+                           std::string* error) {
+  const std::string problem = unwritable();
+  if (!problem.empty()) {
+    if (error) *error = path + ": " + problem;
+    return FALSE;
+  }
+  return hostfiles::ReplaceFile(
+             path, [&](hostfiles::Sink& sink) { return write([&](const char* data, size_t size) { return sink.Write(data, size); }); },
+             error)
+             ? TRUE
+             : FALSE;
 }
 
 namespace hostctl {
@@ -598,16 +668,8 @@ Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error
     if (error) *error = "no object to write";
     return FALSE;
   }
-  try {
-    std::string out;
-    if (!WriteObj(op, [&](const char* data, size_t size) { out.append(data, size); return true; }, error))
-      return FALSE;
-    *text = std::move(out);
-    return TRUE;
-  } catch (const std::bad_alloc&) {
-    if (error) *error = "out of memory";
-    return FALSE;
-  }
+  return scene::WriteObjToText([op] { return Unwritable(op); },
+                               [&](const scene::ObjOut& out) { return WriteObj(op, out, error); }, text, error);
 }
 
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error) {
@@ -615,14 +677,8 @@ Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string*
     if (error) *error = "no object to write";
     return FALSE;
   }
-  return hostfiles::ReplaceFile(
-             path,
-             [&](hostfiles::Sink& sink) {
-               return WriteObj(op, [&](const char* data, size_t size) { return sink.Write(data, size); }, error);
-             },
-             error)
-             ? TRUE
-             : FALSE;
+  return scene::WriteObjToFile([op] { return Unwritable(op); },
+                               [&](const scene::ObjOut& out) { return WriteObj(op, out, error); }, path, error);
 }
 
 }  // namespace hostctl
