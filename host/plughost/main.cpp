@@ -1,5 +1,6 @@
-// plughost: the stand-in host as a program. Console output of the host and the plug-ins goes to
-// standard output as it happens.
+// plughost: the stand-in host as a program. Standard output holds the commands' results; errors,
+// progress and the console of the host and the plug-ins (each line "console: <line>") go to
+// standard error.
 #include <unistd.h>
 
 #include <climits>
@@ -15,12 +16,6 @@
 
 namespace {
 
-void Usage() {
-  std::fprintf(stderr, "usage: plughost <command> [arguments]\n");
-  for (const plughost::Command& c : plughost::Commands())
-    std::fprintf(stderr, "  %s %s\n      %s\n", c.name, c.usage, c.help);
-}
-
 std::string ExeDir(const char* argv0) {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -29,42 +24,67 @@ std::string ExeDir(const char* argv0) {
   return p.parent_path().string();
 }
 
+// Runs the command with the host up, and shuts the host down after it.
+int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, const plughost::Context& ctx) {
+  plughost::ShowConsole();
+  // Every output is held until the command is done; an error, an exception or Ctrl-C leaves what
+  // was there.
+  plughost::CommandRun run;
+  int rc = 1;
+  try {
+    // --help anywhere asks for the command's help: no argument starting with "--" is ever a file.
+    std::vector<std::string> extra;
+    bool help = false;
+    for (const std::string& t : tokens) {
+      if (t == "--help") help = true;
+      else if (t.compare(0, 2, "--") != 0) extra.push_back(t);
+    }
+    plughost::Args args;
+    if (help) {
+      plughost::PrintHelp(cmd, extra, ctx);
+      rc = 0;
+    } else if (!plughost::ParseArgs(cmd, tokens, &args)) {
+      rc = 2;
+    } else {
+      plughost::ShowProgress(args.Has("--progress"));
+      rc = cmd.run(args, ctx);
+    }
+  } catch (const std::bad_alloc&) {
+    // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap.
+    std::fprintf(stderr, "out of memory\n");
+    rc = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    rc = 1;
+  } catch (...) {
+    std::fprintf(stderr, "an unexpected error\n");
+    rc = 1;
+  }
+  rc = run.Finish(rc);
+  hostctl::ShutdownHost();
+  std::fflush(stdout);
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    Usage();
+    plughost::PrintOverview(stderr);
     return 2;
   }
-  for (const plughost::Command& c : plughost::Commands()) {
-    if (std::strcmp(argv[1], c.name) != 0) continue;
-    plughost::Context ctx;
-    ctx.exeDir = ExeDir(argv[0]);
-    ctx.defaultPluginDir = (std::filesystem::path(ctx.exeDir).parent_path() / "plugins").string();
-    hostctl::EchoConsole(true);
-    // Every output is held until the command is done; an error, an exception or Ctrl-C leaves
-    // what was there.
-    plughost::CommandRun run;
-    int rc = 1;
-    try {
-      rc = c.run(std::vector<std::string>(argv + 2, argv + argc), ctx);
-    } catch (const std::bad_alloc&) {
-      // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap.
-      std::fprintf(stderr, "out of memory\n");
-      rc = 1;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      rc = 1;
-    } catch (...) {
-      std::fprintf(stderr, "an unexpected error\n");
-      rc = 1;
-    }
-    rc = run.Finish(rc);
-    hostctl::ShutdownHost();
-    std::fflush(stdout);
-    return rc;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    plughost::PrintOverview(stdout);
+    return 0;
   }
-  std::fprintf(stderr, "plughost: unknown command %s\n", plughost::Quote(argv[1]).c_str());
-  Usage();
-  return 2;
+  const plughost::Command* cmd = plughost::FindCommand(argv[1]);
+  if (!cmd) {
+    std::fprintf(stderr, "plughost: unknown command %s\n", plughost::Quote(argv[1]).c_str());
+    plughost::PrintOverview(stderr);
+    return 2;
+  }
+  plughost::Context ctx;
+  ctx.exeDir = ExeDir(argv[0]);
+  ctx.defaultPluginDir = (std::filesystem::path(ctx.exeDir).parent_path() / "plugins").string();
+  return Run(*cmd, std::vector<std::string>(argv + 2, argv + argc), ctx);
 }

@@ -1,12 +1,14 @@
 // What every plughost command does around its plug-in: run inside one CommandRun, which puts all
 // its outputs in place together or none and answers Ctrl-C, check its outputs before any work,
-// load one deliverable, work in a document that frees itself, read and write OBJ meshes, read
-// `<key or id>=<value>` settings from a table, make the output folder. Errors are printed here
-// (to standard error); the callers only pick the exit code: 2 for what the user typed, 1 for what
-// went wrong while running.
+// load one deliverable, work in a document that frees itself, read and write OBJ meshes, make the
+// output folder, report results and progress. Errors are printed here (to standard error); the
+// callers only pick the exit code: 2 for what the user typed, 1 for what went wrong while
+// running. Standard output holds only the commands' result lines (Report); the host console goes
+// to standard error.
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@ bool ParseLongArg(const std::string& text, LONG* out);
 // becoming 0 (so "1e-50" is refused rather than read as 0). False with *why (when given) set to
 // "not a number" or "out of range".
 bool ParseRealArg(const std::string& text, Real* out, std::string* why = nullptr);
+// `count` such real numbers separated by `separator` ("x,y,z"), the whole text and nothing else.
+bool ParseRealList(const std::string& text, char separator, size_t count, Real* out);
+// "x,y,z" into a vector; false unless it is three such numbers.
+bool ParseVectorArg(const std::string& text, Vector* out);
 
 // A command-line token inside a message, cut to 40 characters and "..." so that a huge argument
 // does not make a huge line; Quote also puts it in double quotes.
@@ -69,6 +75,49 @@ bool CheckOutput(const std::string& path);
 // broke off then, the run ends with "interrupted").
 void PrintError(const std::string& error);
 
+// --- Reporting --------------------------------------------------------------------------------
+
+// Host text as UTF-8. The host's strings are 8-bit: a byte that does not begin a well-formed
+// UTF-8 sequence is read as Latin-1 (belmory's degree sign, 0xB0), well-formed UTF-8 (resource
+// strings) is kept as it is.
+std::string Utf8(const std::string& hostText);
+// One result line of a command (printf-style, without the newline) on standard output. While
+// `samples` gathers a sample's results they are collected instead (GatherReports).
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Collects the following Report lines into *lines; NULL prints them again.
+void GatherReports(std::vector<std::string>* lines);
+
+// The host console as plughost shows it: every line on standard error as "console: <line>",
+// in UTF-8, as it is printed.
+void ShowConsole();
+
+// Progress lines on standard error while a long step runs: each time the host asks the running
+// thread for a break (TestBreak), at most one line a second, "progress: <what>, <k>%, <s> s"
+// (the percentage when a plug-in set the status bar's). Shown when standard error is a terminal,
+// or always after ShowProgress(true) (--progress).
+void ShowProgress(bool always);
+class ProgressScope {
+ public:
+  explicit ProgressScope(const std::string& what);
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+};
+
+// Runs call with the host console held back from standard error; false when it answered false,
+// with *reason (when given) the last console line the host printed meanwhile ("" when none),
+// which is then not shown. The other lines are shown as usual.
+bool QuietHost(const std::function<bool()>& call, std::string* reason);
+// Runs write, which writes the file at path through the host; false after printing why it
+// failed in one line (PrintError): *error when write set it, else the host's own reason when it
+// gave one, else "cannot write <path>".
+bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error = nullptr);
+
+// The points of `after` whose place differs from the same point of `before` by more than 1e-6 of
+// the diagonal of before's bounding box: rounding (a turn by 0 degrees) is no move. Points beyond
+// before's count count as moved.
+LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG count);
+
 // --- Plug-ins and documents -----------------------------------------------------------------
 
 // <pluginDir>/<deliverable>/<deliverable>-R110.so, where the build puts a deliverable's module.
@@ -76,6 +125,11 @@ std::string DeliverableModule(const std::string& pluginDir, const std::string& d
 // Loads that module unless it is loaded already. Prints "the <deliverable> plug-in did not load
 // (<path>)" on failure.
 bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable);
+// "<id> (<registered name>)", or "<id>" for an id nothing registered, for messages.
+std::string PluginLabel(LONG id);
+// Loads every module under the folder that is not loaded yet; false after printing "no
+// plug-ins folder <folder>" when there is no such folder.
+bool LoadPluginFolder(const std::string& folder);
 
 // A new document in the host's list, made the active one, freed (with everything in it) when the
 // holder goes. Get() is NULL when memory was short; "out of memory" is printed then.
@@ -92,11 +146,12 @@ class SessionDocument {
   BaseDocument* doc_;
 };
 
-// Evaluates the document once (ExecutePasses with caches). A Ctrl-C meanwhile makes every
-// TestBreak answer TRUE, so the evaluation breaks off at the next one (kInterrupted). Prints why
-// it failed: kFailed for a pass that did not finish or a deformer that answered FALSE.
+// Evaluates the document once (ExecutePasses with caches), showing progress as `what`. A Ctrl-C
+// meanwhile makes every TestBreak answer TRUE, so the evaluation breaks off at the next one
+// (kInterrupted). Prints why it failed: kFailed for a pass that did not finish or a deformer that
+// answered FALSE.
 enum class EvalResult { kDone, kFailed, kInterrupted };
-EvalResult Evaluate(BaseDocument* doc);
+EvalResult Evaluate(BaseDocument* doc, const std::string& what);
 
 // --- Meshes -----------------------------------------------------------------------------------
 
@@ -110,8 +165,8 @@ using MeshPtr = std::unique_ptr<PolygonObject, FreeObject>;
 MeshPtr ReadMesh(const std::string& path);
 // Writes op as OBJ; false after printing why.
 bool WriteMesh(const PolygonObject* op, const std::string& path);
-// Writes the result of a command that moves points and prints
-// "<k> of <n> points moved; wrote <path>"; `before` are the points it started from.
+// Writes the result of a command that moves points and reports
+// "<k> of <n> points moved; wrote <path>" (CountMoved); `before` are the points it started from.
 bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* after, const std::string& path);
 // A cube of eight points and six quads spanning -half..half on every axis; NULL when memory is
 // short.
@@ -131,6 +186,11 @@ struct PhongOption {
 // True when arg is a `phong=` setting: then *valid tells whether its value was good (after
 // printing "bad setting "<arg>": ..." when it was not) and *out holds it.
 bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid);
+// The `phong=` key of generate and plaxor; its value is read by PhongSetting.
+SettingSpec PhongKey();
+// The phong= setting among args (the default without one); false after printing why its value
+// is bad.
+bool PhongSetting(const Args& args, PhongOption* out);
 // Gives op the phong tag the option asks for (nothing for "off"); false after printing
 // "out of memory".
 bool AddPhongTag(BaseObject* op, const PhongOption& phong);
@@ -158,50 +218,7 @@ bool StandardPerspectiveCamera(ViewCamera* cam);
 // after printing why.
 BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera);
 // Draws the views (DrawViews 0x502), paints bd's drawing and saves it as a PNG; false after
-// printing "cannot write <path> (error <code>)".
+// printing why it could not be written.
 bool SaveViewPng(BaseDraw* bd, const std::string& path);
-
-// --- Settings ---------------------------------------------------------------------------------
-
-enum class SettingType {
-  kReal,  // a finite number that a Real holds
-  kLong,  // a whole number of the LONG range
-  kBool,  // 0 or 1, stored as a LONG
-  kName   // one of the definition's names, stored as the LONG beside it
-};
-
-// The allowed values of a setting: min..max (inclusive) and, when `choices` is not empty, only
-// those values.
-struct Range {
-  double min = -HUGE_VAL;
-  double max = HUGE_VAL;
-  std::vector<LONG> choices;
-  bool Contains(double v) const;
-  std::string Text() const;  // "1..20", "0 or more", "3001, 3003" (empty when open)
-};
-
-struct SettingDef {
-  const char* key;  // the command-line name; the id is accepted as well
-  LONG id;          // the parameter or gadget it sets
-  SettingType type;
-  Range range;      // open when the plug-in's own description or dialog checks the value
-  std::vector<std::pair<const char*, LONG>> names;  // kName: the spellings and their values
-};
-
-struct Setting {
-  const SettingDef* def;
-  GeData value;
-  std::string token;  // the argument as typed, for messages
-};
-
-// Parses args[first..] as `<key or id>=<value>` against defs. False after printing
-// "bad setting "<arg>": <why>" (with the allowed keys or range).
-bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingDef>& defs,
-                   std::vector<Setting>* out);
-// Checks each setting against the range of its parameter in node's description (minimum,
-// maximum, the choices of a cycle, 0 or 1 for a bool); parameters the description does not show
-// keep the range of their type. Answers the exit code: 0, 2 after printing
-// "bad setting "<arg>": out of range (<range>)", 1 when the description could not be read.
-int CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings);
 
 }  // namespace plughost

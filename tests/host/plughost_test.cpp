@@ -62,23 +62,24 @@ TEST(Plughost, SamplesAndOtherCommands) {
   const std::string& d = folder.path;
   RunResult samples = RunPlughost({"samples", d});
   EXPECT_EQ(samples.status, 0) << samples.Output();
-  for (const char* text : {"smoothing sample: {d}/smooth_before.obj", "{d}/ombrel-gradshader-plane.png",
-                           "wrote {d}/atmosphere-ground-quenby.png", "clipboard sample: {d}/varnix_paste.obj",
+  for (const char* text : {"smooth sample: wrote {d}/smooth_before.obj", "{d}/ombrel-gradshader-plane.png",
+                           "wrote {d}/atmosphere-ground-quenby.png",
+                           "varnix sample: pasted 7 points, 4 polygons into Cube; wrote {d}/varnix_paste.obj",
                            "wrote {d}/trovane_preview.png"})
     EXPECT_TRUE(Has(samples, InFolder(text, d))) << text << "\n" << samples.Output();
 
   struct { const char* args; int status; const char* text; } cases[] = {
       {"render 1011220 {d}/solid.png plane 32 24", 0, "wrote {d}/solid.png (32 x 24)"},
       {"render 99 {d}/none.png", 1, "plug-in 99 is not a registered shader"},
-      {"render grad {d}/none.png", 2, "the plug-in id must be a number"},
-      {"render 1011219 {d}/bad.png sideways", 2, "render mode must be uvw or plane"},
+      {"render grad {d}/none.png", 2, "bad argument \"grad\": <plug-in id> wants a whole number"},
+      {"render 1011219 {d}/bad.png sideways", 2, "bad argument \"sideways\": expected uvw or plane"},
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
-      {"samples", 2, "samples takes one output folder"},
-      {"kelvane {d} --drag nan,0", 2, "unknown or incomplete option --drag"},
-      {"kelvane {d} --drag 10,-inf", 2, "unknown or incomplete option --drag"},
-      {"kelvane {d} --steps 3x", 2, "unknown or incomplete option --steps"}};
+      {"samples", 2, "samples takes <outdir>"},
+      {"kelvane {d} --drag nan,0", 2, "--drag wants x,y"},
+      {"kelvane {d} --drag 10,-inf", 2, "--drag wants x,y"},
+      {"kelvane {d} --steps 3x", 2, "--steps wants a whole number in 1..1000"}};
   for (const auto& c : cases) {
     RunResult r = RunPlughost(Words(InFolder(c.args, d)));
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.Output();
@@ -254,7 +255,7 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
       {"LongSetting", "deform $/grid.obj $/out.obj strength=" + std::string(100000, '1'), 2,
        "bad setting \"strength=1111111111111111111111111111111...\": out of range"},
       {"LongKind", "smooth $/grid.obj $/out.obj " + std::string(5000, 'p') + " all", 2,
-       "unknown selection kind \"pppppppppppppppppppppppppppppppppppppppp...\""},
+       "bad argument \"pppppppppppppppppppppppppppppppppppppppp...\": expected points, edges or polygons"},
       {"LongCommand", std::string(5000, 'x'), 2,
        "plughost: unknown command \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
       {"CommandFails", "smooth $/far.obj $/out.obj points all weighting=3005 squared=1", 1,

@@ -88,11 +88,16 @@ void SetStageObserver(void (*fn)(const char* stage));
 std::vector<std::string> ConsoleLines();
 std::string ConsoleText();   // all lines joined with '\n'
 void ClearConsole();
-// When set, console lines are also written to standard output (the host program does this).
-void EchoConsole(bool on);
+// When set, every console line is also handed to sink as it is printed (the host program shows
+// them); NULL: off. The sink runs while the console is locked and must not print to it.
+typedef void (*ConsoleSink)(const std::string& line);
+void EchoConsole(ConsoleSink sink);
 
 std::string StatusText();    // current status-bar text ("" after StatusClear)
 std::vector<std::string> StatusHistory();  // every text set, in order
+// The status bar's progress as the last StatusSetBar set it, held to 0..100; -1 when none was set
+// since the last StatusClear or ClearStatus.
+LONG StatusBar();
 void ClearStatus();
 
 // --- Plug-in modules (host/README.md, "Plug-in modules: entry protocol and loading") --------
@@ -107,7 +112,8 @@ struct LoadResult {
   int loaded = 0;
   int failed = 0;  // a missing folder counts as one failure
 };
-// Loads every *-R110.so under folder (sub-folders included), in path order.
+// Loads every *-R110.so under folder (sub-folders included), in path order, skipping modules that
+// are loaded already.
 LoadResult LoadPluginsIn(const std::string& folder);
 // Paths of the modules loaded now, in load order.
 std::vector<std::string> LoadedPlugins();

@@ -3,6 +3,7 @@
 #include "c4d_eval.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 #include "../stop_internal.h"
@@ -16,7 +17,14 @@
 
 // --- Thread and execution list ---------------------------------------------------------------
 
+namespace {
+std::atomic<hostctl::BreakObserver> gBreakObserver{nullptr};
+}  // namespace
+
+void hostctl::SetBreakObserver(BreakObserver observer) { gBreakObserver = observer; }
+
 Bool BaseThread::TestBreak() {
+  if (const hostctl::BreakObserver observe = gBreakObserver) observe(this);
   ++questions_;
   hoststop::Reach("evaluate");
   return ended_ || (breakAt_ > 0 && questions_ >= breakAt_) || hoststop::Requested();

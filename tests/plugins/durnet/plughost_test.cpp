@@ -120,7 +120,7 @@ TEST_F(DurnetPlughost, RefusesBadArgumentsAndMismatchedEdits) {
   const Case cases[] = {
       {{"durnet", Path("strip.obj")}, 2, "durnet takes"},
       {{"durnet", Path("strip.obj"), Path("out.obj"), "--bogus"}, 2, "unknown option"},
-      {{"durnet", Path("strip.obj"), Path("out.obj"), "--png"}, 2, "--png needs a file"},
+      {{"durnet", Path("strip.obj"), Path("out.obj"), "--png"}, 2, "--png wants a file"},
       {{"durnet", Path("strip.obj"), Path("out.obj"), "--png", Path("a.png"), "--apply", Path("tri.obj")}, 2,
        "do not go together"},
       {{"durnet", Path("plain.obj"), Path("out.obj")}, 1, "no UVs"},

@@ -102,12 +102,12 @@ TEST(PlughostMiskel, RefusalsWriteNothing) {
     const char* message;
   } cases[] = {
       {{strip, out, "6", "2"}, 2, "point 6 does not exist (the mesh has 6 points)"},
-      {{strip, out, "1", "-1"}, 2, "\"-1\" is no point index"},
-      {{strip, out, "one", "2"}, 2, "\"one\" is no point index"},
+      {{strip, out, "1", "-1"}, 2, "bad argument \"-1\": <to> wants a whole number, 0 or more"},
+      {{strip, out, "one", "2"}, 2, "bad argument \"one\": <from> wants a whole number, 0 or more"},
       {{strip, out, "2", "2"}, 2, "a point cannot be welded onto itself"},
-      {{strip, out, "1", "2", "--camera", "side"}, 2, "unknown camera \"side\""},
-      {{strip, out, "1", "2", "--fast"}, 2, "unknown or incomplete option --fast"},
-      {{strip, out, "1"}, 2, "miskel needs <in.obj> <out.obj> <from> <to>"},
+      {{strip, out, "1", "2", "--camera", "side"}, 2, "--camera wants front, top or right"},
+      {{strip, out, "1", "2", "--fast"}, 2, "unknown option \"--fast\""},
+      {{strip, out, "1"}, 2, "miskel takes <in.obj> <out.obj> <from> <to>"},
       {{cube, out, "4", "5"}, 1, "point 4 cannot be picked at (127.5, 431.5): point 0 is picked there"},
       {{cube, out, "1", "4"}, 1, "point 4 cannot be picked"},
       {{dir / "missing.obj", out, "1", "2"}, 1, "missing.obj"},

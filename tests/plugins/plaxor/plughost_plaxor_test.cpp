@@ -56,7 +56,7 @@ TEST_F(PlughostPlaxor, RefusesWhatItCannotUse) {
       {{f1, marker}, 2, "plaxor takes <surface.obj> <object.obj> <out.obj>"},
       {{f1, marker, out, "mode=spline"}, 2, "bad setting \"mode=spline\""},
       {{f1, marker, out, "colour=1"}, 2, "bad setting \"colour=1\""},
-      {{f1, marker, out, "at=1,2"}, 2, "bad setting \"at=1,2\": not x,y,z"},
+      {{f1, marker, out, "at=1,2"}, 2, "bad setting \"at=1,2\": at wants x,y,z"},
       {{f1, marker, out, "fit=4"}, 2, "bad setting \"fit=4\""},
       {{f1, marker, out, "width=0"}, 2, "bad setting \"width=0\": out of range (0.001 or more)"},
       {{f1, marker, out, "heightfactor=-1"}, 2, "bad setting \"heightfactor=-1\": out of range"},
@@ -88,7 +88,7 @@ TEST_F(PlughostPlaxor, MapsTheMarkerOntoF1) {
     SCOPED_TRACE(c.mode);
     const std::string out = dir / (std::string(c.mode) + ".obj");
     const RunResult r = RunPlughost(
-        {"plaxor", dir / "f1.obj", dir / "marker.obj", out, "at=20,40,-10", std::string("mode=") + c.mode});
+        {"plaxor", dir / "f1.obj", dir / "marker.obj", out, "at=20,40,-10", std::string("mode=") + c.mode, "--stats"});
     ASSERT_EQ(r.status, 0) << r.Output();
     EXPECT_NE(r.out.find("4 of 4 points mapped; wrote " + out + "\n"), std::string::npos) << r.Output();
     // The second evaluation finds nothing changed: the host keeps the first result.
@@ -302,7 +302,7 @@ TEST_F(PlughostPlaxor, ThePhongTagSmoothsTheNormalsAcrossEdges) {
 TEST_F(PlughostPlaxor, TheSampleRunsInSamples) {
   // Only plaxor's sample is checked: the others belong to their deliverables' tests.
   const RunResult r = RunPlughost({"samples", dir.path});
-  EXPECT_NE(r.out.find("UV-mapping sample: "), std::string::npos) << r.Output();
+  EXPECT_NE(r.out.find("plaxor sample: "), std::string::npos) << r.Output();
   EXPECT_NE(r.out.find("289 of 289 points mapped"), std::string::npos) << r.Output();
   const std::string surface = ReadText(dir / "plaxor_surface.obj");
   EXPECT_EQ(CountLines(surface, "f "), 24u * 8u);

@@ -160,10 +160,10 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
   WriteLiftedGrid(in);
   const PlughostCase cases[] = {
       {"Point", "points 5 strength=0.01", 0, "1 of 16 points moved"},
-      {"UnknownKind", "faces 1", 2, "unknown selection kind"},
+      {"UnknownKind", "faces 1", 2, "bad argument \"faces\": expected points, edges or polygons\n"},
       {"BadIndices", "points 3-1", 2, "bad indices"},
       {"UnknownSetting", "points 5 speed=3", 2, "bad setting"},
-      {"NotAChoice", "points 5 weighting=4000", 2, "refused the value for gadget 3000"}};
+      {"NotAChoice", "points 5 weighting=4000", 2, "bad setting \"weighting=4000\": out of range (3001..3005)\n"}};
   RunCases("smooth", in, out, cases);
   RunPlughost({"smooth", in, out, "points", "5", "strength=0.01"});
   std::string error;
