@@ -30,7 +30,8 @@ class BaseThread {
   BaseThread(const BaseThread&) = delete;
   BaseThread& operator=(const BaseThread&) = delete;
 
-  // TRUE once a break was requested. Every call counts as one question.
+  // TRUE once a break was requested (for this thread, or for all the host's work when the user
+  // stops it). Every call counts as one question.
   Bool TestBreak();
 
  private:

@@ -1,4 +1,6 @@
-// The host's text and file-path types (UTF-8).
+// The host's text and file-path types. Text is 8-bit: plug-ins may hold Latin-1 bytes in it, while
+// resource strings arrive from UTF-8 files as they are (host/README.md, "Console, status bar and
+// number formatting").
 #pragma once
 
 #include <string>

@@ -37,13 +37,6 @@ struct DragRun {
   LONG width = 640, height = 480;  // the view's size
 };
 
-// "x,y" as two finite numbers.
-bool ParsePair(const std::string& text, Real* x, Real* y) {
-  const size_t comma = text.find(',');
-  if (comma == std::string::npos) return false;
-  return ParseRealArg(text.substr(0, comma), x) && ParseRealArg(text.substr(comma + 1), y);
-}
-
 // The screen point of the press: the one given, the middle of polygon 0's first side for edge
 // rotate, else the view's centre.
 void PressPoint(const DragRun& run, BaseDraw* bd, const PolygonObject* op, Real* x, Real* y) {
@@ -112,61 +105,40 @@ int RunDrag(MeshPtr mesh, const DragRun& run, const std::string& outObj, const s
   }
   if (!run.png.empty()) {
     if (!drawn) hostctl::RasterizeDrawing(*bd, image);
-    const LONG res = hostctl::SaveViewImage(image, Filename(run.png.c_str()));
-    if (res != IMAGE_OK) {
-      std::fprintf(stderr, "belmory: cannot write %s (error %d)\n", run.png.c_str(), res);
+    if (!HostWrite([&] { return hostctl::SaveViewImage(image, Filename(run.png.c_str())) == IMAGE_OK; }, run.png))
       return 1;
-    }
   }
   const std::vector<std::string> status = hostctl::StatusHistory();
-  std::printf("%s\n", status.empty() ? "nothing applied" : status.back().c_str());
-  if (!WriteMovedMesh(before, op, outObj)) {
-    // The image alone would be half of the result.
-    if (!run.png.empty()) std::filesystem::remove(run.png);
-    return 1;
-  }
+  Report("%s", status.empty() ? "nothing applied" : Utf8(status.back()).c_str());
+  if (!WriteMovedMesh(before, op, outObj)) return 1;
+  if (!run.png.empty()) Report("wrote %s", run.png.c_str());
   return 0;
 }
 
-int Belmory(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() < 3) {
-    std::fprintf(stderr, "belmory needs a tool (shear, scale, rotate, edgerotate), an input and an output OBJ\n");
-    return 2;
-  }
+int Belmory(const Args& args, const Context& ctx) {
   DragRun run;
   for (const ToolName& t : kToolNames)
-    if (args[0] == t.name) run.tool = t.id;
-  if (!run.tool) {
-    std::fprintf(stderr, "belmory: unknown tool %s (shear, scale, rotate, edgerotate)\n", Quote(args[0]).c_str());
-    return 2;
+    if (args.positional[0].text == t.name) run.tool = t.id;
+  run.shift = args.Has("--shift");
+  run.png = args.Text("--png", "");
+  run.camera = args.Text("--camera", run.camera);
+  if (const ArgValue* press = args.Option("--press")) {
+    run.pressGiven = true;
+    run.pressX = Real(press->x);
+    run.pressY = Real(press->y);
   }
-  std::string plugins = ctx.defaultPluginDir;
-  for (size_t i = 3; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--shift") {
-      run.shift = true;
-    } else if (a == "--png" && hasValue) {
-      run.png = args[++i];
-    } else if (a == "--plugins" && hasValue) {
-      plugins = args[++i];
-    } else if (a == "--camera" && hasValue && (args[i + 1] == "front" || args[i + 1] == "top" || args[i + 1] == "right")) {
-      run.camera = args[++i];
-    } else if (a == "--press" && hasValue && ParsePair(args[i + 1], &run.pressX, &run.pressY)) {
-      run.pressGiven = true;
-      ++i;
-    } else if (a == "--drag" && hasValue && ParsePair(args[i + 1], &run.dx, &run.dy)) {
-      ++i;
-    } else if (a == "--size" && hasValue) {
-      if (!ParseViewSize("belmory", args[++i], &run.width, &run.height)) return 2;
-    } else {
-      std::fprintf(stderr, "belmory: unknown or incomplete option %s\n", Quote(a).c_str());
-      return 2;
-    }
+  if (const ArgValue* drag = args.Option("--drag")) {
+    run.dx = Real(drag->x);
+    run.dy = Real(drag->y);
   }
-  MeshPtr mesh = ReadMesh(args[1]);
+  if (const ArgValue* size = args.Option("--size")) {
+    run.width = size->Whole();
+    run.height = LONG(size->y);
+  }
+  if (!CheckOutput(args.positional[2].text) || (!run.png.empty() && !CheckOutput(run.png))) return 1;
+  MeshPtr mesh = ReadMesh(args.positional[1].text);
   if (!mesh) return 1;
-  return RunDrag(std::move(mesh), run, args[2], plugins);
+  return RunDrag(std::move(mesh), run, args.positional[2].text, args.Text("--plugins", ctx.defaultPluginDir));
 }
 
 // A door of 200 by 150 units facing the front view, turned about its lower edge by 30 degrees:
@@ -195,13 +167,20 @@ int BelmorySample(const std::string& outdir, const Context& ctx) {
 
 extern const Command kBelmoryCommand = {
     "belmory",
-    "<shear|scale|rotate|edgerotate> <in.obj> <out.obj> [--png out.png] [--camera front|top|right] "
-    "[--size WxH] [--press x,y] [--drag dx,dy] [--shift] [--plugins folder]",
-    "drag a pivot or edge tool over the mesh (selected, point mode) in a parallel view fitted to it "
-    "(640x480 unless --size says otherwise): "
-    "pressed at the view's centre (edge rotate: the middle of polygon 0's first side), the drag "
-    "(default 300,-150) replayed as ten steps and a rest step; save the view as drawn at the rest "
-    "step, write the mesh and print the last status text",
-    Belmory, BelmorySample, "belmory"};
+    "drag a pivot or edge tool over the mesh (selected, point mode) in a parallel view fitted to it: pressed at the "
+    "view's centre (edge rotate: the middle of polygon 0's first side), the drag replayed as ten steps and a rest "
+    "step; save the view as drawn at the rest step, write the mesh and print the last status text",
+    {Arg("shear|scale|rotate|edgerotate", ArgKind::kChoice, "the tool").Choices("shear|scale|rotate|edgerotate"),
+     Arg("in.obj", ArgKind::kFile, "the mesh"), Arg("out.obj", ArgKind::kFile, "where the result goes")},
+    {Arg("--png", ArgKind::kFile, "save the view as drawn at the rest step"),
+     Arg("--camera", ArgKind::kChoice, "the parallel view (default front)").Choices("front|top|right"),
+     Arg("--size", ArgKind::kSize, "the view's size in pixels (default 640x480)").Within(1, 8192),
+     Arg("--press", ArgKind::kPair, "where the mouse is pressed, in pixels"),
+     Arg("--drag", ArgKind::kPair, "how far it is dragged, in pixels (default 300,-150)"),
+     Arg("--shift", ArgKind::kFlag, "hold Shift (snapping) throughout"),
+     Arg("--plugins", ArgKind::kFolder, "load the plug-in from this folder (default: the build's)")},
+    {},
+    Belmory,
+    {{"belmory-edgerotate", {"belmory"}, BelmorySample}}};
 
 }  // namespace plughost

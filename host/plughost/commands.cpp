@@ -5,6 +5,7 @@
 
 #include "c4d_registry.h"
 #include "hostctl.h"
+#include "idsettings.h"
 #include "session.h"
 
 namespace plughost {
@@ -15,63 +16,163 @@ extern const Command kViewCommand, kSmoothCommand, kDeformCommand, kKelvaneComma
 
 namespace {
 
-std::string OrDash(const String& s) { return s.Content() ? s.std() : std::string("-"); }
+std::string OrDash(const String& s) { return s.Content() ? Utf8(s.std()) : std::string("-"); }
 
-int List(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() > 1) {
-    std::fprintf(stderr, "list takes at most one folder\n");
-    return 2;
-  }
-  const std::string folder = args.empty() ? ctx.defaultPluginDir : args[0];
+int List(const Args& args, const Context& ctx) {
+  const std::string folder = args.positional.empty() ? ctx.defaultPluginDir : args.positional[0].text;
   // A tree without plug-ins has no plug-ins folder yet; only a folder asked for must exist.
-  if (args.empty() && !std::filesystem::is_directory(folder)) {
-    std::printf("No plug-ins built yet (%s)\n", folder.c_str());
+  if (args.positional.empty() && !std::filesystem::is_directory(folder)) {
+    Report("No plug-ins built yet (%s)", folder.c_str());
     return 0;
   }
   hostctl::LoadResult r = hostctl::LoadPluginsIn(folder);
   for (const PluginRecord* p : AllPluginRecords()) {
-    std::printf("%d %s \"%s\" description=%s icon=%s\n", p->id, PluginKindName(p->kind),
-                p->name.c_str(), OrDash(p->description).c_str(), OrDash(p->iconName).c_str());
+    Report("%d %s \"%s\" description=%s icon=%s", p->id, PluginKindName(p->kind), Utf8(p->name.std()).c_str(),
+           OrDash(p->description).c_str(), OrDash(p->iconName).c_str());
   }
-  std::printf("%d module(s) loaded, %d failed\n", r.loaded, r.failed);
+  Report("%d module(s) loaded, %d failed", r.loaded, r.failed);
   return r.failed > 0 ? 1 : 0;
 }
 
-int Samples(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "samples takes one output folder\n");
-    return 2;
-  }
-  if (!MakeOutputFolder(args[0])) return 1;
-  // Each sample writes its own files into the folder; the first failure decides the exit code.
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
+  return text;
+}
+
+int Samples(const Args& args, const Context& ctx) {
+  const std::string outdir = args.positional[0].text;
+  if (!MakeOutputFolder(outdir)) return 1;
+  // Each sample writes its own files into the folder and makes one line of what it wrote. The
+  // files go into place only when every sample succeeded, so the first failure ends the run and
+  // decides the exit code.
   int rc = 0;
   for (const Command& c : Commands()) {
-    if (!c.sample) continue;
-    if (c.sampleNeeds && !std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, c.sampleNeeds))) {
-      std::printf("%s sample skipped: %s is not built\n", c.name, c.sampleNeeds);
-      continue;
+    for (const Sample& s : c.samples) {
+      if (rc != 0 || Interrupted()) return rc;
+      const char* missing = nullptr;
+      for (const char* d : s.needs)
+        if (!missing && !std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, d))) missing = d;
+      if (missing) {
+        Report("%s sample skipped: %s is not built", s.name, missing);
+        continue;
+      }
+      std::vector<std::string> lines;
+      GatherReports(&lines);
+      const int r = s.write(outdir, ctx);
+      GatherReports(nullptr);
+      if (r == 0) {
+        Report("%s sample: %s", s.name, Joined(lines).c_str());
+      } else {
+        if (!Interrupted()) std::fprintf(stderr, "the %s sample failed\n", s.name);
+        rc = r;
+      }
     }
-    const int r = c.sample(args[0], ctx);
-    if (rc == 0) rc = r;
   }
   return rc;
 }
 
+int Help(const Args& args, const Context& ctx) {
+  if (args.positional.empty()) {
+    PrintOverview(stdout);
+    return 0;
+  }
+  const std::string& name = args.positional[0].text;
+  const Command* cmd = FindCommand(name);
+  if (!cmd) {
+    std::fprintf(stderr, "plughost: unknown command %s\n", Quote(name).c_str());
+    return 2;
+  }
+  std::vector<std::string> extra;
+  for (size_t i = 1; i < args.positional.size(); ++i) extra.push_back(args.positional[i].text);
+  PrintHelp(*cmd, extra, ctx);
+  return 0;
+}
+
 const Command kListCommand = {
-    "list", "[folder]",
-    "load every *-R110.so under folder (default: the build's plug-ins folder) and print each "
-    "registration; exit 1 when a module fails to load",
-    List, nullptr};
-const Command kSamplesCommand = {"samples", "<outdir>", "render the built-in sample scenes into outdir", Samples,
-                                 nullptr};
+    "list",
+    "load every *-R110.so under the folder (default: the build's plug-ins folder) and print each registration; "
+    "exit 1 when a module fails to load",
+    {Arg("folder", ArgKind::kFolder, "the folder to load from").Optional()},
+    {},
+    {},
+    List,
+    {}};
+const Command kSamplesCommand = {
+    "samples",
+    "make the folder and write every built-in sample into it, one line each (or a line saying it was skipped "
+    "because its plug-in is not built)",
+    {Arg("outdir", ArgKind::kFolder, "the folder for the samples' files")},
+    {},
+    {},
+    Samples,
+    {}};
+const Command kHelpCommand = {
+    "help",
+    "print the list of commands, or a command's arguments, options and settings; with a plug-in id after "
+    "render, generate, post or volume (or deformer=<id> after deform), that plug-in's parameters and ranges",
+    {Arg("command", ArgKind::kText, "the command to describe").Optional(),
+     Arg("plug-in", ArgKind::kText, "what the command's settings set").Optional().Repeats()},
+    {},
+    {},
+    Help,
+    {}};
+
+std::string Pad(const std::string& text, size_t width) {
+  return text.size() >= width ? text + "  " : text + std::string(width - text.size(), ' ');
+}
 
 }  // namespace
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> table = {kListCommand,   kSamplesCommand, kViewCommand,  kSmoothCommand,
-                                             kDeformCommand, kKelvaneCommand, kRenderCommand, kGenerateCommand,
-                                             kBelmoryCommand, kMiskelCommand, kDurnetCommand, kVarnixCommand, kPostCommand, kVolumeCommand, kPlaxorCommand};
+  static const std::vector<Command> table = {kListCommand,    kSamplesCommand, kHelpCommand,    kViewCommand,
+                                             kSmoothCommand,  kDeformCommand,  kKelvaneCommand, kRenderCommand,
+                                             kGenerateCommand, kBelmoryCommand, kMiskelCommand, kDurnetCommand,
+                                             kVarnixCommand,  kPostCommand,    kVolumeCommand,  kPlaxorCommand};
   return table;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& c : Commands())
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+void PrintOverview(std::FILE* to) {
+  std::fprintf(to, "usage: plughost <command> [arguments]   (plughost help <command> for one command)\n");
+  std::fprintf(to, "  [--memory MB] with any command: the most host memory the run may take, in MiB (default: half of the "
+                   "machine's memory); a run that needs more fails with \"out of memory\" and writes nothing\n");
+  for (const Command& c : Commands()) std::fprintf(to, "  %s %s\n      %s\n", c.name, Usage(c).c_str(), c.help);
+}
+
+void PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const Context& ctx) {
+  std::printf("usage: plughost %s %s\n  %s\n", cmd.name, Usage(cmd).c_str(), cmd.help);
+  if (!cmd.positionals.empty()) std::printf("arguments:\n");
+  for (const ArgSpec& p : cmd.positionals)
+    std::printf("  %s%s (%s)\n", Pad(std::string("<") + p.name + ">", 16).c_str(), p.help, KindText(p).c_str());
+  std::printf("options:\n");
+  std::vector<ArgSpec> options = cmd.options;
+  options.insert(options.end(), CommonOptions().begin(), CommonOptions().end());
+  for (const ArgSpec& o : options) {
+    const std::string kind = o.kind == ArgKind::kFlag ? "" : " (" + KindText(o) + ")";
+    std::printf("  %s%s%s\n", Pad(o.name, 16).c_str(), o.help, kind.c_str());
+  }
+  if (!cmd.settings.Any()) return;
+  std::printf("settings, <key or id>=<value>:\n");
+  for (const SettingSpec& s : cmd.settings.keys) {
+    const std::string id = s.id != 0 ? " (parameter " + std::to_string(s.id) + ")" : "";
+    std::printf("  %s%s%s%s\n", Pad(std::string(s.key) + "=" + s.shows, 24).c_str(), s.refused ? "refused: " : "",
+                s.refused ? s.refused : s.help, id.c_str());
+  }
+  ParamTable table;
+  if (cmd.describe && cmd.describe(extra, ctx, &table)) {
+    std::printf("%ss of %s with their ranges:\n%s", table.noun.c_str(), table.owner.c_str(),
+                ParamHelp(table, cmd.settings.keys, cmd.settings.links).c_str());
+  } else if (cmd.settings.byId) {
+    std::printf("  <id>=<value>            any parameter the plug-in's description shows, checked against its type and "
+                "range; plughost help %s <plug-in id> lists them\n",
+                cmd.name);
+  }
 }
 
 }  // namespace plughost

@@ -3,10 +3,13 @@
 // writes the deformed result; its sample deforms a plane and a line with the two noise deformers
 // and saves their preview images.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_falloff.h"
+#include "c4d_registry.h"
 #include "fraskinids.h"
 #include "hostctl.h"
 #include "hostctl_bitmapbutton.h"
@@ -19,27 +22,40 @@
 namespace plughost {
 namespace {
 
-// The smoothing deformer's settings by name (its ids are accepted as well).
-const std::vector<SettingDef> kSettings = {
-    {"strength", SMOOTHDEFORMER_STRENGTH, SettingType::kReal, {}, {}},
-    {"iterations", SMOOTHDEFORMER_ITERATIONS, SettingType::kLong, {}, {}},
-    {"weighting", SMOOTHDEFORMER_MODE, SettingType::kLong, {}, {}},
-    {"boundary", SMOOTHDEFORMER_FIXBORDER, SettingType::kBool, {}, {}},
-    {"squared", SMOOTHDEFORMER_SQUARED, SettingType::kBool, {}, {}},
-    {"falloff", SMOOTHDEFORMER_FALLOFFTYPE, SettingType::kName, {},
-     {{"none", FALLOFF_MODE_NONE}, {"cone", ID_CONE_FALLOFF}}},
-    {"falloffscale", FALLOFF_SCALE, SettingType::kReal, {}, {}},
+// The smoothing deformer's settings by name (its ids are accepted as well, as are the ids of
+// every deformer's parameters); deformer= picks the deformer.
+const std::vector<SettingSpec> kSettings = {
+    Key("deformer", 0, "<id>", "the deformer: 1021149 smoothing (default), 1004880 point noise, 1015654 spline noise",
+        ArgKind::kWhole),
+    Key("strength", SMOOTHDEFORMER_STRENGTH, "r", "how far the points move, in scene units (see README)")
+        .OnlyFor(ID_SMOOTH_DEFORMER),
+    Key("iterations", SMOOTHDEFORMER_ITERATIONS, "n", "smoothing steps per evaluation").OnlyFor(ID_SMOOTH_DEFORMER),
+    Key("weighting", SMOOTHDEFORMER_MODE, "3001..3005",
+        "3001 uniform, 3002 inverse edge length, 3003 cotangent, 3004 face area, 3005 normalised cotangent")
+        .OnlyFor(ID_SMOOTH_DEFORMER),
+    Key("boundary", SMOOTHDEFORMER_FIXBORDER, "0|1", "keep the boundary points fixed").OnlyFor(ID_SMOOTH_DEFORMER),
+    Key("squared", SMOOTHDEFORMER_SQUARED, "0|1", "apply the operator twice").OnlyFor(ID_SMOOTH_DEFORMER),
+    Key("falloff", SMOOTHDEFORMER_FALLOFFTYPE, "none|cone", "the deformer's falloff (the cone is 100 units)")
+        .Names({{"none", FALLOFF_MODE_NONE}, {"cone", ID_CONE_FALLOFF}})
+        .OnlyFor(ID_SMOOTH_DEFORMER),
+    // The host keeps the falloff's scale without describing it: the key reads it as a number.
+    Key("falloffscale", FALLOFF_SCALE, "r", "the falloff's scale", ArgKind::kNumber).OnlyFor(ID_SMOOTH_DEFORMER),
 };
 
-// The deformers plughost knows, with the deliverable that registers each and the bitmap button
-// of its preview (0: none).
+// What a deformer works on.
+enum class Works { kPolygonMeshes, kSplines, kPointObjects };
+
+// The deformers plughost knows, with the deliverable that registers each, what it deforms and the
+// bitmap button of its preview (0: none).
 struct DeformerRow {
   LONG id;
   const char* deliverable;
+  Works works;
   LONG preview;
 };
-const DeformerRow kDeformers[] = {
-    {ID_SMOOTH_DEFORMER, "smooth", 0}, {ID_FRASKIN, "fraskin", FRASKIN_PREVIEW}, {ID_TROVANE, "trovane", TROVANE_PREVIEW}};
+const DeformerRow kDeformers[] = {{ID_SMOOTH_DEFORMER, "smooth", Works::kPolygonMeshes, 0},
+                                  {ID_FRASKIN, "fraskin", Works::kPointObjects, FRASKIN_PREVIEW},
+                                  {ID_TROVANE, "trovane", Works::kSplines, TROVANE_PREVIEW}};
 
 const DeformerRow* FindDeformer(LONG id) {
   for (const DeformerRow& row : kDeformers)
@@ -47,12 +63,10 @@ const DeformerRow* FindDeformer(LONG id) {
   return nullptr;
 }
 
-// What one run deforms and how.
-struct DeformJob {
-  const DeformerRow* deformer = nullptr;
-  std::vector<Setting> named;               // the smoothing deformer's table settings
-  std::vector<IdSetting> parameters;  // <id>=<n|x,y,z>
+struct FreeBaseObject {
+  void operator()(BaseObject* op) const { BaseObject::Free(op); }
 };
+using ObjectPtr = std::unique_ptr<BaseObject, FreeBaseObject>;
 
 // The points an object starts from: a mesh's points, a spline's control points (the line form
 // of a linear spline read from `l` lines).
@@ -62,33 +76,41 @@ std::vector<Vector> PointsOf(const BaseObject* op) {
   return std::vector<Vector>(p->GetPointR(), p->GetPointR() + p->GetPointCount());
 }
 
-// Puts the deformer under input (which doc takes over) in doc, evaluates and writes the result to
-// out: a mesh as OBJ, a spline as the views show it. Answers the exit code; *made is the deformer
-// once it is in doc.
-int RunDeformer(const DeformJob& job, BaseObject* input, const std::string& pluginDir, const std::string& out,
-                SessionDocument& doc, BaseObject** made = nullptr) {
-  BaseObject* mod = LoadDeliverable(pluginDir, job.deformer->deliverable) ? BaseObject::Alloc(job.deformer->id) : nullptr;
-  if (!mod || !doc.Get()) {
-    if (!mod) std::fprintf(stderr, "the %s plug-in's deformer is not available\n", job.deformer->deliverable);
-    BaseObject::Free(mod);
-    BaseObject::Free(input);
-    return 1;
-  }
-  doc->InsertObject(input, nullptr, nullptr);
-  doc->InsertObject(mod, input, nullptr);
-  if (made) *made = mod;
-  for (const Setting& s : job.named) mod->SetParameter(DescID(s.def->id), s.value, 0);
-  // The deformer's description holds its ranges; a value outside them is not a setting the user
-  // could make (an iteration count of a million runs for many minutes).
-  if (const int rc = CheckDescriptionRanges(mod, job.named)) return rc;
-  for (const IdSetting& s : job.parameters)
-    if (!SetIdSetting(mod, s)) return 2;
+// Loads the deliverable and makes the deformer; NULL after printing why.
+ObjectPtr MakeDeformer(const DeformerRow& row, const std::string& pluginDir) {
+  ObjectPtr mod(LoadDeliverable(pluginDir, row.deliverable) ? BaseObject::Alloc(row.id) : nullptr);
+  if (!mod) std::fprintf(stderr, "the %s plug-in's deformer is not available\n", row.deliverable);
+  return mod;
+}
 
-  const EvalResult result = Evaluate(doc.Get());
+// "deformer 1015654 (Spline Noise) works on splines; in.obj is a polygon mesh", or "" when the
+// deformer works on input.
+std::string Mismatch(const DeformerRow& row, const BaseObject* input, const std::string& name) {
+  const bool mesh = dynamic_cast<const PolygonObject*>(input) != nullptr;
+  const bool spline = dynamic_cast<const SplineObject*>(input) != nullptr;
+  if (row.works == Works::kPointObjects || (row.works == Works::kPolygonMeshes && mesh) ||
+      (row.works == Works::kSplines && spline))
+    return "";
+  return "deformer " + PluginLabel(row.id) + " works on " +
+         (row.works == Works::kSplines ? "splines" : "polygon meshes") + "; " + name + " is " +
+         (mesh ? "a polygon mesh" : "a spline");
+}
+
+// Puts mod with its values under input (doc takes over both), evaluates and writes the result to
+// out: a mesh as OBJ, a spline as the views show it. Answers the exit code.
+int RunDeformer(ObjectPtr mod, const std::vector<ParamValue>& values, ObjectPtr input, const std::string& what,
+                const std::string& out, SessionDocument& doc) {
+  if (!doc.Get()) return 1;
+  BaseObject* in = input.release();
+  BaseObject* m = mod.release();
+  doc->InsertObject(in, nullptr, nullptr);
+  doc->InsertObject(m, in, nullptr);
+  SetValues(m, values);
+  const EvalResult result = Evaluate(doc.Get(), what);
   if (result == EvalResult::kInterrupted) return kInterruptedExit;
   if (result == EvalResult::kFailed) return 1;
-  const std::vector<Vector> before = PointsOf(input);
-  if (const PolygonObject* mesh = dynamic_cast<const PolygonObject*>(input)) {
+  const std::vector<Vector> before = PointsOf(in);
+  if (const PolygonObject* mesh = dynamic_cast<const PolygonObject*>(in)) {
     const PolygonObject* deformed = dynamic_cast<const PolygonObject*>(mesh->GetDeformCache());
     if (!deformed) {
       std::fprintf(stderr, "the evaluation gave no deformed mesh\n");
@@ -96,68 +118,56 @@ int RunDeformer(const DeformJob& job, BaseObject* input, const std::string& plug
     }
     return WriteMovedMesh(before, deformed, out) ? 0 : 1;
   }
-  const std::vector<Vector> after = PointsOf(input->GetDeformCache());
+  const std::vector<Vector> after = PointsOf(in->GetDeformCache());
   std::string error;
   if (after.empty() || !hostctl::WriteVisibleObj(doc.Get(), out, &error)) {
-    std::fprintf(stderr, "%s\n", after.empty() ? "the evaluation gave no deformed line" : error.c_str());
+    PrintError(after.empty() ? "the evaluation gave no deformed line" : error);
     return 1;
   }
-  LONG moved = 0;
-  for (size_t i = 0; i < after.size(); ++i) moved += i >= before.size() || !(after[i] == before[i]) ? 1 : 0;
-  std::printf("%d of %d points moved; wrote %s\n", moved, LONG(after.size()), out.c_str());
+  Report("%d of %d points moved; wrote %s", CountMoved(before, after.data(), LONG(after.size())), LONG(after.size()),
+         out.c_str());
   return 0;
 }
 
-int Deform(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() < 2) {
-    std::fprintf(stderr, "deform takes <in.obj> <out.obj> [deformer=<id>] [settings]\n");
+int Deform(const Args& args, const Context& ctx) {
+  const std::string& in = args.positional[0].text;
+  const std::string& out = args.positional[1].text;
+  const SettingArg* chosen = args.Own("deformer");
+  const DeformerRow* row = FindDeformer(chosen ? chosen->read.Whole() : ID_SMOOTH_DEFORMER);
+  if (!row) {
+    std::fprintf(stderr, "bad setting %s: not a deformer (%d, %d or %d)\n", Quote(chosen->token).c_str(),
+                 ID_SMOOTH_DEFORMER, ID_FRASKIN, ID_TROVANE);
     return 2;
   }
-  DeformJob job;
-  job.deformer = FindDeformer(ID_SMOOTH_DEFORMER);
-  std::vector<std::string> rest(args.begin(), args.begin() + 2);
-  for (size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.compare(0, 9, "deformer=") != 0) {
-      rest.push_back(a);
-      continue;
-    }
-    LONG id = 0;
-    job.deformer = ParseLongArg(a.substr(9), &id) ? FindDeformer(id) : nullptr;
-    if (!job.deformer) {
-      std::fprintf(stderr, "bad setting %s: not a deformer (%d, %d or %d)\n", Quote(a).c_str(), ID_SMOOTH_DEFORMER,
-                   ID_FRASKIN, ID_TROVANE);
-      return 2;
-    }
-  }
-  if (job.deformer->id == ID_SMOOTH_DEFORMER) {
-    if (!ParseSettings(rest, 2, kSettings, &job.named)) return 2;
-  } else {
-    for (size_t i = 2; i < rest.size(); ++i) {
-      IdSetting s;
-      if (!ParseIdSetting(rest[i], &s)) {
-        std::fprintf(stderr, "bad setting %s: expected <parameter id>=<n|x,y,z>\n", Quote(rest[i]).c_str());
-        return 2;
-      }
-      job.parameters.push_back(s);
-    }
-  }
+  ObjectPtr mod = MakeDeformer(*row, ctx.defaultPluginDir);
+  if (!mod) return 1;
+  // The deformer's description holds its parameters' types and ranges: a value outside them is
+  // not a setting the user could make (an iteration count of a million runs for many minutes).
+  std::vector<ParamValue> values;
+  if (const int rc = CheckNodeSettings(mod.get(), row->id, args.SettingsOf(""), false, &values)) return rc;
+  if (!CheckOutput(out)) return 1;
   std::string error;
-  BaseObject* input = hostctl::ReadObjGeometry(args[0], &error);
+  ObjectPtr input(hostctl::ReadObjGeometry(in, &error));
   if (!input) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
     return 1;
   }
   // An empty file or one of comments reads as an empty object: deforming it would report success
   // on nothing.
-  const PolygonObject* mesh = dynamic_cast<const PolygonObject*>(input);
-  if (PointsOf(input).empty() || (mesh && mesh->GetPolygonCount() == 0)) {
-    BaseObject::Free(input);
-    std::fprintf(stderr, "%s: no polygons\n", args[0].c_str());
+  const PolygonObject* mesh = dynamic_cast<const PolygonObject*>(input.get());
+  if (PointsOf(input.get()).empty() || (mesh && mesh->GetPolygonCount() == 0)) {
+    std::fprintf(stderr, "%s: no polygons\n", in.c_str());
     return 1;
   }
+  // A deformer that cannot act on the input would leave it as it is and still report success.
+  const std::string mismatch = Mismatch(*row, input.get(), in);
+  if (!mismatch.empty()) {
+    std::fprintf(stderr, "%s\n", mismatch.c_str());
+    return 2;
+  }
   SessionDocument doc;
-  return RunDeformer(job, input, ctx.defaultPluginDir, args[1], doc);
+  const std::string what = "deformer " + PluginLabel(row->id) + " on " + Clip(in);
+  return RunDeformer(std::move(mod), values, std::move(input), what, out, doc);
 }
 
 // A flat grid of n by n quads, `size` wide, in the x-z plane around the origin.
@@ -183,50 +193,80 @@ SplineObject* StraightLine(LONG n, Real length) {
   return op;
 }
 
+ParamValue Value(LONG id, const GeData& value) {
+  ParamValue v;
+  v.id = id;
+  v.value = value;
+  return v;
+}
+
 // Deforms input with the deformer and saves the deformed result and the preview image.
-int SampleOne(const std::string& outdir, const Context& ctx, LONG deformer, BaseObject* input,
-              std::vector<IdSetting> parameters) {
-  DeformJob job;
-  job.deformer = FindDeformer(deformer);
-  job.parameters = std::move(parameters);
-  const std::string name = job.deformer->deliverable;
+int SampleOne(const std::string& outdir, const Context& ctx, LONG deformer, BaseObject* given,
+              const std::vector<ParamValue>& values) {
+  ObjectPtr input(given);
+  const DeformerRow& row = *FindDeformer(deformer);
+  const std::string name = row.deliverable;
   if (!input) {
     std::fprintf(stderr, "out of memory\n");
     return 1;
   }
+  ObjectPtr mod = MakeDeformer(row, ctx.defaultPluginDir);
+  if (!mod) return 1;
+  BaseObject* made = mod.get();
   SessionDocument doc;
-  BaseObject* mod = nullptr;
-  if (const int rc = RunDeformer(job, input, ctx.defaultPluginDir, outdir + "/" + name + "_after.obj", doc, &mod))
+  if (const int rc = RunDeformer(std::move(mod), values, std::move(input), "deformer " + PluginLabel(deformer),
+                                 outdir + "/" + name + "_after.obj", doc))
     return rc;
-  BaseBitmap* preview = hostctl::RequestDescriptionBitmap(mod, DescID(job.deformer->preview));
+  BaseBitmap* preview = hostctl::RequestDescriptionBitmap(made, DescID(row.preview));
   const std::string path = outdir + "/" + name + "_preview.png";
-  const LONG saved = preview ? preview->Save(Filename(path.c_str())) : IMAGE_NOMEM;
+  const bool saved =
+      preview && HostWrite([&] { return preview->Save(Filename(path.c_str())) == IMAGE_OK; }, path);
   BaseBitmap::Free(preview);
-  if (saved != IMAGE_OK) {
-    std::fprintf(stderr, "the %s preview was not saved\n", name.c_str());
+  if (!saved) {
+    if (!preview) std::fprintf(stderr, "the %s deformer gave no preview\n", name.c_str());
     return 1;
   }
-  std::printf("wrote %s\n", path.c_str());
+  Report("wrote %s", path.c_str());
   return 0;
 }
 
-int Sample(const std::string& outdir, const Context& ctx) {
-  // Displacement along the normals of a 400-unit plane (their noise seen from above), then a
-  // winding around a 400-unit line.
-  if (const int rc = SampleOne(outdir, ctx, ID_FRASKIN, Plane(40, 400.0f), {{FRASKIN_NOISE_SCALE, "0.5"}})) return rc;
+// Displacement along the normals of a 400-unit plane (their noise seen from above).
+int FraskinSample(const std::string& outdir, const Context& ctx) {
+  return SampleOne(outdir, ctx, ID_FRASKIN, Plane(40, 400.0f), {Value(FRASKIN_NOISE_SCALE, GeData(Real(0.5)))});
+}
+
+// A winding around a 400-unit line.
+int TrovaneSample(const std::string& outdir, const Context& ctx) {
   return SampleOne(outdir, ctx, ID_TROVANE, StraightLine(201, 400.0f),
-                   {{TROVANE_AMPLITUDE, "20"}, {TROVANE_SCALE, "40"}, {TROVANE_USE_PROFILE, "1"}});
+                   {Value(TROVANE_AMPLITUDE, GeData(Real(20))), Value(TROVANE_SCALE, GeData(Real(40))),
+                    Value(TROVANE_USE_PROFILE, GeData(LONG(1)))});
+}
+
+bool DescribeDeformer(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
+  LONG id = ID_SMOOTH_DEFORMER;
+  for (const std::string& e : extra)
+    if (e.compare(0, 9, "deformer=") == 0 && !ParseLongArg(e.substr(9), &id)) id = 0;
+  const DeformerRow* row = FindDeformer(id);
+  if (!row) {
+    std::fprintf(stderr, "not a deformer (%d, %d or %d)\n", ID_SMOOTH_DEFORMER, ID_FRASKIN, ID_TROVANE);
+    return false;
+  }
+  return LoadDeliverable(ctx.defaultPluginDir, row->deliverable) && DescribeNode<BaseObject>(row->id, "object", out);
 }
 
 }  // namespace
 
 extern const Command kDeformCommand = {
-    "deform", "<in.obj> <out.obj> [deformer=<id>] [strength=r] [iterations=n] [weighting=3001..3005] "
-              "[boundary=0|1] [squared=0|1] [falloff=none|cone] [falloffscale=r] [<id>=<n|x,y,z>]...",
-    "put a deformer plug-in (default the smooth plug-in's smoothing deformer 1021149; also the noise "
-    "deformers 1004880 and 1015654) under an OBJ mesh or spline (a file of only `l` lines), evaluate "
-    "the document and write the deformed mesh as OBJ, a spline as the views show it; the smoothing "
-    "deformer's settings are <key or id>=<value>, the others' <id>=<n|x,y,z>",
-    Deform, Sample};
+    "deform",
+    "put a deformer plug-in under an OBJ mesh or spline (a file of only `l` lines), evaluate the document and write "
+    "the deformed mesh as OBJ, a spline as the views show it; settings are checked against the deformer's "
+    "description (plughost help deform deformer=<id> lists them)",
+    {Arg("in.obj", ArgKind::kFile, "the mesh or spline to deform"),
+     Arg("out.obj", ArgKind::kFile, "where the result goes")},
+    {},
+    {kSettings, true, false},
+    Deform,
+    {{"fraskin", {"fraskin"}, FraskinSample}, {"trovane", {"trovane"}, TrovaneSample}},
+    DescribeDeformer};
 
 }  // namespace plughost

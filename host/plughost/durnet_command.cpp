@@ -44,14 +44,12 @@ LONG UsedPointCount(const PolygonObject* op) {
   return LONG(used.size());
 }
 
-// The new document's first view, which looks through the camera the conversion made.
-bool SaveCameraView(BaseDocument* doc, const std::string& path) {
-  BaseDraw* bd = doc->GetBaseDraw(0);
-  if (!bd) {
-    std::fprintf(stderr, "durnet: the new document has no view to draw\n");
-    return false;
-  }
-  return SaveViewPng(bd, path);
+// The UV mesh in the new document, seen from the front like the camera the conversion made
+// (which shows one pixel per unit) but fitted to the mesh, so that a layout of any size fills
+// the image.
+bool SaveUVMeshView(BaseDocument* doc, PolygonObject* mesh, const std::string& path) {
+  BaseDraw* bd = FittedParallelView(doc, mesh, "front");
+  return bd && SaveViewPng(bd, path);
 }
 
 // Converts source (taken over) and writes what the arguments ask for. Returns the exit code.
@@ -84,7 +82,7 @@ int Convert(PolygonObject* source, const DurnetArgs& a, const Context& ctx) {
     rc = 0;
     MeshPtr edited = ReadMesh(a.apply);
     const BaseTag* tag = mesh->GetTag(ID_UVCOPYTAG);
-    if (!edited || Evaluate(doc.Get()) != EvalResult::kDone) {
+    if (!edited || Evaluate(doc.Get(), "the UV copy tag") != EvalResult::kDone) {
       rc = 1;
     } else if (edited->GetPointCount() != mesh->GetPointCount() ||
                edited->GetPolygonCount() != mesh->GetPolygonCount()) {
@@ -94,66 +92,49 @@ int Convert(PolygonObject* source, const DurnetArgs& a, const Context& ctx) {
     } else {
       Vector* points = mesh->GetPointW();
       for (LONG i = 0; i < mesh->GetPointCount(); ++i) points[i] = edited->GetPointR()[i];
-      if (Evaluate(doc.Get()) != EvalResult::kDone) rc = 1;
+      if (Evaluate(doc.Get(), "the UV copy tag") != EvalResult::kDone) rc = 1;
     }
     const String status = tag ? tag->GetDataInstance()->GetString(UVCOPYTAG_STATUS) : String();
     if (rc == 0 && status != String("No Errors")) {
-      std::fprintf(stderr, "durnet: the UV copy tag reports \"%s\"\n", status.c_str());
+      std::fprintf(stderr, "durnet: the UV copy tag reports \"%s\"\n", Utf8(status.std()).c_str());
       rc = 1;
     }
     if (rc == 0 && WriteMesh(source, a.out)) {
-      std::printf("%s: UVs of %d polygons taken from %s; wrote %s\n", source->GetName().c_str(),
-                  source->GetPolygonCount(), Clip(a.apply).c_str(), a.out.c_str());
+      Report("%s: UVs of %d polygons taken from %s; wrote %s", Utf8(source->GetName().std()).c_str(),
+             source->GetPolygonCount(), Clip(a.apply).c_str(), a.out.c_str());
     } else {
       rc = 1;
     }
-  } else if ((!newDocument || SaveCameraView(target, a.png)) && WriteMesh(mesh, a.out)) {
+  } else if ((!newDocument || SaveUVMeshView(target, mesh, a.png)) && WriteMesh(mesh, a.out)) {
     const LONG n = mesh->GetPointCount();
-    std::printf("%s: %d points (%d split at seams), %d polygons; wrote %s\n", mesh->GetName().c_str(), n,
-                n - UsedPointCount(source), mesh->GetPolygonCount(), a.out.c_str());
+    Report("%s: %d points (%d split at seams), %d polygons; wrote %s", Utf8(mesh->GetName().std()).c_str(), n,
+           n - UsedPointCount(source), mesh->GetPolygonCount(), a.out.c_str());
+    if (newDocument) Report("wrote %s", a.png.c_str());
     rc = 0;
   }
   if (newDocument && target && target != doc.Get()) KillDocument(target);
   return rc;
 }
 
-int Durnet(const std::vector<std::string>& args, const Context& ctx) {
+int Durnet(const Args& args, const Context& ctx) {
   DurnetArgs a;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--scale-islands") {
-      a.scaleIslands = true;
-    } else if (arg == "--png" || arg == "--apply") {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "durnet: %s needs a file\n", arg.c_str());
-        return 2;
-      }
-      (arg == "--png" ? a.png : a.apply) = args[++i];
-    } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-      std::fprintf(stderr, "durnet: unknown option %s\n", Quote(arg).c_str());
-      return 2;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 2) {
-    std::fprintf(stderr, "durnet takes <in.obj> <out.obj> [--scale-islands] [--png view.png] [--apply edited.obj]\n");
-    return 2;
-  }
+  a.in = args.positional[0].text;
+  a.out = args.positional[1].text;
+  a.scaleIslands = args.Has("--scale-islands");
+  a.png = args.Text("--png", "");
+  a.apply = args.Text("--apply", "");
   if (!a.png.empty() && !a.apply.empty()) {
     std::fprintf(stderr, "durnet: --png and --apply do not go together\n");
     return 2;
   }
-  a.in = files[0];
-  a.out = files[1];
+  if (!CheckOutput(a.out) || (!a.png.empty() && !CheckOutput(a.png))) return 1;
   MeshPtr op = ReadMesh(a.in);
   if (!op) return 1;
   return Convert(op.release(), a, ctx);
 }
 
 // A strip of two quads cut along its middle column in UV space.
-int Sample(const std::string& outdir, const Context& ctx) {
+int DurnetSample(const std::string& outdir, const Context& ctx) {
   PolygonObject* strip = PolygonObject::Alloc(6, 2);
   UVWTag* uvw = strip ? static_cast<UVWTag*>(strip->MakeVariableTag(Tuvw, 2)) : nullptr;
   if (!uvw) {
@@ -179,10 +160,16 @@ int Sample(const std::string& outdir, const Context& ctx) {
 }  // namespace
 
 extern const Command kDurnetCommand = {
-    "durnet", "<in.obj> <out.obj> [--scale-islands] [--png view.png] [--apply edited.obj]",
-    "turn the UVs of an OBJ mesh into a flat UV mesh (x, y = 100 x vt) with the durnet plug-in and "
-    "write it as OBJ; --png also saves the camera view of the new UV document; --apply takes the "
-    "points of an edited UV mesh back into the mesh's UVs and writes the mesh",
-    Durnet, Sample, "durnet"};
+    "durnet",
+    "turn the UVs of an OBJ mesh into a flat UV mesh (x, y = 100 x vt) with the durnet plug-in and write it as OBJ; "
+    "--png also saves a front view of the new UV document fitted to the UV mesh; --apply takes the points of an "
+    "edited UV mesh back into the mesh's UVs and writes the mesh",
+    {Arg("in.obj", ArgKind::kFile, "the mesh with vt UVs"), Arg("out.obj", ArgKind::kFile, "where the result goes")},
+    {Arg("--scale-islands", ArgKind::kFlag, "scale the UV islands as the option of the same name does"),
+     Arg("--png", ArgKind::kFile, "convert into a new document and save a front view of it fitted to the UV mesh"),
+     Arg("--apply", ArgKind::kFile, "an edited UV mesh whose points become the mesh's UVs")},
+    {},
+    Durnet,
+    {{"durnet", {"durnet"}, DurnetSample}}};
 
 }  // namespace plughost

@@ -1,19 +1,18 @@
 // plughost generate: puts a generator plug-in over input objects (OBJ files or built-in shapes),
 // evaluates the document once and writes what the views show as OBJ. Also the generator samples of
 // plughost samples.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "c4d.h"
-#include "hostctl_scene.h"
-#include "idsettings.h"
 #include "hennixids.h"
 #include "hostctl.h"
+#include "hostctl_scene.h"
+#include "idsettings.h"
 #include "lorvexids.h"
 #include "session.h"
 
@@ -93,28 +92,39 @@ struct Input {
   Vector at;
 };
 
-// Puts generator `id` (from the plug-ins loaded from folder) over the inputs, sets its parameters,
-// runs one pass and writes what the views show to out. The exit code.
-int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inputs,
-                 const std::vector<IdSetting>& settings, const std::string& folder) {
+struct FreeBaseObject {
+  void operator()(BaseObject* op) const { BaseObject::Free(op); }
+};
+using ObjectPtr = std::unique_ptr<BaseObject, FreeBaseObject>;
+
+// The generator of plug-in `id` (its plug-in loaded); NULL after printing why.
+ObjectPtr MakeGenerator(LONG id, const std::string& folder) {
+  ObjectPtr gen(BaseObject::Alloc(id));
+  if (!gen || !(gen->GetInfo() & OBJECT_GENERATOR)) {
+    std::fprintf(stderr, "no generator plug-in %d in %s\n", id, folder.c_str());
+    return nullptr;
+  }
+  return gen;
+}
+
+// Puts the generator (given away) with its checked values over the inputs, runs one pass and
+// writes what the views show to out. Polygon objects read from OBJ get the phong tag the option
+// asks for. The exit code.
+int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& values, const std::string& out,
+                 const std::vector<Input>& inputs, const PhongOption& phong) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
-  BaseObject* gen = BaseObject::Alloc(id);
-  if (!gen || !(gen->GetInfo() & OBJECT_GENERATOR)) {
-    BaseObject::Free(gen);
-    std::fprintf(stderr, "no generator plug-in %d in %s\n", id, folder.c_str());
-    return 1;
-  }
+  BaseObject* gen = generator.release();
   doc->InsertObject(gen, nullptr, nullptr);
-  for (const IdSetting& s : settings)
-    if (!SetIdSetting(gen, s)) return 2;
+  SetValues(gen, values);
   BaseObject* pred = nullptr;
   for (const Input& in : inputs) {
     std::string error;
     BaseObject* op = Shape(in.source);
-    if (!op) op = hostctl::ReadObjGeometry(in.source, &error);
+    const bool fromFile = !op;
+    if (fromFile) op = hostctl::ReadObjGeometry(in.source, &error);
     if (!op) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      PrintError(error);
       return 1;
     }
     // An empty file or one of comments reads as an empty object; generating over it would
@@ -129,53 +139,35 @@ int RunGenerator(LONG id, const std::string& out, const std::vector<Input>& inpu
     op->SetMl(MatrixMove(in.at));
     doc->InsertObject(op, gen, pred);
     pred = op;
+    if (fromFile && poly && !AddPhongTag(op, phong)) return 1;
   }
-  BaseThread thread;
-  const Bool passed = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0);
-  if (OverMemoryCap()) return 1;
-  if (!passed || !gen->GetCache()) {
+  const EvalResult passed = Evaluate(doc.Get(), "generator " + PluginLabel(id));
+  if (passed == EvalResult::kInterrupted) return kInterruptedExit;
+  if (passed != EvalResult::kDone) return 1;
+  if (!gen->GetCache()) {
     std::fprintf(stderr, "the generator gave no result\n");
     return 1;
   }
   std::string text, error;
-  if (!hostctl::WriteVisibleObjText(doc.Get(), &text, &error) || !hostctl::WriteVisibleObj(doc.Get(), out, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (!hostctl::WriteVisibleObj(doc.Get(), out, &error) || !hostctl::WriteVisibleObjText(doc.Get(), &text, &error)) {
+    PrintError(error);
     return 1;
   }
   LONG objects = 0;
   for (size_t p = 0; (p = text.find("o ", p)) != std::string::npos; ++p)
     if (p == 0 || text[p - 1] == '\n') ++objects;
-  std::printf("%d object(s) shown; wrote %s\n", objects, out.c_str());
+  Report("%d object(s) shown; wrote %s", objects, out.c_str());
   return 0;
 }
 
-int Generate(const std::vector<std::string>& args, const Context& ctx) {
-  std::string folder = ctx.defaultPluginDir;
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--plugins" && i + 1 < args.size()) folder = args[++i];
-    else rest.push_back(args[i]);
-  }
-  LONG id = 0;
-  if (rest.size() < 2 || !ParseLongArg(rest[0], &id)) {
-    std::fprintf(stderr, "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]...\n");
-    return 2;
-  }
+int Generate(const Args& args, const Context& ctx) {
+  const std::string folder = args.Text("--plugins", ctx.defaultPluginDir);
+  const LONG id = args.positional[0].Whole();
+  PhongOption phong;
+  if (!PhongSetting(args, &phong)) return 2;
   std::vector<Input> inputs;
-  std::vector<IdSetting> settings;
-  for (size_t i = 2; i < rest.size(); ++i) {
-    const std::string& a = rest[i];
-    const size_t eq = a.find('=');
-    IdSetting setting;
-    if (ParseIdSetting(a, &setting)) {
-      settings.push_back(setting);
-      continue;
-    }
-    // A key that is not an id would otherwise be taken for a missing input file.
-    if (eq != std::string::npos && access(a.c_str(), F_OK) != 0) {
-      std::fprintf(stderr, "bad setting %s: expected <parameter id>=<n|x,y,z>\n", Quote(a).c_str());
-      return 2;
-    }
+  for (size_t i = 2; i < args.positional.size(); ++i) {
+    const std::string& a = args.positional[i].text;
     Input in;
     const size_t at = a.rfind('@');
     in.source = a.substr(0, at);
@@ -185,45 +177,56 @@ int Generate(const std::vector<std::string>& args, const Context& ctx) {
     }
     inputs.push_back(in);
   }
-
-  hostctl::LoadPluginsIn(folder);
-  return RunGenerator(id, rest[1], inputs, settings, folder);
+  if (!LoadPluginFolder(folder)) return 1;
+  ObjectPtr gen = MakeGenerator(id, folder);
+  if (!gen) return 1;
+  std::vector<ParamValue> values;
+  if (const int rc = CheckNodeSettings(gen.get(), id, args.SettingsOf(""), false, &values)) return rc;
+  if (!CheckOutput(args.positional[1].text)) return 1;
+  return RunGenerator(id, std::move(gen), values, args.positional[1].text, inputs, phong);
 }
 
-// The generator samples, each a run of generate over built-in inputs with the deliverable's
-// defaults: two splines joined (lorvex_joined.obj) and rotated copies of a cube
-// (hennix_copies.obj). A deliverable that is not built is skipped.
-int GenerateSamples(const std::string& outdir, const Context& ctx) {
-  struct Sample {
-    LONG id;
-    const char* deliverable;
-    const char* file;
-    std::vector<Input> inputs;
-  };
-  const Sample samples[] = {
-      {ID_LORVEX, "lorvex", "lorvex_joined.obj", {{"circle", Vector()}, {"helix", Vector(250, -100, 0)}}},
-      {ID_HENNIX, "hennix", "hennix_copies.obj", {{"cube", Vector(150, 0, 0)}}},
-  };
-  int rc = 0;
-  for (const Sample& s : samples) {
-    if (!std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, s.deliverable))) continue;
-    if (!LoadDeliverable(ctx.defaultPluginDir, s.deliverable)) {
-      rc = rc ? rc : 1;
-      continue;
-    }
-    const int r = RunGenerator(s.id, (std::filesystem::path(outdir) / s.file).string(), s.inputs, {},
-                               ctx.defaultPluginDir);
-    rc = rc ? rc : r;
-  }
-  return rc;
+// A generator sample: a run of generate over built-in inputs with the deliverable's defaults.
+int GeneratorSample(LONG id, const char* deliverable, const std::string& file, const std::vector<Input>& inputs,
+                    const Context& ctx) {
+  if (!LoadDeliverable(ctx.defaultPluginDir, deliverable)) return 1;
+  ObjectPtr gen = MakeGenerator(id, ctx.defaultPluginDir);
+  return gen ? RunGenerator(id, std::move(gen), {}, file, inputs, PhongOption()) : 1;
+}
+
+// Two splines joined into one.
+int LorvexSample(const std::string& outdir, const Context& ctx) {
+  return GeneratorSample(ID_LORVEX, "lorvex", (std::filesystem::path(outdir) / "lorvex_joined.obj").string(),
+                         {{"circle", Vector()}, {"helix", Vector(250, -100, 0)}}, ctx);
+}
+
+// Rotated copies of a cube.
+int HennixSample(const std::string& outdir, const Context& ctx) {
+  return GeneratorSample(ID_HENNIX, "hennix", (std::filesystem::path(outdir) / "hennix_copies.obj").string(),
+                         {{"cube", Vector(150, 0, 0)}}, ctx);
+}
+
+bool DescribeGenerator(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
+  LONG id = 0;
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) && DescribeNode<BaseObject>(id, "object", out);
 }
 
 }  // namespace
 
 extern const Command kGenerateCommand = {
-    "generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [<id>=<n|x,y,z>]... [--plugins folder]",
-    "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to "
-    "x,y,z), set its parameters, evaluate the document once and write what the views show as OBJ",
-    Generate, GenerateSamples};
+    "generate",
+    "put a generator plug-in over the inputs (OBJ files or cube|plane|sphere|circle|helix, moved to x,y,z; a mesh "
+    "from a file gets a phong tag), set its parameters, evaluate the document once and write what the views show "
+    "as OBJ",
+    {Arg("plug-in id", ArgKind::kWhole, "the generator"), Arg("out.obj", ArgKind::kFile, "where the result goes"),
+     Arg("input", ArgKind::kText, "an OBJ file or cube|plane|sphere|circle|helix, then @x,y,z to move it")
+         .Optional()
+         .Repeats()
+         .Shows("<input>[@x,y,z]")},
+    {Arg("--plugins", ArgKind::kFolder, "load the plug-ins from this folder (default: the build's)")},
+    {{PhongKey()}, true, false},
+    Generate,
+    {{"lorvex", {"lorvex"}, LorvexSample}, {"hennix", {"hennix"}, HennixSample}},
+    DescribeGenerator};
 
 }  // namespace plughost

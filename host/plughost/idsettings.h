@@ -1,30 +1,56 @@
-// Parameters set by id on the command line, `<id>=<n|x,y,z>`, as generate, post and render take
-// them: the value's type follows the parameter the node already has. render also takes values
-// that link a new shader, `shader:<plug-in id>` and `image:<file>`.
+// The parameters that `<key or id>=<value>` settings set, and the check of every setting against
+// them before anything is read or written: a node's description (its type, minimum, maximum, the
+// choices of a cycle) or a dialog's gadgets (number fields, combo boxes, checkboxes). A setting
+// passes only when the parameter exists, the value has its type and lies in its range.
 #pragma once
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
 
 namespace plughost {
 
-struct IdSetting {
-  LONG id = 0;
-  std::string text;  // the value as typed
+// The allowed values of a number: min..max (inclusive) and, when `choices` is not empty, only
+// those values.
+struct Range {
+  double min = -HUGE_VAL;
+  double max = HUGE_VAL;
+  std::vector<LONG> choices;
+  bool Contains(double v) const;
+  std::string Text() const;  // "1..20", "0 or more", "3001, 3003" (empty when open)
 };
 
-// Splits "<id>=<value>"; false when the text before "=" is not a whole number (or there is none).
-bool ParseIdSetting(const std::string& arg, IdSetting* out);
-// "x,y,z" into a vector; false unless it is three such numbers.
-bool ParseVectorArg(const std::string& text, Vector* out);
-// The value for node's parameter: a vector for "x,y,z", else a number of the type the parameter
-// already has (one it lacks: a whole number is a LONG, anything else a Real). False for text that
-// is none of these.
-bool IdSettingValue(const BaseList2D* node, const IdSetting& s, GeData* out);
-// Sets node's parameter s.id to that value; false, with one line on stderr and nothing set, for
-// text that is none of these.
-bool SetIdSetting(BaseList2D* node, const IdSetting& s);
+// One parameter as a setting sees it.
+struct ParamInfo {
+  enum class Type { kReal, kWhole, kBool, kVector, kLink, kOther };
+  LONG id = 0;
+  std::string name;  // the description's or dialog's label ("" when it has none)
+  Type type = Type::kOther;
+  Range range;       // numbers; a vector's components
+  std::string what;  // kOther: what it holds, for the message that refuses it
+};
+
+// What the wanted value of a parameter is, with its range: "a whole number, 1 or more", "x,y,z".
+std::string WantedText(const ParamInfo& p);
+
+struct ParamTable {
+  std::string owner;                // "plug-in 1011220", for "<owner> has no <noun> <id>"
+  std::string noun = "parameter";
+  LONG plugin = 0;                  // the node's plug-in id (0: a dialog)
+  std::vector<ParamInfo> params;    // in the description's or layout's order
+  const ParamInfo* Find(LONG id) const;
+};
+
+// The parameters of node's description as the attribute manager shows it (GetNodeDescription);
+// the owner is "plug-in <pluginId>". False after printing why it could not be read.
+bool DescribedParameters(BaseList2D* node, LONG pluginId, ParamTable* out);
+// The settings of an open dialog: its number fields (whole or real, with their ranges), combo
+// boxes (their choices) and checkboxes (0 or 1, named by their text).
+ParamTable DialogParameters(const GeDialog& dlg, const std::string& owner, const std::string& noun);
 
 // A value that asks for a new shader to link: a plug-in shader of `type`, or the host's image
 // shader over `file`.
@@ -34,8 +60,52 @@ struct ShaderLinkValue {
   LONG type = 0;
   std::string file;
 };
-// Reads s's value as a shader link (kind kNone for any other value). False when it starts as one
-// but "shader:" is not followed by a whole number or "image:" by a file name.
-bool ParseShaderLinkValue(const IdSetting& s, ShaderLinkValue* out);
+// Reads text as a shader link (kind kNone for any other value). False when it starts as one but
+// "shader:" is not followed by a whole number or "image:" by a file name.
+bool ParseShaderLinkValue(const std::string& text, ShaderLinkValue* out);
+
+// A setting checked against its parameter: the value to set, or the shader to link.
+struct ParamValue {
+  LONG id = 0;
+  GeData value;
+  ShaderLinkValue link;  // kind kNone unless a link parameter
+  std::string token;     // the argument as typed
+};
+
+// Checks the parameter settings among `settings` (those with an id; the command's own are left
+// to the command) against table for the node of plug-in `pluginId`: links are taken only when
+// `links` is set. False after printing one line, "bad setting "<token>": <why>": the parameter is
+// unknown ("plug-in 1011220 has no parameter 99999"), the value has another type ("parameter
+// 10000 wants a whole number, 1 or more") or lies outside the range ("out of range (0..32)").
+bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
+                   std::vector<ParamValue>* out);
+// CheckSettings against node's description (DescribedParameters), read only when a setting sets
+// a parameter. The exit code: 0, 1 when the description cannot be read, 2 for a bad setting.
+int CheckNodeSettings(BaseList2D* node, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
+                      std::vector<ParamValue>* out);
+// Sets the checked values on node with SetParameter (links are the caller's: they make nodes).
+void SetValues(BaseList2D* node, const std::vector<ParamValue>& values);
+
+// For help: the plug-in id that help's arguments start with; false (nothing printed) when they
+// name none.
+bool HelpPluginId(const std::vector<std::string>& extra, LONG* id);
+// For help: the parameters of a node of type Node (BaseObject, BaseShader, BaseMaterial,
+// BaseVideoPost) of plug-in `id`, its plug-in loaded; false after printing "plug-in <id> is not a
+// registered <kind>" or why its description could not be read.
+template <class Node>
+bool DescribeNode(LONG id, const char* kind, ParamTable* out) {
+  Node* node = Node::Alloc(id);
+  if (!node) {
+    std::fprintf(stderr, "plug-in %d is not a registered %s\n", id, kind);
+    return false;
+  }
+  const bool described = DescribedParameters(node, id, out);
+  Node::Free(node);
+  return described;
+}
+
+// Help's lines for the parameters, with the keys that name some of them: "  strength, 1000
+// (Strength): a number, 0 or more".
+std::string ParamHelp(const ParamTable& table, const std::vector<SettingSpec>& keys, bool links);
 
 }  // namespace plughost

@@ -78,42 +78,25 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     if (cylinder) {
       cylinder->GetParameter(DescID(PRIM_CYLINDER_RADIUS), radius, 0);
       cylinder->GetParameter(DescID(PRIM_CYLINDER_HEIGHT), height, 0);
-      std::printf("dragged the box corner by (%g, %g) pixels: cylinder radius %g, height %g\n", double(dx),
-                  double(dy), radius.GetLReal(), height.GetLReal());
+      Report("dragged the box corner by (%g, %g) pixels: cylinder radius %g, height %g", double(dx), double(dy),
+             radius.GetLReal(), height.GetLReal());
     }
-    std::printf("wrote %s and %s\n", before.c_str(), after.c_str());
+    Report("wrote %s and %s", before.c_str(), after.c_str());
   }
   hostctl::DeactivateTool();
   return rc;
 }
 
-int Kelvane(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.empty()) {
-    std::fprintf(stderr, "kelvane needs an output folder\n");
-    return 2;
-  }
-  std::string plugins = ctx.defaultPluginDir;
-  Real dx = 60, dy = -40;
-  LONG steps = 3;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--plugins" && hasValue) plugins = args[++i];
-    // sscanf reads "nan" and "inf" as numbers; a drag without a finite size is no drag.
-    else if (a == "--drag" && hasValue && std::sscanf(args[i + 1].c_str(), "%f,%f", &dx, &dy) == 2 &&
-             std::isfinite(dx) && std::isfinite(dy))
-      ++i;
-    else if (a == "--steps" && hasValue && ParseLongArg(args[i + 1], &steps) && steps >= 1 && steps <= 1000)
-      ++i;
-    else {
-      std::fprintf(stderr, "kelvane: unknown or incomplete option %s\n", Clip(a).c_str());
-      return 2;
-    }
-  }
-  if (!MakeOutputFolder(args[0])) return 1;
-  const std::filesystem::path dir(args[0]);
-  return RunDrag((dir / "kelvane_before.png").string(), (dir / "kelvane_after.png").string(), plugins, dx, dy,
-                 steps);
+int Kelvane(const Args& args, const Context& ctx) {
+  const ArgValue* drag = args.Option("--drag");
+  const Real dx = drag ? Real(drag->x) : 60, dy = drag ? Real(drag->y) : -40;
+  const ArgValue* steps = args.Option("--steps");
+  const std::string& outdir = args.positional[0].text;
+  if (!MakeOutputFolder(outdir)) return 1;
+  const std::filesystem::path dir(outdir);
+  const std::string before = (dir / "kelvane_before.png").string(), after = (dir / "kelvane_after.png").string();
+  if (!CheckOutput(before) || !CheckOutput(after)) return 1;
+  return RunDrag(before, after, args.Text("--plugins", ctx.defaultPluginDir), dx, dy, steps ? steps->Whole() : 3);
 }
 
 int KelvaneSample(const std::string& outdir, const Context& ctx) {
@@ -125,9 +108,15 @@ int KelvaneSample(const std::string& outdir, const Context& ctx) {
 }  // namespace
 
 extern const Command kKelvaneCommand = {
-    "kelvane", "<outdir> [--drag dx,dy] [--steps n] [--plugins folder]",
-    "drag a corner of the box manipulator tool's box (Scale) over a polygon cube and a parametric "
-    "cylinder in a front view, in n equal steps, and save kelvane_before.png and kelvane_after.png",
-    Kelvane, KelvaneSample, "kelvane"};
+    "kelvane",
+    "drag a corner of the box manipulator tool's box (Scale) over a polygon cube and a parametric cylinder in a "
+    "front view, in n equal steps, and save kelvane_before.png and kelvane_after.png into the folder",
+    {Arg("outdir", ArgKind::kFolder, "the folder for the two images")},
+    {Arg("--drag", ArgKind::kPair, "how far the corner is dragged, in pixels (default 60,-40)"),
+     Arg("--steps", ArgKind::kWhole, "the drag's equal steps (default 3)").Within(1, 1000),
+     Arg("--plugins", ArgKind::kFolder, "load the plug-in from this folder (default: the build's)")},
+    {},
+    Kelvane,
+    {{"kelvane", {"kelvane"}, KelvaneSample}}};
 
 }  // namespace plughost

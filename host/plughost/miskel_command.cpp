@@ -180,54 +180,41 @@ int RunWeld(const WeldJob& job) {
   }
   if (rc == 0 && !job.pngDir.empty() && !SaveViewPng(bd, (dir / "miskel_after.png").string())) rc = 1;
   if (rc == 0 && !WriteMesh(op, job.out)) rc = 1;
-  if (rc == 0)
-    std::printf("welded point %d onto %d: %d points, %d polygons; wrote %s\n", job.from, job.to, op->GetPointCount(),
-                op->GetPolygonCount(), job.out.c_str());
+  if (rc == 0) {
+    Report("welded point %d onto %d: %d points, %d polygons; wrote %s", job.from, job.to, op->GetPointCount(),
+           op->GetPolygonCount(), job.out.c_str());
+    if (!job.pngDir.empty())
+      Report("wrote %s and %s", (dir / job.hoverPng).c_str(), (dir / "miskel_after.png").c_str());
+  }
   hostctl::DeactivateTool();
   return rc;
 }
 
-int Miskel(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() < 4) {
-    std::fprintf(stderr, "miskel needs <in.obj> <out.obj> <from> <to>\n");
-    return 2;
-  }
+int Miskel(const Args& args, const Context& ctx) {
   WeldJob job;
-  job.in = args[0];
-  job.out = args[1];
+  job.in = args.positional[0].text;
+  job.out = args.positional[1].text;
+  job.from = args.positional[2].Whole();
+  job.to = args.positional[3].Whole();
   job.plugins = ctx.defaultPluginDir;
-  for (int k = 0; k < 2; ++k) {
-    LONG& index = k == 0 ? job.from : job.to;
-    if (!ParseLongArg(args[size_t(2 + k)], &index) || index < 0) {
-      std::fprintf(stderr, "miskel: %s is no point index\n", Quote(args[size_t(2 + k)]).c_str());
-      return 2;
-    }
+  job.ctrl = args.Has("--ctrl");
+  job.camera = args.Text("--camera", job.camera);
+  job.pngDir = args.Text("--png", "");
+  if (const ArgValue* size = args.Option("--size")) {
+    job.width = size->Whole();
+    job.height = LONG(size->y);
   }
   if (job.from == job.to) {
     std::fprintf(stderr, "miskel: a point cannot be welded onto itself\n");
     return 2;
   }
-  for (size_t i = 4; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--ctrl") {
-      job.ctrl = true;
-    } else if (a == "--camera" && hasValue) {
-      job.camera = args[++i];
-      if (job.camera != "front" && job.camera != "top" && job.camera != "right") {
-        std::fprintf(stderr, "miskel: unknown camera %s (front, top, right)\n", Quote(job.camera).c_str());
-        return 2;
-      }
-    } else if (a == "--png" && hasValue) {
-      job.pngDir = args[++i];
-    } else if (a == "--size" && hasValue) {
-      if (!ParseViewSize("miskel", args[++i], &job.width, &job.height)) return 2;
-    } else {
-      std::fprintf(stderr, "miskel: unknown or incomplete option %s\n", Clip(a).c_str());
-      return 2;
-    }
+  if (!CheckOutput(job.out)) return 1;
+  if (!job.pngDir.empty()) {
+    const std::filesystem::path dir(job.pngDir);
+    if (!MakeOutputFolder(job.pngDir) || !CheckOutput((dir / job.hoverPng).string()) ||
+        !CheckOutput((dir / "miskel_after.png").string()))
+      return 1;
   }
-  if (!job.pngDir.empty() && !MakeOutputFolder(job.pngDir)) return 1;
   return RunWeld(job);
 }
 
@@ -247,11 +234,19 @@ int MiskelSample(const std::string& outdir, const Context& ctx) {
 }  // namespace
 
 extern const Command kMiskelCommand = {
-    "miskel", "<in.obj> <out.obj> <from> <to> [--ctrl] [--camera front|top|right] [--size WxH] [--png dir]",
-    "weld point <from> of the mesh onto point <to> with the point-welding tool: the cursor over <from> "
-    "and a drag onto <to> in a parallel view fitted to the mesh (640x480 unless --size says otherwise), "
-    "zoomed in on the two points until each is the one picked at its pixel (Ctrl on the last step moves "
-    "the survivor halfway); with --png, save miskel_hover.png and miskel_after.png into dir",
-    Miskel, MiskelSample, "miskel"};
+    "miskel",
+    "weld point <from> of the mesh onto point <to> with the point-welding tool: the cursor over <from> and a drag "
+    "onto <to> in a parallel view fitted to the mesh and zoomed in on the two points until each is the one picked "
+    "at its pixel (Ctrl on the last step moves the survivor halfway)",
+    {Arg("in.obj", ArgKind::kFile, "the mesh"), Arg("out.obj", ArgKind::kFile, "where the result goes"),
+     Arg("from", ArgKind::kWhole, "the point that goes").Within(0, HUGE_VAL),
+     Arg("to", ArgKind::kWhole, "the point it is welded onto").Within(0, HUGE_VAL)},
+    {Arg("--ctrl", ArgKind::kFlag, "hold Ctrl on the last step"),
+     Arg("--camera", ArgKind::kChoice, "the parallel view (default front)").Choices("front|top|right"),
+     Arg("--size", ArgKind::kSize, "the view's size in pixels (default 640x480)").Within(1, 8192),
+     Arg("--png", ArgKind::kFolder, "save miskel_hover.png and miskel_after.png into this folder")},
+    {},
+    Miskel,
+    {{"miskel", {"miskel"}, MiskelSample}}};
 
 }  // namespace plughost

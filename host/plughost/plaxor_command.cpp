@@ -16,22 +16,27 @@
 namespace plughost {
 namespace {
 
-const std::vector<SettingDef> kSettings = {
-    {"mode", UVMAP_MAPMODE, SettingType::kName, {}, {{"frames", UVMAP_MAP_FRAMES}, {"points", UVMAP_MAP_FRAMESANDPOINTS}}},
-    {"width", AGEN_WIDTH, SettingType::kReal, {}, {}},
-    {"height", AGEN_HEIGHT, SettingType::kReal, {}, {}},
-    {"fit", AGEN_FITMODE, SettingType::kLong, {1, 3, {}}, {}},
-    {"negate", UVMAP_NEGATEHEIGHT, SettingType::kBool, {}, {}},
-    {"heightfactor", UVMAP_HEIGHTFACTOR, SettingType::kReal, {}, {}},
-    {"pervertex", UVMAP_VERTEXSCALE, SettingType::kBool, {}, {}},
-    {"tile", AGEN_TILE, SettingType::kBool, {}, {}},
-    {"mirror", AGEN_MIRROR, SettingType::kBool, {}, {}},
+// The generator's parameters by name (their ids are accepted as well); at= places the object.
+const std::vector<SettingSpec> kSettings = {
+    Key("at", 0, "x,y,z", "where the object sits in the layout plane (default the origin)", ArgKind::kVector),
+    PhongKey(),
+    Key("mode", UVMAP_MAPMODE, "frames|points", "map the objects' frames, or their points too")
+        .Names({{"frames", UVMAP_MAP_FRAMES}, {"points", UVMAP_MAP_FRAMESANDPOINTS}}),
+    Key("width", AGEN_WIDTH, "r", "the layout region's width"),
+    Key("height", AGEN_HEIGHT, "r", "the layout region's height"),
+    Key("fit", AGEN_FITMODE, "1|2|3", "how the region fits the UV square"),
+    Key("negate", UVMAP_NEGATEHEIGHT, "0|1", "lift the points the other way"),
+    Key("heightfactor", UVMAP_HEIGHTFACTOR, "r", "how far heights above the layout plane reach"),
+    Key("pervertex", UVMAP_VERTEXSCALE, "0|1", "scale per vertex"),
+    Key("tile", AGEN_TILE, "0|1", "tile the region"),
+    Key("mirror", AGEN_MIRROR, "0|1", "mirror the tiles"),
 };
 
 struct Job {
   Vector at;  // where the object sits in the layout plane (the generator's frame)
-  std::vector<Setting> settings;
-  bool phong = false;  // give the surface a phong tag (the sample's smooth cylinder)
+  std::vector<ParamValue> values;
+  PhongOption phong;   // the tag the surface read from OBJ gets
+  bool stats = false;  // report what the second evaluation rebuilt
 };
 
 PlaxorCounters CountersOf(BaseObject* gen) {
@@ -57,10 +62,7 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
     return 1;
   }
   doc->InsertObject(gen, nullptr, nullptr);
-  if (job.phong && !surface->MakeTag(Tphong)) {
-    std::fprintf(stderr, "out of memory\n");
-    return 1;
-  }
+  if (!AddPhongTag(surface.get(), job.phong)) return 1;
   PolygonObject* s = surface.release();
   PolygonObject* o = object.release();
   doc->InsertObject(s, gen, nullptr);
@@ -68,16 +70,16 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
   o->SetMl(MatrixMove(job.at));
   // Width and height are taken as given, not kept in the generator's ratio.
   gen->SetParameter(DescID(AGEN_KEEPRATIO), GeData(FALSE), 0);
-  for (const Setting& st : job.settings) {
-    if (!gen->SetParameter(DescID(st.def->id), st.value, 0)) {
-      std::fprintf(stderr, "the generator refused %s\n", Quote(st.token).c_str());
+  for (const ParamValue& v : job.values) {
+    if (!gen->SetParameter(DescID(v.id), v.value, 0)) {
+      std::fprintf(stderr, "the generator refused %s\n", Quote(v.token).c_str());
       return 1;
     }
   }
-  const EvalResult first = Evaluate(doc.Get());
+  const EvalResult first = Evaluate(doc.Get(), "the UV-space generator");
   if (first != EvalResult::kDone) return first == EvalResult::kInterrupted ? kInterruptedExit : 1;
   const PlaxorCounters before = CountersOf(gen);
-  const EvalResult second = Evaluate(doc.Get());
+  const EvalResult second = Evaluate(doc.Get(), "the UV-space generator, again");
   if (second != EvalResult::kDone) return second == EvalResult::kInterrupted ? kInterruptedExit : 1;
   const PlaxorCounters after = CountersOf(gen);
   const hostctl::EvalStats stats = hostctl::LastEvalStats(doc.Get());
@@ -107,47 +109,43 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
   }
   copy->SetMl(Matrix());
   if (!WriteMesh(copy.get(), out)) return 1;
-  std::printf("%d of %d points mapped; wrote %s\n", int(moved), int(n), out.c_str());
-  std::printf("second evaluation: %d cache rebuilds, %d results built, %d mapper inits, %d records mapped; "
-              "%d generator calls, %d caches replaced\n",
-              int(after.cacheRebuilds - before.cacheRebuilds), int(after.resultsBuilt - before.resultsBuilt),
-              int(after.mapperInits - before.mapperInits), int(after.recordsMapped - before.recordsMapped),
-              int(stats.generated), int(stats.replaced));
+  Report("%d of %d points mapped; wrote %s", int(moved), int(n), out.c_str());
+  if (job.stats)
+    Report("second evaluation: %d cache rebuilds, %d results built, %d mapper inits, %d records mapped; "
+           "%d generator calls, %d caches replaced",
+           int(after.cacheRebuilds - before.cacheRebuilds), int(after.resultsBuilt - before.resultsBuilt),
+           int(after.mapperInits - before.mapperInits), int(after.recordsMapped - before.recordsMapped),
+           int(stats.generated), int(stats.replaced));
   return 0;
 }
 
-int Plaxor(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() < 3) {
-    std::fprintf(stderr, "plaxor takes <surface.obj> <object.obj> <out.obj> [at=x,y,z] [settings]\n");
-    return 2;
-  }
-  Job job;
-  std::vector<std::string> rest;
-  for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i].compare(0, 3, "at=") != 0) {
-      rest.push_back(args[i]);
-    } else if (!ParseVectorArg(args[i].substr(3), &job.at)) {
-      std::fprintf(stderr, "bad setting %s: not x,y,z\n", Quote(args[i]).c_str());
-      return 2;
-    }
-  }
-  if (!ParseSettings(rest, 0, kSettings, &job.settings)) return 2;
+// The generator's description holds the limits (width and height at least 0.001, the height
+// factor at least 0): checked on a generator of its own before any file is read. Loads the
+// plug-in; the exit code.
+int CheckGeneratorSettings(const std::vector<SettingArg>& settings, const Context& ctx, Job* job) {
   if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
-  // The generator's description holds the limits (width and height at least 0.001, the height
-  // factor at least 0): checked on a generator of its own before any file is read.
   BaseObject* probe = BaseObject::Alloc(ID_AGENERATOR);
   if (!probe) {
     std::fprintf(stderr, "out of memory\n");
     return 1;
   }
-  const int ranges = CheckDescriptionRanges(probe, job.settings);
+  const int rc = CheckNodeSettings(probe, ID_AGENERATOR, settings, false, &job->values);
   BaseObject::Free(probe);
-  if (ranges != 0) return ranges;
-  MeshPtr surface = ReadMesh(args[0]);
+  return rc;
+}
+
+int Plaxor(const Args& args, const Context& ctx) {
+  Job job;
+  if (const SettingArg* at = args.Own("at")) job.at = at->read.AsVector();
+  job.stats = args.Has("--stats");
+  if (!PhongSetting(args, &job.phong)) return 2;
+  if (const int rc = CheckGeneratorSettings(args.SettingsOf(""), ctx, &job)) return rc;
+  if (!CheckOutput(args.positional[2].text)) return 1;
+  MeshPtr surface = ReadMesh(args.positional[0].text);
   if (!surface) return 1;
-  MeshPtr object = ReadMesh(args[1]);
+  MeshPtr object = ReadMesh(args.positional[1].text);
   if (!object) return 1;
-  return MapAndWrite(std::move(surface), args[0], std::move(object), job, args[2]);
+  return MapAndWrite(std::move(surface), args.positional[0].text, std::move(object), job, args.positional[2].text);
 }
 
 // A grid of n x m quads in the x-y plane, w x h centred on the origin.
@@ -212,7 +210,12 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
   const std::string mappedOut = (dir / "plaxor_mapped.obj").string();
   Job job;
   job.at = Vector(0, 0, -5);
-  job.phong = true;
+  // The built-in surface keeps its own tag, the host's default one.
+  job.phong.on = false;
+  if (!surface->MakeTag(Tphong)) {
+    std::fprintf(stderr, "out of memory\n");
+    return 1;
+  }
   if (!WriteMesh(surface.get(), surfaceOut)) return 1;
   // The input as it lies in the layout plane.
   MeshPtr placed(static_cast<PolygonObject*>(grid->GetClone(0)));
@@ -220,20 +223,27 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
   for (LONG i = 0; i < placed->GetPointCount(); ++i) placed->GetPointW()[i] += job.at;
   if (!WriteMesh(placed.get(), inputOut)) return 1;
   if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
-  const int rc = MapAndWrite(std::move(surface), surfaceOut, std::move(grid), job, mappedOut);
-  if (rc == 0) std::printf("UV-mapping sample: %s, %s, %s\n", surfaceOut.c_str(), inputOut.c_str(), mappedOut.c_str());
-  return rc;
+  Report("wrote %s and %s", surfaceOut.c_str(), inputOut.c_str());
+  return MapAndWrite(std::move(surface), surfaceOut, std::move(grid), job, mappedOut);
+}
+
+bool DescribeGenerator(const std::vector<std::string>&, const Context& ctx, ParamTable* out) {
+  return LoadDeliverable(ctx.defaultPluginDir, "plaxor") && DescribeNode<BaseObject>(ID_AGENERATOR, "object", out);
 }
 
 }  // namespace
 
 extern const Command kPlaxorCommand = {
     "plaxor",
-    "<surface.obj> <object.obj> <out.obj> [at=x,y,z] [mode=frames|points] [width=r] [height=r] [fit=1|2|3] "
-    "[negate=0|1] [heightfactor=r] [pervertex=0|1] [tile=0|1] [mirror=0|1]",
-    "lay the object (placed at `at` in the layout plane) out in the UV space of the surface with the plaxor "
-    "plug-in's UV-space generator, evaluate twice and write the mapped object in the generator's frame; prints "
-    "how many points moved and what the second evaluation rebuilt",
-    Plaxor, PlaxorSample, "plaxor"};
+    "lay the object (placed at `at` in the layout plane) out in the UV space of the surface (given a phong tag) with "
+    "the plaxor plug-in's UV-space generator, evaluate twice and write the mapped object in the generator's frame; "
+    "reports how many points were mapped",
+    {Arg("surface.obj", ArgKind::kFile, "the surface, with vt UVs"),
+     Arg("object.obj", ArgKind::kFile, "the object to lay out"), Arg("out.obj", ArgKind::kFile, "where the result goes")},
+    {Arg("--stats", ArgKind::kFlag, "also report what the second evaluation rebuilt")},
+    {kSettings, false, false},
+    Plaxor,
+    {{"plaxor", {"plaxor"}, PlaxorSample}},
+    DescribeGenerator};
 
 }  // namespace plughost

@@ -18,13 +18,14 @@
 namespace plughost {
 namespace {
 
-bool LoadAllPlugins(const Context& ctx) {
-  if (!std::filesystem::is_directory(ctx.defaultPluginDir)) {
-    std::fprintf(stderr, "no plug-ins folder %s\n", ctx.defaultPluginDir.c_str());
-    return false;
+// Why an image does not read, in words.
+const char* ImageError(LONG code) {
+  switch (code) {
+    case IMAGE_NOTEXISTING: return "no such file";
+    case IMAGE_WRONGTYPE: return "not a PNG or TIFF image";
+    case IMAGE_NOMEM: return "out of memory";
+    default: return "damaged or unreadable";
   }
-  hostctl::LoadPluginsIn(ctx.defaultPluginDir);
-  return true;
 }
 
 // The PNG's pixels as floats in [0, 1], times gain. False after printing why.
@@ -34,9 +35,12 @@ bool ReadImage(const std::string& path, Real gain, hostctl::RenderedImage* image
     std::fprintf(stderr, "out of memory\n");
     return false;
   }
-  const LONG r = bm->Init(Filename(String(path)));
-  if (r != IMAGE_OK) {
-    std::fprintf(stderr, "%s: cannot be read as an image (%d)\n", path.c_str(), r);
+  std::string reason;
+  LONG r = IMAGE_OK;
+  if (!QuietHost([&] { return (r = bm->Init(Filename(String(path)))) == IMAGE_OK; }, &reason)) {
+    // The host names a file that is no regular file or too large itself.
+    std::fprintf(stderr, "%s: cannot be read as an image (%s)\n", path.c_str(),
+                 reason.empty() ? ImageError(r) : Utf8(reason).c_str());
     BaseBitmap::Free(bm);
     return false;
   }
@@ -53,35 +57,16 @@ bool ReadImage(const std::string& path, Real gain, hostctl::RenderedImage* image
   return true;
 }
 
-int Post(const std::vector<std::string>& args, const Context& ctx) {
-  LONG id = 0;
-  if (args.size() < 3 || !ParseLongArg(args[0], &id)) {
-    std::fprintf(stderr, "post takes <plug-in id> <in.png> <out.png> [gain=r] [<id>=<value>]...\n");
-    return 2;
-  }
-  Real gain = 1.0f;
+int Post(const Args& args, const Context& ctx) {
+  const SettingArg* gain = args.Own("gain");
+  if (!LoadPluginFolder(ctx.defaultPluginDir)) return 1;
   PostEffect effect;
-  effect.id = id;
-  for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i].rfind("gain=", 0) == 0) {
-      if (!ParseRealArg(args[i].substr(5), &gain)) {
-        std::fprintf(stderr, "bad setting %s: gain must be a number\n", Quote(args[i]).c_str());
-        return 2;
-      }
-      continue;
-    }
-    IdSetting s;
-    if (!ParseIdSetting(args[i], &s)) {
-      std::fprintf(stderr, "bad setting %s: expected gain=<r> or <parameter id>=<value>\n", Quote(args[i]).c_str());
-      return 2;
-    }
-    effect.settings.push_back(s);
-  }
+  if (const int rc = effect.Prepare(args.positional[0].Whole(), args.SettingsOf(""))) return rc;
+  if (!CheckOutput(args.positional[2].text)) return 1;
   hostctl::RenderedImage image;
-  if (!LoadAllPlugins(ctx) || !ReadImage(args[1], gain, &image)) return 1;
-  const int rc = ApplyPostEffect(effect, image);
-  if (rc != 0) return rc;
-  return SaveImage(image, args[2]);
+  if (!ReadImage(args.positional[1].text, gain ? Real(gain->read.x) : 1.0f, &image)) return 1;
+  if (const int rc = effect.Apply(image)) return rc;
+  return SaveImage(image, args.positional[2].text);
 }
 
 // A high-dynamic-range ramp: values from 0.01 to 100 (logarithmically) from left to right, the
@@ -99,23 +84,36 @@ hostctl::RenderedImage HdrRamp(LONG w, LONG h) {
   return image;
 }
 
-// The tone-mapping effect with its defaults over the HDR ramp (quenby_ramp.png); skipped when
-// the deliverable is not built.
+// The tone-mapping effect with its defaults over the HDR ramp (quenby_ramp.png).
 int PostSample(const std::string& outdir, const Context& ctx) {
   if (!LoadDeliverable(ctx.defaultPluginDir, "quenby")) return 1;
   hostctl::RenderedImage image = HdrRamp(512, 128);
   PostEffect effect;
-  effect.id = ID_QUENBY;
-  const int rc = ApplyPostEffect(effect, image);
-  return rc != 0 ? rc : SaveImage(image, (std::filesystem::path(outdir) / "quenby_ramp.png").string());
+  if (const int rc = effect.Prepare(ID_QUENBY, {})) return rc;
+  if (const int rc = effect.Apply(image)) return rc;
+  return SaveImage(image, (std::filesystem::path(outdir) / "quenby_ramp.png").string());
+}
+
+bool DescribeEffect(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
+  LONG id = 0;
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
+         DescribeNode<BaseVideoPost>(id, "video post", out);
 }
 
 }  // namespace
 
 extern const Command kPostCommand = {
-    "post", "<plug-in id> <in.png> <out.png> [gain=r] [<id>=<value>]...",
-    "run a video-post effect over a PNG image (read as floats in [0, 1], times gain) with its "
-    "parameters set, and write the result as PNG",
-    Post, PostSample, "quenby"};
+    "post",
+    "run a video-post effect over a PNG image (read as floats in [0, 1], times gain) with its parameters set, and "
+    "write the result as PNG",
+    {Arg("plug-in id", ArgKind::kWhole, "the video-post effect"), Arg("in.png", ArgKind::kFile, "the image (PNG or TIFF)"),
+     Arg("out.png", ArgKind::kFile, "where the result goes")},
+    {},
+    {{Key("gain", 0, "r", "the factor the image's values in [0, 1] are multiplied by (default 1)", ArgKind::kNumber)},
+     true,
+     false},
+    Post,
+    {{"quenby", {"quenby"}, PostSample}},
+    DescribeEffect};
 
 }  // namespace plughost

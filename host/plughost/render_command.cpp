@@ -18,25 +18,15 @@
 namespace plughost {
 namespace {
 
-bool LoadDefaultPlugins(const Context& ctx) {
-  if (!std::filesystem::is_directory(ctx.defaultPluginDir)) return false;
-  hostctl::LoadPluginsIn(ctx.defaultPluginDir);
-  return true;
-}
-
-// A shader setting with its value read as a shader link when the command line was read.
-struct ShaderSetting {
-  IdSetting setting;
-  ShaderLinkValue link;  // kind kNone: a number or vector
-};
-
-// Applies one setting to sh, which lies in a document: a number or vector sets the parameter, a
-// shader link makes the new shader, lets sh own it and links it under the id. The exit code: 0, 1
-// (a linked shader that cannot be made), 2 (a value that is no number or vector).
-int ApplySetting(BaseShader* sh, const ShaderSetting& ss) {
-  const IdSetting& s = ss.setting;
-  const ShaderLinkValue& link = ss.link;
-  if (link.kind == ShaderLinkValue::kNone) return SetIdSetting(sh, s) ? 0 : 2;
+// Applies one checked setting to sh, which lies in a document: a number or vector sets the
+// parameter, a shader link makes the new shader, lets sh own it and links it under the id. The
+// exit code: 0, or 1 (a linked shader that cannot be made).
+int ApplySetting(BaseShader* sh, const ParamValue& v) {
+  const ShaderLinkValue& link = v.link;
+  if (link.kind == ShaderLinkValue::kNone) {
+    sh->SetParameter(DescID(v.id), v.value, 0);
+    return 0;
+  }
   BaseShader* sub = BaseShader::Alloc(link.kind == ShaderLinkValue::kShader ? link.type : Xbitmap);
   if (!sub) {
     if (link.kind == ShaderLinkValue::kShader)
@@ -52,15 +42,38 @@ int ApplySetting(BaseShader* sh, const ShaderSetting& ss) {
     std::fprintf(stderr, "out of memory\n");
     return 1;
   }
-  sh->SetParameter(DescID(s.id), GeData(static_cast<BaseList2D*>(sub)), 0);
+  sh->SetParameter(DescID(v.id), GeData(static_cast<BaseList2D*>(sub)), 0);
   return 0;
 }
 
-// Renders shader `id` with its settings into file, through the video-post effect when one is
-// given; prints what it wrote. The shader lives in a document of its own, where its links
+// Why a render did not start, in words: the linked image that does not read, by its path.
+void ExplainRenderFailure(LONG id, LONG result, const std::vector<ParamValue>& values) {
+  if (result == INITRENDERRESULT_OUTOFMEMORY) {
+    std::fprintf(stderr, "out of memory\n");
+    return;
+  }
+  if (result == INITRENDERRESULT_ASSETMISSING) {
+    for (const ParamValue& v : values) {
+      if (v.link.kind != ShaderLinkValue::kImage) continue;
+      BaseBitmap* bm = BaseBitmap::Alloc();
+      const bool reads = bm && QuietHost([&] { return bm->Init(Filename(String(v.link.file))) == IMAGE_OK; }, nullptr);
+      BaseBitmap::Free(bm);
+      if (reads) continue;
+      std::fprintf(stderr, "shader %d did not start: the linked image %s is missing or does not read\n", id,
+                   v.link.file.c_str());
+      return;
+    }
+    std::fprintf(stderr, "shader %d did not start: something it links is missing\n", id);
+    return;
+  }
+  std::fprintf(stderr, "shader %d did not start its render\n", id);
+}
+
+// Renders shader `id` with its checked values into file, through the video-post effect when one
+// is given; reports what it wrote. The shader lives in a document of its own, where its links
 // resolve. Returns 0 or an exit code.
-int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<ShaderSetting>& settings,
-                 const std::string& file, const PostEffect* post = nullptr) {
+int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<ParamValue>& values, const std::string& file,
+                 PostEffect* post = nullptr) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BaseShader* sh = BaseShader::Alloc(id);
@@ -73,81 +86,47 @@ int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<ShaderSe
     std::fprintf(stderr, "out of memory\n");
     return 1;
   }
-  for (const ShaderSetting& s : settings)
-    if (const int rc = ApplySetting(sh, s)) return rc;
+  for (const ParamValue& v : values)
+    if (const int rc = ApplySetting(sh, v)) return rc;
   setup.doc = doc.Get();
   hostctl::RenderedImage image;
   const LONG r = hostctl::RenderShader(sh, setup, image);
   if (r != INITRENDERRESULT_OK) {
-    std::fprintf(stderr, "shader %d: InitRender failed (%d)%s\n", id, r,
-                 r == INITRENDERRESULT_ASSETMISSING ? ": a linked image is missing or does not read" : "");
+    ExplainRenderFailure(id, r, values);
     return 1;
   }
   if (post) {
-    const int rc = ApplyPostEffect(*post, image);
-    if (rc != 0) return rc;
+    if (const int rc = post->Apply(image)) return rc;
   }
   return SaveImage(image, file);
 }
 
-constexpr char kRenderUsage[] =
-    "render takes <plug-in id> <out.png> [uvw|plane] [width height] [<id>=<value>]... "
-    "[--post <plug-in id> [<id>=<value>]...]\n";
-
-int RenderCommand(const std::vector<std::string>& given, const Context& ctx) {
-  std::vector<std::string> rest = given;
-  PostEffect post;
-  bool withPost = false;
-  if (const int rc = TakePostOption(&rest, &post, &withPost)) return rc;
-  std::vector<std::string> args;
-  std::vector<ShaderSetting> settings;
-  for (const std::string& a : rest) {
-    if (a.find('=') == std::string::npos) {
-      args.push_back(a);
-      continue;
-    }
-    IdSetting s;
-    ShaderLinkValue link;
-    if (!ParseIdSetting(a, &s)) {
-      std::fprintf(stderr, "bad setting %s: expected <parameter id>=<value>\n", Quote(a).c_str());
-      return 2;
-    }
-    if (!ParseShaderLinkValue(s, &link)) {
-      std::fprintf(stderr, "bad setting %s: expected shader:<plug-in id> or image:<file>\n", Quote(a).c_str());
-      return 2;
-    }
-    settings.push_back({s, link});
-  }
-  if (args.size() != 2 && args.size() != 3 && args.size() != 5) {
-    std::fputs(kRenderUsage, stderr);
-    return 2;
-  }
-  LONG id = 0;
-  if (!ParseLongArg(args[0], &id)) {
-    std::fprintf(stderr, "render: the plug-in id must be a number\n");
-    return 2;
-  }
-  const bool plane = args.size() >= 3 && args[2] == "plane";
-  if (args.size() >= 3 && !plane && args[2] != "uvw") {
-    std::fprintf(stderr, "render mode must be uvw or plane\n");
-    return 2;
-  }
-  LONG w = 256, h = 256;
-  if (args.size() == 5) {
-    if (!ParseLongArg(args[3], &w) || !ParseLongArg(args[4], &h) || w < 1 || h < 1 || w > 8192 ||
-        h > 8192) {
-      std::fprintf(stderr, "width and height must be 1 to 8192\n");
-      return 2;
-    }
-  }
-  if (!LoadDefaultPlugins(ctx)) {
-    std::fprintf(stderr, "no plug-ins folder %s\n", ctx.defaultPluginDir.c_str());
+int RenderCommand(const Args& args, const Context& ctx) {
+  const LONG id = args.positional[0].Whole();
+  const bool plane = args.positional.size() >= 3 && args.positional[2].text == "plane";
+  const LONG w = args.positional.size() >= 4 ? LONG(args.positional[3].x) : 256;
+  const LONG h = args.positional.size() >= 4 ? LONG(args.positional[3].y) : 256;
+  if (!LoadPluginFolder(ctx.defaultPluginDir)) return 1;
+  // The shader's description decides what each setting may be; a probe of its own is checked
+  // before anything is made or written.
+  BaseShader* probe = BaseShader::Alloc(id);
+  if (!probe) {
+    std::fprintf(stderr, "plug-in %d is not a registered shader\n", id);
     return 1;
   }
+  std::vector<ParamValue> values;
+  const int checked = CheckNodeSettings(probe, id, args.SettingsOf(""), true, &values);
+  BaseShader::Free(probe);
+  if (checked != 0) return checked;
+  PostEffect post;
+  if (const ArgValue* p = args.Option("--post")) {
+    if (const int rc = post.Prepare(p->Whole(), args.SettingsOf("--post"))) return rc;
+  }
+  if (!CheckOutput(args.positional[1].text)) return 1;
   hostctl::RenderSetup setup = plane ? hostctl::FloorScene(w, h) : hostctl::RenderSetup();
   setup.width = w;
   setup.height = h;
-  return RenderToFile(id, setup, settings, args[1], withPost ? &post : nullptr);
+  return RenderToFile(id, setup, values, args.positional[1].text, args.Has("--post") ? &post : nullptr);
 }
 
 // Draws an orange disc on transparent black (RGBA) into file, the thing pelmire's sample scatters.
@@ -163,51 +142,62 @@ bool WriteDisc(const std::string& file) {
       bm->SetAlpha(x, y, inside ? 255 : 0);
     }
   }
-  ok = ok && bm->Save(Filename(String(file))) == IMAGE_OK;
+  ok = ok && HostWrite([&] { return bm->Save(Filename(String(file))) == IMAGE_OK; }, file);
   BaseBitmap::Free(bm);
-  if (!ok) std::fprintf(stderr, "cannot write %s\n", file.c_str());
   return ok;
 }
 
-int RenderShaderSamples(const std::string& outdir, const Context& ctx) {
-  // disc: the sample scatters the disc it draws first, linked under that parameter id (0: none).
-  struct Sample { LONG id; const char* deliverable; const char* name; LONG disc; };
-  static const Sample kSamples[] = {{ID_GRADSHADER, "ombrel", "ombrel-gradshader", 0},
-                                    {ID_SOLIDSHADER, "ombrel", "ombrel-solidshader", 0},
-                                    {ID_PELMIRE, "pelmire", "pelmire-disc", PELMIRE_THING},
-                                    {ID_CORVELLE, "corvelle", "corvelle", 0}};
-  int rc = 0, rendered = 0;
-  for (const Sample& s : kSamples) {
-    // Other samples may have loaded modules already; load this one only when it is missing.
-    const std::string module = DeliverableModule(ctx.defaultPluginDir, s.deliverable);
-    if (!FindPluginRecord(s.id) && std::filesystem::exists(module)) hostctl::LoadPlugin(module);
-    if (!FindPluginRecord(s.id)) continue;  // that deliverable is not built
-    const std::string base = (std::filesystem::path(outdir) / s.name).string();
-    std::vector<ShaderSetting> settings;
-    if (s.disc != 0) {
-      const std::string disc = (std::filesystem::path(outdir) / "pelmire-thing.png").string();
-      if (!WriteDisc(disc)) {
-        rc |= 1;
-        continue;
-      }
-      settings.push_back({{s.disc, ""}, {ShaderLinkValue::kImage, 0, disc}});
-    }
-    rc |= RenderToFile(s.id, hostctl::RenderSetup(), settings, base + "-uvw.png");
-    rc |= RenderToFile(s.id, hostctl::FloorScene(480, 320), settings, base + "-plane.png");
-    ++rendered;
+// A shader sample: its defaults rendered as <name>-uvw.png and <name>-plane.png; pelmire's
+// scatters the disc it draws first, linked under its texture parameter.
+int ShaderSample(LONG id, const char* name, LONG disc, const std::string& outdir) {
+  const std::string base = (std::filesystem::path(outdir) / name).string();
+  std::vector<ParamValue> values;
+  if (disc != 0) {
+    const std::string file = (std::filesystem::path(outdir) / "pelmire-thing.png").string();
+    if (!WriteDisc(file)) return 1;
+    Report("wrote %s", file.c_str());
+    ParamValue v;
+    v.id = disc;
+    v.link.kind = ShaderLinkValue::kImage;
+    v.link.file = file;
+    values.push_back(v);
   }
-  if (rendered == 0) std::printf("No shader plug-ins built, no shader samples rendered.\n");
-  return rc;
+  if (const int rc = RenderToFile(id, hostctl::RenderSetup(), values, base + "-uvw.png")) return rc;
+  return RenderToFile(id, hostctl::FloorScene(480, 320), values, base + "-plane.png");
+}
+
+// Each sample loads its deliverable (others may have loaded it already).
+template <LONG kId, const char* kDeliverable, const char* kName, LONG kDisc>
+int Shader(const std::string& outdir, const Context& ctx) {
+  if (!LoadDeliverable(ctx.defaultPluginDir, kDeliverable)) return 1;
+  return ShaderSample(kId, kName, kDisc, outdir);
+}
+constexpr char kOmbrel[] = "ombrel", kPelmire[] = "pelmire", kCorvelle[] = "corvelle";
+constexpr char kGrad[] = "ombrel-gradshader", kSolid[] = "ombrel-solidshader", kDisc[] = "pelmire-disc";
+
+bool DescribeShader(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
+  LONG id = 0;
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) && DescribeNode<BaseShader>(id, "shader", out);
 }
 
 }  // namespace
 
 extern const Command kRenderCommand = {
     "render",
-    "<plug-in id> <out.png> [uvw|plane] [width height] [<id>=<n|x,y,z|shader:<plug-in id>|image:<file>>]... "
-    "[--post <plug-in id> [<id>=<value>]...]",
-    "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image; settings set "
-    "its parameters or link new shaders; through a video-post effect with --post",
-    RenderCommand, RenderShaderSamples};
+    "render a shader plug-in over a UVW square or a plane seen by a camera into a PNG image; settings set its "
+    "parameters or link new shaders (shader:<plug-in id>, image:<file>); through a video-post effect with --post",
+    {Arg("plug-in id", ArgKind::kWhole, "the shader"), Arg("out.png", ArgKind::kFile, "where the image goes"),
+     Arg("uvw|plane", ArgKind::kChoice, "the UVW square (default) or a floor seen by a camera")
+         .Choices("uvw|plane")
+         .Optional(),
+     Arg("width height", ArgKind::kSizePair, "the image size (default 256 256)").Within(1, 8192).Optional()},
+    {PostOption()},
+    {{}, true, true},
+    RenderCommand,
+    {{"ombrel-gradshader", {"ombrel"}, Shader<ID_GRADSHADER, kOmbrel, kGrad, 0>},
+     {"ombrel-solidshader", {"ombrel"}, Shader<ID_SOLIDSHADER, kOmbrel, kSolid, 0>},
+     {"pelmire-disc", {"pelmire"}, Shader<ID_PELMIRE, kPelmire, kDisc, PELMIRE_THING>},
+     {"corvelle", {"corvelle"}, Shader<ID_CORVELLE, kCorvelle, kCorvelle, 0>}},
+    DescribeShader};
 
 }  // namespace plughost

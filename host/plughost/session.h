@@ -1,10 +1,14 @@
-// What every plughost command does around its plug-in: load one deliverable, work in a document
-// that frees itself, read and write OBJ meshes, read `<key or id>=<value>` settings from a table,
-// make the output folder. Errors are printed here (to standard error); the callers only pick the
-// exit code: 2 for what the user typed, 1 for what went wrong while running.
+// What every plughost command does around its plug-in: run inside one CommandRun, which puts all
+// its outputs in place together or none and answers Ctrl-C, check its outputs before any work,
+// load one deliverable, work in a document that frees itself, read and write OBJ meshes, make the
+// output folder, report results and progress. Errors are printed here (to standard error); the
+// callers only pick the exit code: 2 for what the user typed, 1 for what went wrong while
+// running. Standard output holds only the commands' result lines (Report); the host console goes
+// to standard error.
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,15 +24,99 @@ bool ParseLongArg(const std::string& text, LONG* out);
 // becoming 0 (so "1e-50" is refused rather than read as 0). False with *why (when given) set to
 // "not a number" or "out of range".
 bool ParseRealArg(const std::string& text, Real* out, std::string* why = nullptr);
-
-// "WxH": a view's width and height in pixels, whole numbers from 1 to 8192. False after printing
-// "<command>: --size needs WxH, whole numbers from 1 to 8192, not "<text>"".
-bool ParseViewSize(const char* command, const std::string& text, LONG* width, LONG* height);
+// `count` such real numbers separated by `separator` ("x,y,z"), the whole text and nothing else.
+bool ParseRealList(const std::string& text, char separator, size_t count, Real* out);
+// "x,y,z" into a vector; false unless it is three such numbers.
+bool ParseVectorArg(const std::string& text, Vector* out);
 
 // A command-line token inside a message, cut to 40 characters and "..." so that a huge argument
 // does not make a huge line; Quote also puts it in double quotes.
 std::string Clip(const std::string& token);
 std::string Quote(const std::string& token);
+
+// --- Outputs and Ctrl-C --------------------------------------------------------------------
+
+// What every command runs inside (main.cpp makes one around it). While it lives:
+// - every file the command writes is held (hostctl::HoldFileWrites): completed in a temporary
+//   beside its target, which stays as it was until Finish;
+// - Ctrl-C (SIGINT) asks the host to stop (hostctl::RequestStop): reading, writing, rendering and
+//   evaluating break off at their next check; a second Ctrl-C removes every temporary and ends
+//   the process at once with exit code 130; SIGTERM and SIGHUP remove them and end it by the
+//   signal.
+// Test controls, from the environment: ORVEL_PLUGHOST_FAIL_WRITE=<n>:<bytes> makes the n-th file
+// the command writes, and every later one, fail with "No space left on device" once it holds
+// that many bytes (hostctl::FailFileWritesAfter); ORVEL_PLUGHOST_PAUSE_AT=<stage> stops the first
+// time the host reaches the stage (hostctl::SetStageObserver: read, write, evaluate, render),
+// prints "paused at <stage>" to standard error and goes on after a Ctrl-C;
+// ORVEL_PLUGHOST_STALL_AT=<stage> stops there too, prints "ignoring the stop at <stage>" after a
+// Ctrl-C and goes on never, as work that does not check would.
+class CommandRun {
+ public:
+  CommandRun();
+  ~CommandRun();
+  CommandRun(const CommandRun&) = delete;
+  CommandRun& operator=(const CommandRun&) = delete;
+  // The exit code of the process for the command's rc. After a Ctrl-C: 130, printing
+  // "interrupted", whatever rc was. rc 0 puts every held file in place (1 after printing why a
+  // rename failed); any other rc removes them, and the folders MakeOutputFolder made.
+  int Finish(int rc);
+};
+
+// True once Ctrl-C was pressed: a command stops and answers kInterruptedExit.
+bool Interrupted();
+// The exit code after a Ctrl-C; nothing is written then.
+constexpr int kInterruptedExit = 130;
+
+// Checks before any work that path can be written (hostctl::CheckWritable: a regular file the
+// user may write or nothing, in a folder that exists and takes new files); false after printing
+// "<path>: cannot be written (<reason>)" or "<path> is not a regular file".
+bool CheckOutput(const std::string& path);
+// Prints a reader's or writer's error to standard error, or nothing after a Ctrl-C (whatever
+// broke off then, the run ends with "interrupted").
+void PrintError(const std::string& error);
+
+// --- Reporting --------------------------------------------------------------------------------
+
+// Host text as UTF-8. The host's strings are 8-bit: a byte that does not begin a well-formed
+// UTF-8 sequence is read as Latin-1 (belmory's degree sign, 0xB0), well-formed UTF-8 (resource
+// strings) is kept as it is.
+std::string Utf8(const std::string& hostText);
+// One result line of a command (printf-style, without the newline) on standard output. While
+// `samples` gathers a sample's results they are collected instead (GatherReports).
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Collects the following Report lines into *lines; NULL prints them again.
+void GatherReports(std::vector<std::string>* lines);
+
+// The host console as plughost shows it: every line on standard error as "console: <line>",
+// in UTF-8, as it is printed.
+void ShowConsole();
+
+// Progress lines on standard error while a long step runs: each time the host asks the running
+// thread for a break (TestBreak), at most one line a second, "progress: <what>, <k>%, <s> s"
+// (the percentage when a plug-in set the status bar's). Shown when standard error is a terminal,
+// or always after ShowProgress(true) (--progress).
+void ShowProgress(bool always);
+class ProgressScope {
+ public:
+  explicit ProgressScope(const std::string& what);
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+};
+
+// Runs call with the host console held back from standard error; false when it answered false,
+// with *reason (when given) the last console line the host printed meanwhile ("" when none),
+// which is then not shown. The other lines are shown as usual.
+bool QuietHost(const std::function<bool()>& call, std::string* reason);
+// Runs write, which writes the file at path through the host; false after printing why it
+// failed in one line (PrintError): *error when write set it, else the host's own reason when it
+// gave one, else "cannot write <path>".
+bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error = nullptr);
+
+// The points of `after` whose place differs from the same point of `before` by more than 1e-6 of
+// the diagonal of before's bounding box: rounding (a turn by 0 degrees) is no move. Points beyond
+// before's count count as moved.
+LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG count);
 
 // --- Plug-ins and documents -----------------------------------------------------------------
 
@@ -37,6 +125,11 @@ std::string DeliverableModule(const std::string& pluginDir, const std::string& d
 // Loads that module unless it is loaded already. Prints "the <deliverable> plug-in did not load
 // (<path>)" on failure.
 bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable);
+// "<id> (<registered name>)", or "<id>" for an id nothing registered, for messages.
+std::string PluginLabel(LONG id);
+// Loads every module under the folder that is not loaded yet; false after printing "no
+// plug-ins folder <folder>" when there is no such folder.
+bool LoadPluginFolder(const std::string& folder);
 
 // A new document in the host's list, made the active one, freed (with everything in it) when the
 // holder goes. Get() is NULL when memory was short; "out of memory" is printed then.
@@ -57,14 +150,12 @@ class SessionDocument {
 // since may lack a part, so the command stops (plughost's main says why).
 bool OverMemoryCap();
 
-// Evaluates the document once (ExecutePasses with caches). A Ctrl-C (SIGINT) meanwhile ends the
-// pass's BaseThread, so the evaluation breaks off at its next TestBreak. Prints why it failed:
-// kFailed for a pass that did not finish or a deformer that answered FALSE, and (silently) for a
-// pass that went over the memory cap.
+// Evaluates the document once (ExecutePasses with caches), showing progress as `what`. A Ctrl-C
+// meanwhile makes every TestBreak answer TRUE, so the evaluation breaks off at the next one
+// (kInterrupted). Prints why it failed: kFailed for a pass that did not finish or a deformer that
+// answered FALSE, and (silently) for a pass that went over the memory cap.
 enum class EvalResult { kDone, kFailed, kInterrupted };
-EvalResult Evaluate(BaseDocument* doc);
-// The exit code after a Ctrl-C; nothing is written then.
-constexpr int kInterruptedExit = 130;
+EvalResult Evaluate(BaseDocument* doc, const std::string& what);
 
 // --- Meshes -----------------------------------------------------------------------------------
 
@@ -78,15 +169,35 @@ using MeshPtr = std::unique_ptr<PolygonObject, FreeObject>;
 MeshPtr ReadMesh(const std::string& path);
 // Writes op as OBJ; false after printing why.
 bool WriteMesh(const PolygonObject* op, const std::string& path);
-// Writes the result of a command that moves points and prints
-// "<k> of <n> points moved; wrote <path>"; `before` are the points it started from.
+// Writes the result of a command that moves points and reports
+// "<k> of <n> points moved; wrote <path>" (CountMoved); `before` are the points it started from.
 bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* after, const std::string& path);
 // A cube of eight points and six quads spanning -half..half on every axis; NULL when memory is
 // short.
 PolygonObject* NewCube(Real half);
 
-// Makes the folder (and its parents); false after printing "cannot make <folder>".
+// Makes the folder (and its parents); false after printing "cannot make <folder>". The folders
+// it made are removed again when the run puts nothing in place and they are still empty.
 bool MakeOutputFolder(const std::string& folder);
+
+// The phong tag a polygon surface read from OBJ gets (a file keeps no smoothing of its own, a
+// host mesh carries a tag): `phong=<degrees>` turns the tag's angle limit on at that angle
+// (0..180, default 80), `phong=off` gives no tag.
+struct PhongOption {
+  bool on = true;
+  Real degrees = 80;
+};
+// True when arg is a `phong=` setting: then *valid tells whether its value was good (after
+// printing "bad setting "<arg>": ..." when it was not) and *out holds it.
+bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid);
+// The `phong=` key of generate and plaxor; its value is read by PhongSetting.
+SettingSpec PhongKey();
+// The phong= setting among args (the default without one); false after printing why its value
+// is bad.
+bool PhongSetting(const Args& args, PhongOption* out);
+// Gives op the phong tag the option asks for (nothing for "off"); false after printing
+// "out of memory".
+bool AddPhongTag(BaseObject* op, const PhongOption& phong);
 
 // --- Views ------------------------------------------------------------------------------------
 
@@ -97,56 +208,22 @@ bool MakeOutputFolder(const std::string& folder);
 // 1..8192, no object).
 BaseDraw* FittedParallelView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
                              LONG height = 480);
+// The same for the four cameras of the host's standard layout: "front", "top" and "right" as
+// above, and "perspective", which looks from the standard perspective view's direction at the
+// bounds' centre from the distance at which the corners of the bounds fill the frame but for
+// the same margin (800 units when they have no extent).
+BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camera, LONG width = 640,
+                     LONG height = 480);
+// The camera of the host's standard perspective view (hostctl::AddStandardViews), read from a
+// document of its own that is freed again; false when memory is short.
+bool StandardPerspectiveCamera(ViewCamera* cam);
 // What the tool commands start from: the mesh in doc (which owns it from here on), selected, in
 // point mode, and a parallel view of width × height pixels fitted to it (FittedParallelView).
 // NULL after printing why.
 BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera, LONG width = 640,
                              LONG height = 480);
 // Draws the views (DrawViews 0x502), paints bd's drawing and saves it as a PNG; false after
-// printing "cannot write <path> (error <code>)".
+// printing why it could not be written.
 bool SaveViewPng(BaseDraw* bd, const std::string& path);
-
-// --- Settings ---------------------------------------------------------------------------------
-
-enum class SettingType {
-  kReal,  // a finite number that a Real holds
-  kLong,  // a whole number of the LONG range
-  kBool,  // 0 or 1, stored as a LONG
-  kName   // one of the definition's names, stored as the LONG beside it
-};
-
-// The allowed values of a setting: min..max (inclusive) and, when `choices` is not empty, only
-// those values.
-struct Range {
-  double min = -HUGE_VAL;
-  double max = HUGE_VAL;
-  std::vector<LONG> choices;
-  bool Contains(double v) const;
-  std::string Text() const;  // "1..20", "0 or more", "3001, 3003" (empty when open)
-};
-
-struct SettingDef {
-  const char* key;  // the command-line name; the id is accepted as well
-  LONG id;          // the parameter or gadget it sets
-  SettingType type;
-  Range range;      // open when the plug-in's own description or dialog checks the value
-  std::vector<std::pair<const char*, LONG>> names;  // kName: the spellings and their values
-};
-
-struct Setting {
-  const SettingDef* def;
-  GeData value;
-  std::string token;  // the argument as typed, for messages
-};
-
-// Parses args[first..] as `<key or id>=<value>` against defs. False after printing
-// "bad setting "<arg>": <why>" (with the allowed keys or range).
-bool ParseSettings(const std::vector<std::string>& args, size_t first, const std::vector<SettingDef>& defs,
-                   std::vector<Setting>* out);
-// Checks each setting against the range of its parameter in node's description (minimum,
-// maximum, the choices of a cycle, 0 or 1 for a bool); parameters the description does not show
-// keep the range of their type. Answers the exit code: 0, 2 after printing
-// "bad setting "<arg>": out of range (<range>)", 1 when the description could not be read.
-int CheckDescriptionRanges(BaseList2D* node, const std::vector<Setting>& settings);
 
 }  // namespace plughost

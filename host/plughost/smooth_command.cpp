@@ -10,19 +10,24 @@
 #include "c4d.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
+#include "idsettings.h"
 #include "session.h"
 #include "smoothids.h"
 
 namespace plughost {
 namespace {
 
-// The dialog's gadgets; the dialog itself checks the values it accepts.
-const std::vector<SettingDef> kSettings = {
-    {"strength", SMOOTH_STRENGTH, SettingType::kReal, {}, {}},
-    {"iterations", SMOOTH_ITERATIONS, SettingType::kLong, {}, {}},
-    {"weighting", SMOOTH_MODE, SettingType::kLong, {}, {}},
-    {"boundary", SMOOTH_FIXBORDER, SettingType::kBool, {}, {}},
-    {"squared", SMOOTH_SQUARED, SettingType::kBool, {}, {}},
+// The dialog's gadgets by name; their ids are accepted as well. The dialog's own ranges and
+// choices are the ones checked.
+const std::vector<SettingSpec> kSettings = {
+    Key("strength", SMOOTH_STRENGTH, "r", "how far the points move, in scene units (see README)"),
+    Key("iterations", SMOOTH_ITERATIONS, "n", "")
+        .Refused("the smoothing command smooths one step per run; plughost deform <in.obj> <out.obj> iterations=n "
+                 "repeats the step"),
+    Key("weighting", SMOOTH_MODE, "3001..3005",
+        "3001 uniform, 3002 inverse edge length, 3003 cotangent, 3004 face area, 3005 normalised cotangent"),
+    Key("boundary", SMOOTH_FIXBORDER, "0|1", "keep the boundary points fixed"),
+    Key("squared", SMOOTH_SQUARED, "0|1", "apply the operator twice"),
 };
 
 // Parses "3,5-9,12" into runs of a selection; "all" selects 0 .. count - 1. Indices must name
@@ -50,35 +55,47 @@ bool ParseIndices(const std::string& text, LONG count, BaseSelect* sel) {
   return true;
 }
 
-// Loads the smooth plug-in, puts op (given away) into a new active document in `mode`, and runs
-// the command through its dialog. The selection must already be on op. Answers the exit code; on
-// success *result is a copy of the smoothed object.
-int RunCommand(MeshPtr op, LONG mode, const std::vector<Setting>& settings, const Context& ctx, MeshPtr* result) {
-  if (!LoadDeliverable(ctx.defaultPluginDir, "smooth")) return 1;
+// The smoothing command's dialog, opened as a user opens it: the command picked in a new active
+// document. Its gadgets are what the settings are checked against.
+struct SmoothDialog {
   SessionDocument doc;
-  if (!doc.Get()) return 1;
-  PolygonObject* obj = op.release();
-  doc->InsertObject(obj, nullptr, nullptr);
-  doc->SetActiveObject(obj);
-  doc->SetMode(mode);
-  if (!hostctl::PickCommand(ID_SMOOTHCMD, doc.Get()) || hostctl::OpenDialogs().empty()) {
+  GeDialog* dlg = nullptr;
+};
+
+// Loads the plug-in and opens the dialog; the exit code.
+int OpenDialog(const Context& ctx, SmoothDialog* s) {
+  if (!LoadDeliverable(ctx.defaultPluginDir, "smooth") || !s->doc.Get()) return 1;
+  if (!hostctl::PickCommand(ID_SMOOTHCMD, s->doc.Get()) || hostctl::OpenDialogs().empty()) {
     std::fprintf(stderr, "the smoothing command did not open its dialog\n");
     return 1;
   }
-  GeDialog* dlg = hostctl::OpenDialogs().back();
-  int rc = 0;
-  for (const Setting& s : settings) {
-    if (!hostctl::UserSetGadget(*dlg, s.def->id, s.value)) {
-      std::fprintf(stderr, "the dialog refused the value for gadget %d (%s)\n", s.def->id, Quote(s.token).c_str());
-      rc = 2;
+  s->dlg = hostctl::OpenDialogs().back();
+  return 0;
+}
+
+ParamTable DialogTable(const GeDialog& dlg) { return DialogParameters(dlg, "the smoothing dialog", "setting"); }
+
+// Puts op (given away) into the dialog's document in `mode`, types the values into the dialog and
+// presses its button. The selection must already be on op. Answers the exit code; on success
+// *result is a copy of the smoothed object.
+int Smooth(SmoothDialog& s, MeshPtr op, LONG mode, const std::vector<ParamValue>& values, MeshPtr* result) {
+  PolygonObject* obj = op.release();
+  s.doc->InsertObject(obj, nullptr, nullptr);
+  s.doc->SetActiveObject(obj);
+  s.doc->SetMode(mode);
+  // The host's change event: the dialog enables its button for the new active object.
+  hostctl::SendCoreMessage(EVMSG_CHANGE);
+  for (const ParamValue& v : values) {
+    if (!hostctl::UserSetGadget(*s.dlg, v.id, v.value)) {
+      std::fprintf(stderr, "the dialog refused the value for gadget %d (%s)\n", v.id, Quote(v.token).c_str());
+      return 1;
     }
   }
-  if (rc != 0) return rc;
-  if (!hostctl::IsGadgetEnabled(*dlg, SMOOTH_BUTTON)) {
+  if (!hostctl::IsGadgetEnabled(*s.dlg, SMOOTH_BUTTON)) {
     std::fprintf(stderr, "the smoothing button is disabled\n");
     return 1;
   }
-  if (!hostctl::UserPress(*dlg, SMOOTH_BUTTON)) {
+  if (!hostctl::UserPress(*s.dlg, SMOOTH_BUTTON)) {
     std::fprintf(stderr, "the smoothing command failed\n");
     return 1;
   }
@@ -89,35 +106,31 @@ int RunCommand(MeshPtr op, LONG mode, const std::vector<Setting>& settings, cons
 }
 
 LONG ModeOf(const std::string& name) {
-  return name == "points" ? Mpoints : (name == "edges" ? Medges : (name == "polygons" ? Mpolygons : 0));
+  return name == "points" ? Mpoints : (name == "edges" ? Medges : Mpolygons);
 }
 
-int Smooth(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() < 4) {
-    std::fprintf(stderr, "smooth takes <in.obj> <out.obj> <points|edges|polygons> <indices|all> [settings]\n");
-    return 2;
-  }
-  const LONG mode = ModeOf(args[2]);
-  std::vector<Setting> settings;
-  if (!ParseSettings(args, 4, kSettings, &settings)) return 2;
-  if (!mode) {
-    std::fprintf(stderr, "unknown selection kind %s\n", Quote(args[2]).c_str());
-    return 2;
-  }
-  MeshPtr op = ReadMesh(args[0]);
+int SmoothCommand(const Args& args, const Context& ctx) {
+  const std::string& in = args.positional[0].text;
+  const std::string& out = args.positional[1].text;
+  const LONG mode = ModeOf(args.positional[2].text);
+  SmoothDialog s;
+  if (const int rc = OpenDialog(ctx, &s)) return rc;
+  std::vector<ParamValue> values;
+  if (!CheckSettings(DialogTable(*s.dlg), ID_SMOOTHCMD, args.SettingsOf(""), false, &values)) return 2;
+  if (!CheckOutput(out)) return 1;
+  MeshPtr op = ReadMesh(in);
   if (!op) return 1;
   const LONG count = mode == Mpoints ? op->GetPointCount()
                                      : (mode == Medges ? op->GetPolygonCount() * 4 : op->GetPolygonCount());
   BaseSelect* sel = mode == Mpoints ? op->GetPointS() : (mode == Medges ? op->GetEdgeS() : op->GetPolygonS());
-  if (!ParseIndices(args[3], count, sel)) {
-    std::fprintf(stderr, "bad indices %s (e.g. 3,5-9 or all)\n", Quote(args[3]).c_str());
+  if (!ParseIndices(args.positional[3].text, count, sel)) {
+    std::fprintf(stderr, "bad indices %s (e.g. 3,5-9 or all)\n", Quote(args.positional[3].text).c_str());
     return 2;
   }
   const std::vector<Vector> before(op->GetPointR(), op->GetPointR() + op->GetPointCount());
-  MeshPtr out;
-  const int rc = RunCommand(std::move(op), mode, settings, ctx, &out);
-  if (rc != 0) return rc;
-  return WriteMovedMesh(before, out.get(), args[1]) ? 0 : 1;
+  MeshPtr result;
+  if (const int rc = Smooth(s, std::move(op), mode, values, &result)) return rc;
+  return WriteMovedMesh(before, result.get(), out) ? 0 : 1;
 }
 
 // The smoothing sample: a rippled 16 x 16 grid whose middle 8 x 8 polygons are smoothed; writes
@@ -139,23 +152,39 @@ int SmoothSample(const std::string& outdir, const Context& ctx) {
   const std::string before = (std::filesystem::path(outdir) / "smooth_before.obj").string();
   const std::string after = (std::filesystem::path(outdir) / "smooth_after.obj").string();
   if (!WriteMesh(op.get(), before)) return 1;
-  std::vector<Setting> settings;
-  if (!ParseSettings({"strength=1"}, 0, kSettings, &settings)) return 1;
+  Report("wrote %s", before.c_str());
+  SmoothDialog s;
+  if (const int rc = OpenDialog(ctx, &s)) return rc;
+  ParamValue strength;
+  strength.id = SMOOTH_STRENGTH;
+  strength.value = GeData(Real(1));
+  strength.token = "strength=1";
+  const std::vector<Vector> points(op->GetPointR(), op->GetPointR() + op->GetPointCount());
   MeshPtr out;
-  const int rc = RunCommand(std::move(op), Mpolygons, settings, ctx, &out);
-  if (rc != 0) return rc;
-  if (!WriteMesh(out.get(), after)) return 1;
-  std::printf("smoothing sample: %s, %s\n", before.c_str(), after.c_str());
-  return 0;
+  if (const int rc = Smooth(s, std::move(op), Mpolygons, {strength}, &out)) return rc;
+  return WriteMovedMesh(points, out.get(), after) ? 0 : 1;
+}
+
+bool DescribeSmooth(const std::vector<std::string>&, const Context& ctx, ParamTable* out) {
+  SmoothDialog s;
+  if (OpenDialog(ctx, &s) != 0) return false;
+  *out = DialogTable(*s.dlg);
+  return true;
 }
 
 }  // namespace
 
 extern const Command kSmoothCommand = {
-    "smooth", "<in.obj> <out.obj> <points|edges|polygons> <indices|all> [strength=r] "
-              "[iterations=n] [weighting=3001..3005] [boundary=0|1] [squared=0|1]",
-    "smooth the selected points, edges or polygons of an OBJ mesh with the smooth plug-in's "
-    "command (through its dialog) and write the result as OBJ; settings are <key or id>=<value>",
-    Smooth, SmoothSample, "smooth"};
+    "smooth",
+    "smooth the selected points, edges or polygons of an OBJ mesh with the smooth plug-in's command (through its "
+    "dialog, one step per run) and write the result as OBJ",
+    {Arg("in.obj", ArgKind::kFile, "the mesh to smooth"), Arg("out.obj", ArgKind::kFile, "where the result goes"),
+     Arg("points|edges|polygons", ArgKind::kChoice, "what the indices select").Choices("points|edges|polygons"),
+     Arg("indices|all", ArgKind::kText, "the selected elements, e.g. 3,5-9 (edge e is side e % 4 of polygon e / 4)")},
+    {},
+    {kSettings, false, false},
+    SmoothCommand,
+    {{"smooth", {"smooth"}, SmoothSample}},
+    DescribeSmooth};
 
 }  // namespace plughost

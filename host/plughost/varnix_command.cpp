@@ -17,16 +17,6 @@
 namespace plughost {
 namespace {
 
-// "x,y,z" of three finite numbers and nothing else.
-bool ParsePlace(const std::string& text, Vector* out) {
-  float x = 0, y = 0, z = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%f,%f,%f%n", &x, &y, &z, &used) != 3 || size_t(used) != text.size()) return false;
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
-  *out = Vector(x, y, z);
-  return true;
-}
-
 // Places source and target (given away) into a new document, copies the source, pastes into the
 // target and writes the target to out. Answers the exit code.
 int CopyAndPaste(MeshPtr source, MeshPtr target, const Vector& sourceAt, const Vector& targetAt, bool selected,
@@ -52,35 +42,21 @@ int CopyAndPaste(MeshPtr source, MeshPtr target, const Vector& sourceAt, const V
     return 1;
   }
   if (!WriteMesh(t, out)) return 1;
-  std::printf("pasted %d points, %d polygons into %s\n", int(t->GetPointCount() - points),
-              int(t->GetPolygonCount() - polygons), t->GetName().std().c_str());
+  Report("pasted %d points, %d polygons into %s", int(t->GetPointCount() - points),
+         int(t->GetPolygonCount() - polygons), Utf8(t->GetName().std()).c_str());
   return 0;
 }
 
-int Varnix(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.size() < 3) {
-    std::fprintf(stderr, "varnix takes <source.obj> <target.obj> <out.obj> [--selected] [--source-at x,y,z] "
-                         "[--target-at x,y,z]\n");
-    return 2;
-  }
-  bool selected = false;
-  Vector sourceAt, targetAt;
-  for (size_t i = 3; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--selected") selected = true;
-    else if (a == "--source-at" && hasValue && ParsePlace(args[i + 1], &sourceAt)) ++i;
-    else if (a == "--target-at" && hasValue && ParsePlace(args[i + 1], &targetAt)) ++i;
-    else {
-      std::fprintf(stderr, "varnix: unknown or incomplete option %s\n", Quote(a).c_str());
-      return 2;
-    }
-  }
-  MeshPtr source = ReadMesh(args[0]);
+int Varnix(const Args& args, const Context& ctx) {
+  const ArgValue* sourceAt = args.Option("--source-at");
+  const ArgValue* targetAt = args.Option("--target-at");
+  if (!CheckOutput(args.positional[2].text)) return 1;
+  MeshPtr source = ReadMesh(args.positional[0].text);
   if (!source) return 1;
-  MeshPtr target = ReadMesh(args[1]);
+  MeshPtr target = ReadMesh(args.positional[1].text);
   if (!target) return 1;
-  return CopyAndPaste(std::move(source), std::move(target), sourceAt, targetAt, selected, args[2], ctx);
+  return CopyAndPaste(std::move(source), std::move(target), sourceAt ? sourceAt->AsVector() : Vector(),
+                      targetAt ? targetAt->AsVector() : Vector(), args.Has("--selected"), args.positional[2].text, ctx);
 }
 
 // The clipboard sample: a strip of a pentagon and a quad pasted into a cube moved away from it;
@@ -98,16 +74,23 @@ int VarnixSample(const std::string& outdir, const Context& ctx) {
   cube->SetName("Cube");
   const std::string out = (std::filesystem::path(outdir) / "varnix_paste.obj").string();
   const int rc = CopyAndPaste(std::move(strip), std::move(cube), Vector(0, 100, 0), Vector(0, 20, 0), false, out, ctx);
-  if (rc == 0) std::printf("clipboard sample: %s\n", out.c_str());
+  if (rc == 0) Report("wrote %s", out.c_str());
   return rc;
 }
 
 }  // namespace
 
 extern const Command kVarnixCommand = {
-    "varnix", "<source.obj> <target.obj> <out.obj> [--selected] [--source-at x,y,z] [--target-at x,y,z]",
-    "copy the source mesh with the varnix plug-in's Copy command and paste it into the target mesh "
-    "(Paste, or Paste Selected with --selected), both placed at the given points, and write the target",
-    Varnix, VarnixSample, "varnix"};
+    "varnix",
+    "copy the source mesh with the varnix plug-in's Copy command and paste it into the target mesh (Paste, or Paste "
+    "Selected with --selected), both placed at the given points, and write the target",
+    {Arg("source.obj", ArgKind::kFile, "the mesh copied"), Arg("target.obj", ArgKind::kFile, "the mesh pasted into"),
+     Arg("out.obj", ArgKind::kFile, "where the target goes")},
+    {Arg("--selected", ArgKind::kFlag, "paste with Paste Selected"),
+     Arg("--source-at", ArgKind::kVector, "where the source sits (default the origin)"),
+     Arg("--target-at", ArgKind::kVector, "where the target sits (default the origin)")},
+    {},
+    Varnix,
+    {{"varnix", {"varnix"}, VarnixSample}}};
 
 }  // namespace plughost

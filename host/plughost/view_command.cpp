@@ -33,61 +33,45 @@ bool ParseCamera(const std::string& name, ViewCamera* cam) {
   if (name == "front") cam->mg = FrontCameraMatrix(LVector(), 1000);
   else if (name == "top") cam->mg = TopCameraMatrix(LVector(), 1000);
   else if (name == "right") cam->mg = RightCameraMatrix(LVector(), 1000);
-  else if (name == "perspective") {
-    // The perspective view of the host's standard layout.
-    BaseDocument* doc = BaseDocument::Alloc();
-    if (!doc || !hostctl::AddStandardViews(doc)) return false;
-    *cam = GetBaseDraw(doc, 0)->GetEditorViewCamera();
-    BaseDocument::Free(doc);
-  } else {
-    return false;
-  }
+  else if (name == "perspective") return StandardPerspectiveCamera(cam);
+  else return false;
   return true;
 }
 
-int View(const std::vector<std::string>& args, const Context& ctx) {
-  if (args.empty()) {
-    std::fprintf(stderr, "view needs an output file\n");
-    return 2;
-  }
-  const std::string out = args[0];
-  std::string camera = "perspective", plugins = ctx.defaultPluginDir, obj;
-  LONG width = 640, height = 480, tool = 0;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--camera" && hasValue) camera = args[++i];
-    else if (a == "--tool" && hasValue && ParseLongArg(args[i + 1], &tool)) ++i;
-    else if (a == "--plugins" && hasValue) plugins = args[++i];
-    else if (a == "--obj" && hasValue) obj = args[++i];
-    else if (a == "--size" && hasValue) {
-      if (!ParseViewSize("view", args[++i], &width, &height)) return 2;
-    } else {
-      std::fprintf(stderr, "view: unknown or incomplete option %s\n", Clip(a).c_str());
-      return 2;
-    }
-  }
+int View(const Args& args, const Context& ctx) {
+  const std::string out = args.positional[0].text;
+  const std::string camera = args.Text("--camera", "perspective"), plugins = args.Text("--plugins", ctx.defaultPluginDir);
+  const std::string obj = args.Text("--obj", "");
+  const ArgValue* size = args.Option("--size");
+  const LONG width = size ? LONG(size->x) : 640, height = size ? LONG(size->y) : 480;
+  const LONG tool = args.Has("--tool") ? args.Option("--tool")->Whole() : 0;
   ViewCamera cam;
   if (!ParseCamera(camera, &cam)) {
-    std::fprintf(stderr, "view: unknown camera %s (front, top, right, perspective)\n", Clip(camera).c_str());
-    return 2;
+    std::fprintf(stderr, "out of memory\n");
+    return 1;
   }
+  if (!CheckOutput(out)) return 1;
   if (tool && std::filesystem::is_directory(plugins)) hostctl::LoadPluginsIn(plugins);
 
   SessionDocument doc;
   if (!doc.Get()) return 1;
+  BaseDraw* bd = nullptr;
   if (obj.empty()) {
     BuildSampleScene(doc.Get());
+    ViewFrame frame;
+    frame.right = width - 1;
+    frame.bottom = height - 1;
+    bd = hostctl::AddView(doc.Get(), frame, &cam);
   } else {
     MeshPtr op = ReadMesh(obj);
     if (!op) return 1;
-    doc->InsertObject(op.get(), nullptr, nullptr);
-    doc->SetSelection(op.release(), SELECTION_NEW);
+    PolygonObject* mesh = op.release();
+    doc->InsertObject(mesh, nullptr, nullptr);
+    doc->SetSelection(mesh, SELECTION_NEW);
+    // A mesh from a file may have any size: the camera looks at it from its side, fitted.
+    bd = FittedView(doc.Get(), mesh, camera, width, height);
   }
-  ViewFrame frame;
-  frame.right = width - 1;
-  frame.bottom = height - 1;
-  BaseDraw* bd = hostctl::AddView(doc.Get(), frame, &cam);
+  if (!bd) return 1;
   if (tool && !hostctl::ActivateTool(doc.Get(), tool)) {
     std::fprintf(stderr, "view: tool %d is not registered or did not start\n", tool);
     return 1;
@@ -95,23 +79,28 @@ int View(const std::vector<std::string>& args, const Context& ctx) {
   DrawViews(0x502, bd);
   hostctl::ViewImage img;
   RasterizeDrawing(*bd, img);
-  const LONG res = SaveViewImage(img, Filename(out.c_str()));
+  const bool saved = HostWrite([&] { return SaveViewImage(img, Filename(out.c_str())) == IMAGE_OK; }, out);
   const size_t calls = hostctl::Recording(bd).size();
   hostctl::DeactivateTool();
-  if (res != IMAGE_OK) {
-    std::fprintf(stderr, "view: cannot write %s (error %d)\n", out.c_str(), res);
-    return 1;
-  }
-  std::printf("wrote %s (%dx%d, %s camera, %zu drawing calls)\n", out.c_str(), width, height, camera.c_str(), calls);
+  if (!saved) return 1;
+  Report("wrote %s (%dx%d, %s camera, %zu drawing calls)", out.c_str(), width, height, camera.c_str(), calls);
   return 0;
 }
 
 }  // namespace
 
 extern const Command kViewCommand = {
-    "view", "<out.png> [--obj file] [--camera front|top|right|perspective] [--size WxH] [--tool id] [--plugins folder]",
-    "draw the sample scene (two cubes) or the polygon object of an OBJ file (selected) into one "
-    "view, with the given tool active, and save the view's image as a PNG",
-    View, nullptr};
+    "view",
+    "draw the sample scene (two cubes) or the polygon object of an OBJ file (selected, the camera fitted to its "
+    "bounds) into one view, with the given tool active, and save the view's image as a PNG",
+    {Arg("out.png", ArgKind::kFile, "where the image goes")},
+    {Arg("--obj", ArgKind::kFile, "draw this mesh instead of the sample scene"),
+     Arg("--camera", ArgKind::kChoice, "the view (default perspective)").Choices("front|top|right|perspective"),
+     Arg("--size", ArgKind::kSize, "the image size (default 640x480)").Within(1, 8192),
+     Arg("--tool", ArgKind::kWhole, "activate the tool of this plug-in id"),
+     Arg("--plugins", ArgKind::kFolder, "load the tool's plug-in from this folder (default: the build's)")},
+    {},
+    View,
+    {}};
 
 }  // namespace plughost

@@ -7,7 +7,6 @@
 
 #include "atmosphereids.h"
 #include "c4d.h"
-#include "c4d_description.h"
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_volume.h"
@@ -30,31 +29,6 @@ struct VolumeJob {
   View view = View::kSpace;
   LONG width = 320, height = 240;
 };
-
-// A setting for every number parameter of the material's description: the key is the id, the
-// type the description's (vectors and other types cannot be set from the command line).
-std::vector<SettingDef> NumberSettings(BaseList2D* node, std::vector<std::string>& keys) {
-  std::vector<SettingDef> defs;
-  Description* desc = Description::Alloc();
-  if (!desc || !GetNodeDescription(node, desc)) {
-    Description::Free(desc);
-    return defs;
-  }
-  keys.reserve(size_t(desc->GetCount()));
-  for (LONG i = 0; i < desc->GetCount(); ++i) {
-    const LONG id = desc->GetIndexId(i);
-    const LONG type = desc->GetParameter(DescID(id))->GetLong(DESC_DTYPE);
-    SettingType t;
-    if (type == DTYPE_REAL) t = SettingType::kReal;
-    else if (type == DTYPE_LONG) t = SettingType::kLong;
-    else if (type == DTYPE_BOOL) t = SettingType::kBool;
-    else continue;
-    keys.push_back(std::to_string(id));
-    defs.push_back(SettingDef{keys.back().c_str(), id, t, Range(), {}});
-  }
-  Description::Free(desc);
-  return defs;
-}
 
 // The unit vector towards a distant light made a light object shining the other way.
 BaseObject* NewSun(const Vector& toward) {
@@ -105,25 +79,11 @@ bool BuildScene(BaseDocument* doc, BaseMaterial* mat, View view, hostctl::SceneS
   return true;
 }
 
-int RenderVolume(const VolumeJob& job, const std::vector<std::string>& settingArgs, size_t firstSetting,
-                 const Context& ctx, const PostEffect* post = nullptr) {
-  if (std::filesystem::is_directory(ctx.defaultPluginDir)) hostctl::LoadPluginsIn(ctx.defaultPluginDir);
-  SessionDocument doc;
-  if (!doc.Get()) return 1;
-  BaseMaterial* mat = BaseMaterial::Alloc(job.material);
-  if (!mat) {
-    std::fprintf(stderr, "plug-in %d is not a registered material\n", job.material);
-    return 1;
-  }
-  doc->InsertMaterial(mat);
-
-  std::vector<std::string> keys;
-  const std::vector<SettingDef> defs = NumberSettings(mat, keys);
-  std::vector<Setting> settings;
-  if (!ParseSettings(settingArgs, firstSetting, defs, &settings)) return 2;
-  if (const int rc = CheckDescriptionRanges(mat, settings)) return rc;
-  for (const Setting& s : settings) mat->SetParameter(DescID(s.def->id), s.value, 0);
-
+// Renders the material with its checked values in its scene and writes the image, through the
+// effect when one is given. The exit code.
+int RenderVolume(const VolumeJob& job, SessionDocument& doc, BaseMaterial* mat, const std::vector<ParamValue>& values,
+                 PostEffect* post = nullptr) {
+  SetValues(mat, values);
   hostctl::SceneSetup setup;
   setup.width = job.width;
   setup.height = job.height;
@@ -136,96 +96,102 @@ int RenderVolume(const VolumeJob& job, const std::vector<std::string>& settingAr
   hostctl::RenderedImage image;
   const LONG r = hostctl::RenderScene(setup, image);
   if (r != INITRENDERRESULT_OK) {
-    std::fprintf(stderr, "material %d: InitRender failed (%d)\n", job.material, r);
+    std::fprintf(stderr, r == INITRENDERRESULT_OUTOFMEMORY ? "out of memory\n" : "material %d did not start its render\n",
+                 job.material);
     return 1;
   }
   if (post) {
-    const int rc = ApplyPostEffect(*post, image);
-    if (rc) return rc;
+    if (const int rc = post->Apply(image)) return rc;
   }
-  if (!hostctl::SaveRenderedImage(image, Filename(String(job.out)))) {
-    std::fprintf(stderr, "cannot write %s\n", job.out.c_str());
-    return 1;
-  }
-  std::printf("wrote %s (%d x %d)\n", job.out.c_str(), image.width, image.height);
-  return 0;
+  return SaveImage(image, job.out);
 }
 
-int VolumeCommand(const std::vector<std::string>& given, const Context& ctx) {
-  static const char* kUsage =
-      "volume takes <material id> <out.png> [space|ground] [width height] [<id>=<value> ...] "
-      "[--post <plug-in id> [<id>=<value>]...]\n";
-  std::vector<std::string> args = given;
-  PostEffect post;
-  bool withPost = false;
-  if (const int rc = TakePostOption(&args, &post, &withPost)) return rc;
+// The material of plug-in `id` in doc's materials; NULL after printing why.
+BaseMaterial* MakeMaterial(SessionDocument& doc, LONG id) {
+  if (!doc.Get()) return nullptr;
+  BaseMaterial* mat = BaseMaterial::Alloc(id);
+  if (!mat) {
+    std::fprintf(stderr, "plug-in %d is not a registered material\n", id);
+    return nullptr;
+  }
+  doc->InsertMaterial(mat);
+  return mat;
+}
+
+int VolumeCommand(const Args& args, const Context& ctx) {
   VolumeJob job;
-  if (args.size() < 2 || !ParseLongArg(args[0], &job.material)) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
+  job.material = args.positional[0].Whole();
+  job.out = args.positional[1].text;
+  if (args.positional.size() >= 3 && args.positional[2].text == "ground") job.view = View::kGround;
+  if (args.positional.size() >= 4) {
+    job.width = LONG(args.positional[3].x);
+    job.height = LONG(args.positional[3].y);
   }
-  job.out = args[1];
-  // Positional options come first; settings are the tokens from the first one with '='.
-  size_t first = 2;
-  while (first < args.size() && args[first].find('=') == std::string::npos) ++first;
-  const std::vector<std::string> options(args.begin() + 2, args.begin() + long(first));
-  size_t next = 0;
-  if (next < options.size() && (options[next] == "space" || options[next] == "ground")) {
-    job.view = options[next++] == "ground" ? View::kGround : View::kSpace;
+  if (!LoadPluginFolder(ctx.defaultPluginDir)) return 1;
+  SessionDocument doc;
+  BaseMaterial* mat = MakeMaterial(doc, job.material);
+  if (!mat) return 1;
+  std::vector<ParamValue> values;
+  if (const int rc = CheckNodeSettings(mat, job.material, args.SettingsOf(""), false, &values)) return rc;
+  PostEffect post;
+  if (const ArgValue* p = args.Option("--post")) {
+    if (const int rc = post.Prepare(p->Whole(), args.SettingsOf("--post"))) return rc;
   }
-  if (options.size() - next == 2) {
-    if (!ParseLongArg(options[next], &job.width) || !ParseLongArg(options[next + 1], &job.height) || job.width < 1 ||
-        job.height < 1 || job.width > 8192 || job.height > 8192) {
-      std::fprintf(stderr, "width and height must be 1 to 8192\n");
-      return 2;
-    }
-    next += 2;
-  }
-  if (next != options.size()) {
-    std::fprintf(stderr, "bad option %s\n%s", Quote(options[next]).c_str(), kUsage);
-    return 2;
-  }
-  return RenderVolume(job, args, first, ctx, withPost ? &post : nullptr);
+  if (!CheckOutput(job.out)) return 1;
+  return RenderVolume(job, doc, mat, values, args.Has("--post") ? &post : nullptr);
 }
 
-// Both views of the atmosphere material, when it is built.
-int VolumeSamples(const std::string& outdir, const Context& ctx) {
-  const std::string module = DeliverableModule(ctx.defaultPluginDir, "atmosphere");
-  if (!FindPluginRecord(ID_PARTICLEVOLUME) && std::filesystem::exists(module)) hostctl::LoadPlugin(module);
-  if (!FindPluginRecord(ID_PARTICLEVOLUME)) {
-    std::printf("The atmosphere plug-in is not built, no volume samples rendered.\n");
-    return 0;
+// One view of the atmosphere material, through the tone-mapping effect with its defaults when
+// asked for.
+int AtmosphereSample(const std::string& outdir, const Context& ctx, View view, const char* file, bool toneMapped) {
+  if (!LoadDeliverable(ctx.defaultPluginDir, "atmosphere")) return 1;
+  if (toneMapped && !LoadDeliverable(ctx.defaultPluginDir, "quenby")) return 1;
+  VolumeJob job;
+  job.material = ID_PARTICLEVOLUME;
+  job.view = view;
+  job.out = (std::filesystem::path(outdir) / file).string();
+  SessionDocument doc;
+  BaseMaterial* mat = MakeMaterial(doc, job.material);
+  if (!mat) return 1;
+  PostEffect post;
+  if (toneMapped) {
+    if (const int rc = post.Prepare(ID_QUENBY, {})) return rc;
   }
-  int rc = 0;
-  for (View view : {View::kSpace, View::kGround}) {
-    VolumeJob job;
-    job.material = ID_PARTICLEVOLUME;
-    job.view = view;
-    job.out = (std::filesystem::path(outdir) / (view == View::kSpace ? "atmosphere-space.png" : "atmosphere-ground.png")).string();
-    const int r = RenderVolume(job, {}, 0, ctx);
-    if (rc == 0) rc = r;
-  }
-  // The ground view once more through the tone-mapping effect, when that is built: without it
-  // the glow around the low sun saturates to white.
-  if (rc == 0 && std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, "quenby"))) {
-    if (!LoadDeliverable(ctx.defaultPluginDir, "quenby")) return 1;
-    VolumeJob job;
-    job.material = ID_PARTICLEVOLUME;
-    job.view = View::kGround;
-    job.out = (std::filesystem::path(outdir) / "atmosphere-ground-quenby.png").string();
-    PostEffect post;
-    post.id = ID_QUENBY;
-    rc = RenderVolume(job, {}, 0, ctx, &post);
-  }
-  return rc;
+  return RenderVolume(job, doc, mat, {}, toneMapped ? &post : nullptr);
+}
+
+int SpaceSample(const std::string& outdir, const Context& ctx) {
+  return AtmosphereSample(outdir, ctx, View::kSpace, "atmosphere-space.png", false);
+}
+int GroundSample(const std::string& outdir, const Context& ctx) {
+  return AtmosphereSample(outdir, ctx, View::kGround, "atmosphere-ground.png", false);
+}
+// Without the tone mapping the glow around the low sun saturates to white.
+int ToneMappedGroundSample(const std::string& outdir, const Context& ctx) {
+  return AtmosphereSample(outdir, ctx, View::kGround, "atmosphere-ground-quenby.png", true);
+}
+
+bool DescribeMaterial(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
+  LONG id = 0;
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
+         DescribeNode<BaseMaterial>(id, "material", out);
 }
 
 }  // namespace
 
 extern const Command kVolumeCommand = {
-    "volume", "<material id> <out.png> [space|ground] [width height] [<id>=<value> ...] [--post <plug-in id> [<id>=<value>]...]",
-    "render a material on a sphere of radius 101 around a planet of radius 100, lit by a distant sun, "
-    "from space or from 1 km above the ground into a PNG image, through a video-post effect with --post",
-    VolumeCommand, VolumeSamples};
+    "volume",
+    "render a material on a sphere of radius 101 around a planet of radius 100, lit by a distant sun, from space or "
+    "from 1 km above the ground into a PNG image, through a video-post effect with --post",
+    {Arg("material id", ArgKind::kWhole, "the material"), Arg("out.png", ArgKind::kFile, "where the image goes"),
+     Arg("space|ground", ArgKind::kChoice, "the view (default space)").Choices("space|ground").Optional(),
+     Arg("width height", ArgKind::kSizePair, "the image size (default 320 240)").Within(1, 8192).Optional()},
+    {PostOption()},
+    {{}, true, false},
+    VolumeCommand,
+    {{"atmosphere-space", {"atmosphere"}, SpaceSample},
+     {"atmosphere-ground", {"atmosphere"}, GroundSample},
+     {"atmosphere-ground-quenby", {"atmosphere", "quenby"}, ToneMappedGroundSample}},
+    DescribeMaterial};
 
 }  // namespace plughost

@@ -1,6 +1,5 @@
 #include <cstdarg>
 #include <cstdio>
-#include <iostream>
 #include <mutex>
 
 #include "c4d_console.h"
@@ -11,11 +10,12 @@ std::mutex gMutex;
 std::vector<std::string> gLines;
 std::vector<std::string> gStatusHistory;
 std::string gStatus;
-bool gEcho = false;
+LONG gBar = -1;
+hostctl::ConsoleSink gEcho = nullptr;
 
 void AddLine(std::string line) {
   std::lock_guard<std::mutex> lock(gMutex);
-  if (gEcho) std::cout << line << std::endl;
+  if (gEcho) gEcho(line);
   gLines.push_back(std::move(line));
 }
 }  // namespace
@@ -42,9 +42,13 @@ void StatusSetText(const String& text) {
 void StatusClear() {
   std::lock_guard<std::mutex> lock(gMutex);
   gStatus.clear();
+  gBar = -1;
 }
 void StatusSetSpin() {}
-void StatusSetBar(LONG) {}
+void StatusSetBar(LONG percent) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gBar = LMax(0, LMin(100, percent));
+}
 
 namespace hostctl {
 std::vector<std::string> ConsoleLines() {
@@ -64,9 +68,9 @@ void ClearConsole() {
   std::lock_guard<std::mutex> lock(gMutex);
   gLines.clear();
 }
-void EchoConsole(bool on) {
+void EchoConsole(ConsoleSink sink) {
   std::lock_guard<std::mutex> lock(gMutex);
-  gEcho = on;
+  gEcho = sink;
 }
 std::string StatusText() {
   std::lock_guard<std::mutex> lock(gMutex);
@@ -76,9 +80,14 @@ std::vector<std::string> StatusHistory() {
   std::lock_guard<std::mutex> lock(gMutex);
   return gStatusHistory;
 }
+LONG StatusBar() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return gBar;
+}
 void ClearStatus() {
   std::lock_guard<std::mutex> lock(gMutex);
   gStatus.clear();
   gStatusHistory.clear();
+  gBar = -1;
 }
 }  // namespace hostctl

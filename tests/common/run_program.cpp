@@ -1,12 +1,14 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 extern char** environ;
@@ -37,66 +39,126 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return p;
 }
 
+// The user and group a root process hands the program to when asked for an unprivileged run.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// In the child between fork and exec: async-signal-safe calls only. Reports errno through the
+// close-on-exec pipe `report` when the program does not start.
+[[noreturn]] void StartChild(const char* program, char* const* argv, char* const* envp, int out, int err,
+                             int report, bool dropRoot) {
+  bool ok = ::dup2(out, STDOUT_FILENO) >= 0 && ::dup2(err, STDERR_FILENO) >= 0;
+  if (ok && dropRoot) ok = ::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0;
+  if (ok) ::execve(program, argv, envp);
+  const int e = errno;
+  const ssize_t ignored = ::write(report, &e, sizeof e);
+  (void)ignored;
+  ::_exit(127);
+}
+
 }  // namespace
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::vector<std::string>& env) {
-  RunResult r;
-  int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0) return r;
-  if (pipe2(errPipe, O_CLOEXEC) != 0) {
-    close(outPipe[0]);
-    close(outPipe[1]);
-    return r;
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& env, bool unprivileged) {
+  int outPipe[2], errPipe[2], report[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return;
+  if (pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    return;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings = Environment(env);
   std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (spawned != 0) {
+  const pid_t pid = fork();
+  if (pid == 0)
+    StartChild(program.c_str(), argv.data(), envp.data(), outPipe[1], errPipe[1], report[1],
+               unprivileged && geteuid() == 0);
+  for (int fd : {outPipe[1], errPipe[1], report[1]}) close(fd);
+  int childErrno = pid < 0 ? errno : 0;
+  // The report pipe closes at a successful exec; a failure sends its errno first.
+  while (pid > 0 && read(report[0], &childErrno, sizeof childErrno) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (childErrno != 0) {
+    if (pid > 0) waitpid(pid, nullptr, 0);
     close(outPipe[0]);
     close(errPipe[0]);
-    r.err = "cannot start " + program + ": " + std::strerror(spawned);
-    return r;
+    result_.err = "cannot start " + program + ": " + std::strerror(childErrno);
+    return;
   }
+  pid_ = pid;
+  fds_[0] = outPipe[0];
+  fds_[1] = errPipe[0];
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  for (int fd : fds_)
+    if (fd >= 0) close(fd);
+}
+
+bool RunningProgram::Collect(int ms) {
+  pollfd fds[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
+  if (poll(fds, 2, ms) <= 0) return false;
+  std::string* sinks[2] = {&result_.out, &result_.err};
+  bool progress = false;
+  for (int i = 0; i < 2; ++i) {
+    if (fds_[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char buf[4096];
+    const ssize_t n = read(fds_[i], buf, sizeof buf);
+    if (n > 0) {
+      sinks[i]->append(buf, size_t(n));
+    } else if (n == 0 || errno != EINTR) {
+      close(fds_[i]);
+      fds_[i] = -1;
+    }
+    progress = true;
+  }
+  return progress;
+}
+
+bool RunningProgram::WaitFor(const std::string& text, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (result_.Output().find(text) == std::string::npos) {
+    if (fds_[0] < 0 && fds_[1] < 0) return false;
+    if (std::chrono::steady_clock::now() > end) return false;
+    Collect(100);
+  }
+  return true;
+}
+
+void RunningProgram::Signal(int sig) {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
+RunResult RunningProgram::Finish(double seconds) {
+  if (pid_ <= 0) return result_;
   // Both pipes are drained together, so a program that fills one while the other is read
-  // cannot block.
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&r.out, &r.err};
-  int live = 2;
-  while (live > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buf[4096];
-      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        sinks[i]->append(buf, size_t(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --live;
-      }
+  // cannot block. Once it has ended, what it wrote is read and nothing more awaited (a process
+  // it started may hold the pipes open).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  bool killed = false, ended = false;
+  int st = 0;
+  for (;;) {
+    if (!ended) ended = waitpid(pid_, &st, WNOHANG) == pid_;
+    const bool progress = Collect(ended ? 0 : 10);
+    if (ended && (!progress || (fds_[0] < 0 && fds_[1] < 0))) break;
+    if (!killed && !ended && std::chrono::steady_clock::now() > end) {
+      kill(pid_, SIGKILL);
+      killed = true;
     }
   }
-  for (pollfd& f : fds)
-    if (f.fd >= 0) close(f.fd);
-  int st = 0;
-  pid_t waited;
-  do waited = waitpid(pid, &st, 0);
-  while (waited < 0 && errno == EINTR);
-  r.status = waited == pid && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  result_.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  result_.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+  pid_ = -1;
+  return result_;
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env) {
+  return RunningProgram(program, args, env).Finish();
 }

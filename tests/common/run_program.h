@@ -8,6 +8,7 @@
 
 struct RunResult {
   int status = -1;  // the exit code; -1 when the program could not start or ended by a signal
+  int signal = 0;   // the signal that ended it; 0 when it exited or did not start
   std::string out, err;
   // Both streams, stdout first, for checks that do not care where a line was written.
   std::string Output() const { return out + err; }
@@ -17,6 +18,36 @@ struct RunResult {
 // added to or replaces the variables this process has.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::vector<std::string>& env = {});
+
+// A program started and left running, for tests that act on it meanwhile (signals). Its output
+// is collected whenever the caller waits.
+class RunningProgram {
+ public:
+  // Starts program as RunProgram does. With `unprivileged`, a process running as root runs the
+  // program as the user and group nobody (65534); any other process runs it as itself.
+  RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env = {}, bool unprivileged = false);
+  ~RunningProgram();  // kills and reaps a program still running
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Collects output until text appears in either stream (true), or until the program closed both
+  // or `seconds` passed (false).
+  bool WaitFor(const std::string& text, double seconds);
+  void Signal(int sig);
+  // Collects the rest of the output and waits for the end. After `seconds` the program is
+  // killed (SIGKILL, which the result then shows).
+  RunResult Finish(double seconds = 3600);
+
+ private:
+  // Reads what is there, waiting at most `ms` milliseconds for it; true when something was read
+  // or a stream closed.
+  bool Collect(int ms);
+
+  int pid_ = -1;
+  int fds_[2] = {-1, -1};  // the program's stdout and stderr
+  RunResult result_;
+};
 
 // `first`, then the blank-separated words of line: a short way to write arguments that hold no
 // blanks after those that may.

@@ -1,6 +1,9 @@
 // RunProgram: exit codes, the two streams kept apart, the environment, and programs that
-// cannot start.
+// cannot start; RunningProgram: a program acted on while it runs.
 #include "run_program.h"
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,10 +47,31 @@ TEST(RunProgram, EnvironmentEntriesAddAndReplace) {
 }
 
 TEST(RunProgram, SignalsAndMissingProgramsAreMinusOne) {
-  EXPECT_EQ(Shell("kill -9 $$").status, -1);
+  const RunResult killed = Shell("kill -9 $$");
+  EXPECT_EQ(killed.status, -1);
+  EXPECT_EQ(killed.signal, SIGKILL);
   const RunResult r = RunProgram("/nonexistent/program", {});
   EXPECT_EQ(r.status, -1);
-  EXPECT_NE(r.err.find("cannot start /nonexistent/program"), std::string::npos) << r.err;
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.err, "cannot start /nonexistent/program: No such file or directory");
+}
+
+// A program left running: its output awaited, a signal it answers, one that overruns its time
+// killed, and one run unprivileged (as nobody when the test runs as root).
+TEST(RunningProgram, WaitsSignalsAndEnds) {
+  RunningProgram p("/bin/sh", {"-c", "trap 'echo got; exit 4' INT; echo ready; while :; do sleep 0.01; done"});
+  ASSERT_TRUE(p.WaitFor("ready\n", 60));
+  p.Signal(SIGINT);
+  const RunResult answered = p.Finish(60);
+  EXPECT_EQ(answered.status, 4);
+  EXPECT_EQ(answered.out, "ready\ngot\n");
+
+  const RunResult late = RunningProgram("/bin/sh", {"-c", "exec sleep 100"}).Finish(0.2);
+  EXPECT_EQ(late.status, -1);
+  EXPECT_EQ(late.signal, SIGKILL);
+
+  const RunResult who = RunningProgram("/usr/bin/id", {"-u"}, {}, true).Finish();
+  EXPECT_EQ(who.out, (geteuid() == 0 ? std::string("65534") : std::to_string(geteuid())) + "\n");
 }
 
 }  // namespace

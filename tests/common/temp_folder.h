@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -20,6 +23,25 @@ struct TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+  // Everything below the folder, links not followed, names relative to it: "<name> = <bytes>" for
+  // a file, "<name> -> <text>" for a link, "<name>/" for a folder. Two equal snapshots mean that
+  // nothing was made, removed or changed.
+  std::set<std::string> Snapshot() const {
+    std::set<std::string> all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path)) {
+      const std::string name = e.path().lexically_relative(path).string();
+      if (e.is_symlink()) {
+        all.insert(name + " -> " + std::filesystem::read_symlink(e.path()).string());
+      } else if (e.is_regular_file()) {
+        std::ifstream in(e.path(), std::ios::binary);
+        all.insert(name + " = " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+      } else {
+        all.insert(name + "/");
+      }
+    }
+    return all;
+  }
 
   std::string path;  // empty when no folder could be made
 };

@@ -242,6 +242,25 @@ TEST_F(Evaluation, ABreakEndsThePassAndTheNextPassRebuilds) {
   EXPECT_EQ(hostctl::ThreadQuestionCount(&never), 5);
 }
 
+// The host program's progress lines hang on every TestBreak question of every thread.
+std::vector<const BaseThread*> gAsked;
+void RecordQuestion(const BaseThread* bt) { gAsked.push_back(bt); }
+
+TEST_F(Evaluation, EveryBreakQuestionReachesTheObserver) {
+  AddDeformer(kShiftDeformer, "d");
+  BaseThread thread;
+  hostctl::SetBreakObserver(RecordQuestion);
+  ASSERT_TRUE(doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0));
+  BaseThread other;
+  other.TestBreak();
+  hostctl::SetBreakObserver(nullptr);
+  other.TestBreak();
+  EXPECT_GT(hostctl::ThreadQuestionCount(&thread), 0);
+  std::vector<const BaseThread*> expected(size_t(hostctl::ThreadQuestionCount(&thread)), &thread);
+  expected.push_back(&other);
+  EXPECT_EQ(gAsked, expected);
+}
+
 TEST_F(Evaluation, FreedObjectsLoseTheirCache) {
   AddDeformer(kShiftDeformer, "d");
   ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));

@@ -82,12 +82,13 @@ TEST_F(Shown, TheWireframeDrawsTheDeformedCacheInsteadOfTheInputs) {
   const PolygonObject* deformed = dynamic_cast<const PolygonObject*>(clone->GetDeformCache());
   ASSERT_NE(deformed, nullptr);
   EXPECT_EQ(Wire(), Edges(deformed, gen->GetMg() * gen->GetCache()->GetMl() * clone->GetMl()));
-  EXPECT_EQ(Obj(), "o t\nv 50 100 0\nv 60 100 0\nv 50 110 0\nf 1 2 3\n");
+  // Written in the file's convention: z negated, the triangle's corners turned round.
+  EXPECT_EQ(Obj(), "o t\nv 50 100 0\nv 60 100 0\nv 50 110 0\nf 1 3 2\n");
 
   // Switched off, the child is shown where it is.
   gen->SetDeformMode(FALSE);
   ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
-  EXPECT_EQ(Obj(), "o t\nv 0 100 0\nv 10 100 0\nv 0 110 0\nf 1 2 3\n");
+  EXPECT_EQ(Obj(), "o t\nv 0 100 0\nv 10 100 0\nv 0 110 0\nf 1 3 2\n");
   EXPECT_EQ(Wire(), Edges(static_cast<PolygonObject*>(gen->GetDown()), gen->GetDown()->GetMg()));
 }
 
@@ -121,8 +122,8 @@ TEST_F(Shown, ConsumedAndHiddenObjectsAreLeftOut) {
   doc->InsertObject(Triangle("c", Vector(0, 0, 5)), nullptr, nullptr);
   ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
   // gen returned nothing and touched nothing: its children are shown.
-  EXPECT_EQ(Obj(), "o c\nv 0 0 5\nv 10 0 5\nv 0 10 5\nf 1 2 3\no a\nv 0 0 0\nv 10 0 0\nv 0 10 0\nf 4 5 6\n"
-                   "o a1\nv 0 0 0\nv 10 0 0\nv 0 10 0\nf 7 8 9\n");
+  EXPECT_EQ(Obj(), "o c\nv 0 0 -5\nv 10 0 -5\nv 0 10 -5\nf 1 3 2\no a\nv 0 0 0\nv 10 0 0\nv 0 10 0\nf 4 6 5\n"
+                   "o a1\nv 0 0 0\nv 10 0 0\nv 0 10 0\nf 7 9 8\n");
   gen->SetParameter(DescID(GEN_RESULT), GeData(RESULT_CLONES), 0);
   ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
   const std::string obj = Obj();

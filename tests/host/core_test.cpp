@@ -1,4 +1,4 @@
-// The host's value types, container and allocator.
+// The host's value types, container, allocator and console.
 #include <filesystem>
 #include <limits>
 #include <new>
@@ -184,4 +184,30 @@ TEST(String, SubStrAndRightAtTheEndsOfTheLongRange) {
   EXPECT_EQ(s.Right(MAXLONGl), String("abc"));
   EXPECT_EQ(s.Right(MINLONGl), String(""));
   EXPECT_EQ(s.Left(MAXLONGl), String("abc"));
+}
+
+// The console hands every line to the echo sink as it is printed (the host program shows them),
+// and the status bar keeps the progress a plug-in set, held to 0..100, until it is cleared.
+std::vector<std::string> gEchoed;
+void Echo(const std::string& line) { gEchoed.push_back(line); }
+
+TEST(Console, EchoesLinesAndKeepsTheStatusBar) {
+  hostctl::EchoConsole(Echo);
+  GePrint(String("one"));
+  GeDebugOut("two %d", 2);
+  hostctl::EchoConsole(nullptr);
+  GePrint(String("three"));
+  EXPECT_EQ(gEchoed, (std::vector<std::string>{"one", "two 2"}));
+
+  EXPECT_EQ(hostctl::StatusBar(), -1);
+  const struct { LONG set, kept; } cases[] = {{40, 40}, {150, 100}, {-5, 0}};
+  for (const auto& c : cases) {
+    StatusSetBar(c.set);
+    EXPECT_EQ(hostctl::StatusBar(), c.kept) << c.set;
+  }
+  StatusClear();
+  EXPECT_EQ(hostctl::StatusBar(), -1);
+  StatusSetBar(10);
+  hostctl::ClearStatus();
+  EXPECT_EQ(hostctl::StatusBar(), -1);
 }

@@ -1,5 +1,6 @@
 // The entry protocol between the host and a plug-in module, driven through the test plug-in.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,15 @@ TEST_F(EntryTest, AModuleLoadsOnlyOnce) {
   EXPECT_EQ(hostctl::LoadedPlugins().size(), 1u);
   EXPECT_FALSE(ConsoleHas("ended"));
   EXPECT_EQ(FindPluginRecord(kObject)->name, String("Test Object"));
+  // Loading the folder it lies in skips it quietly: plughost's samples load folders and single
+  // modules in turn.
+  hostctl::ClearConsole();
+  const hostctl::LoadResult folder =
+      hostctl::LoadPluginsIn(std::filesystem::path(TestPluginPath()).parent_path().string());
+  EXPECT_EQ(folder.loaded, 0);
+  EXPECT_EQ(folder.failed, 0);
+  EXPECT_FALSE(ConsoleHas("already loaded"));
+  EXPECT_EQ(hostctl::LoadedPlugins().size(), 1u);
 }
 
 // Every host allocation of a load (the kept folder, instances, icons) fails in turn: the load

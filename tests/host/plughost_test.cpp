@@ -62,23 +62,24 @@ TEST(Plughost, SamplesAndOtherCommands) {
   const std::string& d = folder.path;
   RunResult samples = RunPlughost({"samples", d});
   EXPECT_EQ(samples.status, 0) << samples.Output();
-  for (const char* text : {"smoothing sample: {d}/smooth_before.obj", "{d}/ombrel-gradshader-plane.png",
-                           "wrote {d}/atmosphere-ground-quenby.png", "clipboard sample: {d}/varnix_paste.obj",
+  for (const char* text : {"smooth sample: wrote {d}/smooth_before.obj", "{d}/ombrel-gradshader-plane.png",
+                           "wrote {d}/atmosphere-ground-quenby.png",
+                           "varnix sample: pasted 7 points, 4 polygons into Cube; wrote {d}/varnix_paste.obj",
                            "wrote {d}/trovane_preview.png"})
     EXPECT_TRUE(Has(samples, InFolder(text, d))) << text << "\n" << samples.Output();
 
   struct { const char* args; int status; const char* text; } cases[] = {
       {"render 1011220 {d}/solid.png plane 32 24", 0, "wrote {d}/solid.png (32 x 24)"},
       {"render 99 {d}/none.png", 1, "plug-in 99 is not a registered shader"},
-      {"render grad {d}/none.png", 2, "the plug-in id must be a number"},
-      {"render 1011219 {d}/bad.png sideways", 2, "render mode must be uvw or plane"},
+      {"render grad {d}/none.png", 2, "bad argument \"grad\": <plug-in id> wants a whole number"},
+      {"render 1011219 {d}/bad.png sideways", 2, "bad argument \"sideways\": expected uvw or plane"},
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
-      {"samples", 2, "samples takes one output folder"},
-      {"kelvane {d} --drag nan,0", 2, "unknown or incomplete option --drag"},
-      {"kelvane {d} --drag 10,-inf", 2, "unknown or incomplete option --drag"},
-      {"kelvane {d} --steps 3x", 2, "unknown or incomplete option --steps"}};
+      {"samples", 2, "samples takes <outdir>"},
+      {"kelvane {d} --drag nan,0", 2, "--drag wants x,y"},
+      {"kelvane {d} --drag 10,-inf", 2, "--drag wants x,y"},
+      {"kelvane {d} --steps 3x", 2, "--steps wants a whole number in 1..1000"}};
   for (const auto& c : cases) {
     RunResult r = RunPlughost(Words(InFolder(c.args, d)));
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.Output();
@@ -256,7 +257,7 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
       {"LongSetting", "deform $/grid.obj $/out.obj strength=" + std::string(100000, '1'), 2,
        "bad setting \"strength=1111111111111111111111111111111...\": out of range"},
       {"LongKind", "smooth $/grid.obj $/out.obj " + std::string(5000, 'p') + " all", 2,
-       "unknown selection kind \"pppppppppppppppppppppppppppppppppppppppp...\""},
+       "bad argument \"pppppppppppppppppppppppppppppppppppppppp...\": expected points, edges or polygons"},
       {"LongCommand", std::string(5000, 'x'), 2,
        "plughost: unknown command \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
       {"CommandFails", "smooth $/far.obj $/out.obj points all weighting=3005 squared=1", 1,
@@ -272,12 +273,10 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
        "out of memory: the run needed more than 20 MiB (--memory <MB> sets the cap)"},
       {"RenderOverTheCap", "render 1011220 $/out.obj plane 4096 4096 --memory 100", 1,
        "out of memory: the run needed more than 100 MiB (--memory <MB> sets the cap)"},
-      {"CapWithoutValue", "deform $/grid.obj $/out.obj --memory", 2,
-       "plughost: --memory needs a whole number of MiB, 1 or more"},
-      {"CapOfNothing", "deform $/grid.obj $/out.obj --memory 0", 2,
-       "plughost: --memory needs a whole number of MiB, 1 or more, not \"0\""},
+      {"CapWithoutValue", "deform $/grid.obj $/out.obj --memory", 2, "--memory wants a whole number in 1..2147483647"},
+      {"CapOfNothing", "deform $/grid.obj $/out.obj --memory 0", 2, "--memory wants a whole number in 1..2147483647"},
       {"CapNotANumber", "deform $/grid.obj $/out.obj --memory lots", 2,
-       "plughost: --memory needs a whole number of MiB, 1 or more, not \"lots\""},
+       "--memory wants a whole number in 1..2147483647"},
   };
   for (const Case& c : cases) {
     const RunResult r = RunPlughost(Args(c.args));
@@ -289,8 +288,8 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
   EXPECT_EQ(RunPlughost(Args("deform $/grid.obj $/out.obj iterations=20 weighting=3005 3000=3001 strength=0")).status, 0);
 }
 
-// Ctrl-C during an evaluation breaks it off: exit 130, nothing written. plughost catches SIGINT
-// only while it evaluates, so the signal is sent once /proc shows it caught.
+// Ctrl-C during an evaluation breaks it off: exit 130, nothing written. The signal is sent once
+// /proc shows that plughost catches it.
 TEST_F(PlughostInputs, CtrlCBreaksTheEvaluation) {
   // A mesh whose twenty squared cotangent steps take many seconds.
   WriteGrid("big.obj", 119, 1);

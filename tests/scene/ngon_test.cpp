@@ -227,10 +227,10 @@ TEST(PolygonNgons, InnerEdgesAreTheSidesOffTheOutline) {
   ASSERT_NE(op, nullptr) << error;
   UCHAR* flags = op->GetNgonEdgesCompact();
   ASSERT_NE(flags, nullptr);
-  // Fan (0 1 2), (0 2 3), (0 3 4): the diagonals 0-2 and 0-3 are inner.
-  EXPECT_EQ(flags[0], 8);      // side 3 (c-a: 2-0)
-  EXPECT_EQ(flags[1], 1 | 8);  // side 0 (0-2) and side 3 (3-0)
-  EXPECT_EQ(flags[2], 1);      // side 0 (0-3)
+  // Fan (0 4 3), (0 3 2), (0 2 1) of the host's corner order: the diagonals 0-3 and 0-2 are inner.
+  EXPECT_EQ(flags[0], 8);      // side 3 (c-a: 3-0)
+  EXPECT_EQ(flags[1], 1 | 8);  // side 0 (0-3) and side 3 (2-0)
+  EXPECT_EQ(flags[2], 1);      // side 0 (0-2)
   GeFree(flags);
   PolygonObject::Free(op);
 }
@@ -244,7 +244,7 @@ TEST(ObjNgons, FacesOfMoreThanFourCornersReadAsAnNgonOverTheirFan) {
   EXPECT_EQ(OutlineOf(op->GetNgonBase()->GetNgon(0)), (Outline{Word(0, 0), Word(0, 1), Word(1, 1), Word(2, 1), Word(2, 3)}));
   EXPECT_EQ(OutlineOf(op->GetNgonBase()->GetNgon(1)),
             (Outline{Word(4, 0), Word(4, 1), Word(5, 1), Word(6, 1), Word(7, 1), Word(7, 3)}));
-  EXPECT_EQ(op->GetPolygonR()[1], CPolygon(0, 2, 3));
+  EXPECT_EQ(op->GetPolygonR()[1], CPolygon(0, 3, 2));
   PolygonObject::Free(op);
 }
 
@@ -256,8 +256,10 @@ TEST(ObjNgons, NgonsAreWrittenBackWhole) {
       {"pentagon", kPentagon, "f 1 2 3 4 5\n"},
       {"between quads", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 3 1 0\nv 2 2 0\nf 1 2 3 4\nf 2 5 6 7 3\nf 1 2 4\n",
        "f 1 2 3 4\nf 2 5 6 7 3\nf 1 2 4\n"},
+      // The texture vertices run triangle by triangle over the fan (0 4 3), (0 3 2), (0 2 1), each
+      // in the file's corner order: 1 5 4 (vt 1-3), 1 4 3 (vt 4-6), 1 3 2 (vt 7-9).
       {"with uvs", "v 0 0 0\nv 2 0 0\nv 3 2 0\nv 1 3 0\nv -1 2 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0.5 1\nvt 0 1\nf 1/1 2/2 3/3 4/4 5/5\n",
-       "f 1/1 2/2 3/5 4/8 5/9\n"},
+       "f 1/1 2/8 3/9 4/6 5/3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,7 +284,7 @@ TEST(ObjNgons, BrokenNgonsFallBackToTheirPolygons) {
   // An outline naming a polygon the object lacks is not a face the file can hold.
   op->GetNgonBase()->GetNgon(0)->GetEdge()[2].RemapPolygon(9, 0x7fffffff);
   ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
-  EXPECT_EQ(text.substr(text.find("\nf ") + 1), "f 1 2 3\nf 1 3 4\nf 1 4 5\n");
+  EXPECT_EQ(text.substr(text.find("\nf ") + 1), "f 1 4 5\nf 1 3 4\nf 1 2 3\n");
   PolygonObject::Free(op);
 }
 

@@ -34,9 +34,10 @@ TEST(ObjRead, PointsFacesUVsAndIgnoredStatements) {
   EXPECT_EQ(op->GetName(), String("Sheet"));
   ASSERT_EQ(op->GetPointCount(), 5);
   ASSERT_EQ(op->GetPolygonCount(), 2);
-  EXPECT_EQ(op->GetPointR()[4], Vector(2, 0, 0.5f));
-  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 1, 2, 3));
-  EXPECT_EQ(op->GetPolygonR()[1], CPolygon(1, 4, 2));
+  // The host's convention: z negated, each face's corners turned round from the first.
+  EXPECT_EQ(op->GetPointR()[4], Vector(2, 0, -0.5f));
+  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 3, 2, 1));
+  EXPECT_EQ(op->GetPolygonR()[1], CPolygon(1, 2, 4));
   UVWTag* uvw = static_cast<UVWTag*>(op->GetTag(Tuvw));
   ASSERT_NE(uvw, nullptr);
   EXPECT_EQ(uvw->Get(0).a, Vector(0, 1, 0));  // v flipped: the host's v runs downwards
@@ -50,8 +51,9 @@ TEST(ObjRead, LargerFacesBecomeATriangleFan) {
   PolygonObject* op = hostctl::ReadObjText("v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 1 0\nf 1 2 3 4 5\n", "penta", &error);
   ASSERT_NE(op, nullptr) << error;
   ASSERT_EQ(op->GetPolygonCount(), 3);
-  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 1, 2));
-  EXPECT_EQ(op->GetPolygonR()[2], CPolygon(0, 3, 4));
+  // The fan of the host's corner order 0 4 3 2 1.
+  EXPECT_EQ(op->GetPolygonR()[0], CPolygon(0, 4, 3));
+  EXPECT_EQ(op->GetPolygonR()[2], CPolygon(0, 2, 1));
   EXPECT_EQ(op->GetName(), String("Polygon"));
   PolygonObject::Free(op);
 }
@@ -111,6 +113,66 @@ TEST(ObjWrite, RoundTripKeepsPointsPolygonsAndUVs) {
   PolygonObject::Free(back);
   PolygonObject::Free(op);
 }
+
+// Files as the writers write them (9 significant digits, a `vt` per polygon corner) come back
+// byte for byte: the host's convention is the file's mirrored, and writing mirrors back. The
+// texts hold z of both signs and "0"; a mesh's "-0" stays too, while what the views show is
+// placed through its global matrix, whose sums make every zero "0".
+struct RoundTrip {
+  const char* name;
+  const char* text;
+  bool shown;  // through a document and WriteVisibleObjText (lines), else WriteObjText
+};
+
+class ObjRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ObjRoundTrip, ComesBackByteForByte) {
+  std::string error, text;
+  if (!GetParam().shown) {
+    PolygonObject* op = hostctl::ReadObjText(GetParam().text, "in.obj", &error);
+    ASSERT_NE(op, nullptr) << error;
+    EXPECT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
+    PolygonObject::Free(op);
+  } else {
+    BaseObject* op = hostctl::ReadObjGeometryText(GetParam().text, "in.obj", &error);
+    ASSERT_NE(op, nullptr) << error;
+    BaseDocument* doc = BaseDocument::Alloc();
+    doc->InsertObject(op, nullptr, nullptr);
+    ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+    EXPECT_TRUE(hostctl::WriteVisibleObjText(doc, &text, &error)) << error;
+    BaseDocument::Free(doc);
+  }
+  EXPECT_EQ(text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ObjRoundTrip,
+    ::testing::Values(
+        RoundTrip{"Quads",
+                  "o Quads\nv 0 0 0\nv 1 0 -0\nv 1 1 2.5\nv 0 1 -2.5\nv 2 0 0.333333343\nv 2 1 -10000000\n"
+                  "f 1 2 3 4\nf 2 5 6 3\n",
+                  false},
+        RoundTrip{"Triangles", "o Triangles\nv 0 0 1\nv 1 0 -0\nv 0 1 0\nv 1 1 -2.49999999e-07\nf 1 2 3\nf 2 4 3\n",
+                  false},
+        RoundTrip{"Ngons", "o Ngons\nv 0 0 0\nv 2 0 1\nv 3 2 -1\nv 1 3 0.5\nv -1 2 -0\nv 4 0 0\nf 1 2 3 4 5\nf 2 6 3\n",
+                  false},
+        RoundTrip{"Uvs",
+                  "o Uvs\nv 0 0 0\nv 1 0 -1\nv 1 1 1\nv 0 1 -0\nv 2 0 0\n"
+                  "vt 0 0\nvt 0.5 0\nvt 0.5 0.25\nvt 0 1\nvt 0.5 0\nvt 1 0.100000024\nvt 0.5 0.25\n"
+                  "f 1/1 2/2 3/3 4/4\nf 2/5 5/6 3/7\n",
+                  false},
+        // The pentagon's texture vertices run over its fan in the host's corner order: the
+        // triangles 1 4 5, 1 3 4 and 1 2 3 of the file's corners.
+        RoundTrip{"Mixed",
+                  "o Mixed\nv 0 0 0\nv 2 0 -0\nv 3 2 1.5\nv 1 3 -1.5\nv -1 2 0\nv 4 0 0.75\nv 4 2 -0.75\n"
+                  "vt 0 0\nvt 0.25 1\nvt 0 0.5\nvt 0 0\nvt 0.75 0.75\nvt 0.25 1\nvt 0 0\nvt 0.5 0\nvt 0.75 0.75\n"
+                  "vt 0.5 0\nvt 1 0\nvt 1 0.5\nvt 0.75 0.75\nvt 0.5 0\nvt 1 0\nvt 0.75 0.75\n"
+                  "f 1/1 2/8 3/9 4/6 5/3\nf 2/10 6/11 7/12 3/13\nf 2/14 6/15 3/16\n",
+                  false},
+        RoundTrip{"ShownMesh", "o Shown\nv 0 0 0\nv 1 0 0\nv 1 1 2\nv 0 1 -2\nv 2 0 0.5\nf 1 2 3 4\nf 2 5 3\n", true},
+        RoundTrip{"Lines", "o Wire\nv 0 0 0\nv 10 0 -2.5\nv 10 5 3\nv 0 5 0\nv 5 5 1\nv 5 0 0\nl 1 2 3\nl 4 5 6 4\n",
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjWrite, FilesAndBadInput) {
   PolygonObject* op = fixtures::Grid(2, 2);

@@ -12,10 +12,15 @@
 //   null-tool         the tool instance handed over is NULL: the start stops there
 //   duplicate         the shader registers under the tool's plug-in ID: the start stops there
 //   no-resources      message 1 loads a res folder that does not exist: the module is refused
+//   slow              the object's evaluation takes 2.5 s, asking its thread for a break every
+//                     10 ms and showing how far it got in the status bar (the host program's
+//                     progress lines)
 // Built with TESTPLUGIN_SECOND it is a second module ("testplugin2") that registers only an
 // object, under id 1099101, named from its own string table.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "c4d.h"
 #include "orvel_entry.h"
@@ -70,6 +75,14 @@ class TestObject : public ObjectData {
   // A generator of copies of all its children, rebuilt only when they or its parameters change.
   BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override {
     if (!op->GetDown()) return nullptr;
+    if (ModeIs("slow")) {
+      for (LONG step = 0; step < 250; ++step) {
+        StatusSetBar(step * 100 / 250);
+        if (hh->GetThread() && hh->GetThread()->TestBreak()) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      StatusClear();
+    }
     Bool dirty = op->CheckCache(hh) || op->IsDirty(DIRTY_DATA);
     return op->GetAndCheckHierarchyClone(hh, op->GetDown(), HIERARCHYCLONEFLAGS_ASIS, &dirty, nullptr, TRUE);
   }

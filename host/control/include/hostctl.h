@@ -73,20 +73,64 @@ template <class F> LLONG SweepAllocationFailures(F body, LLONG limit = 1000000) 
 }
 
 // --- Files ------------------------------------------------------------------------------------
-// Every file the host writes (OBJ meshes, PNG images) goes through one writer. From this call on,
-// each file being written fails with "no space left on device" once it holds `bytes` bytes, as on
-// a disk that fills up; a negative count ends it.
-void FailFileWritesAfter(LLONG bytes);
+// Every file the host writes (OBJ meshes, PNG images) goes through one writer (host/README.md,
+// "Files the host writes"). From this call on, each file being written fails with "no space left
+// on device" once it holds `bytes` bytes, as on a disk that fills up; a negative count ends it.
+// Files are counted from this call on, starting at 1: those before number `fromFile` are written
+// in full.
+void FailFileWritesAfter(LLONG bytes, LONG fromFile = 1);
+
+// The checks a write makes before it creates anything, for a caller that wants to refuse a
+// target before its work: links are followed; an existing target must be a regular file the
+// process may write ("<path> is not a regular file", "<path>: cannot be written (Permission
+// denied)") and its folder must exist and be writable ("<path>: cannot be written (<reason>)").
+Bool CheckWritable(const std::string& path, std::string* error);
+
+// Held writes, for a caller that replaces several files together. From HoldFileWrites on, each
+// file written is completed in its temporary beside the target (written, flushed to the disk,
+// closed, every step checked) and left there; the target stays as it was. ReplaceHeldFiles then
+// renames every temporary over its target in the order they were written; DiscardHeldFiles
+// removes them instead. Both end the holding. While files are held, reading a held target (OBJ,
+// image, resource) reads its temporary, as if it were in place. ReplaceHeldFiles answers FALSE
+// with "<path>: cannot be written (<reason>)" when a rename fails (only a change to the folders
+// made meanwhile by someone else can cause it): the temporaries not yet renamed are removed and
+// the targets renamed before stay replaced.
+void HoldFileWrites();
+Bool ReplaceHeldFiles(std::string* error);
+void DiscardHeldFiles();
+// Removes every temporary a write has made and not yet renamed or removed (held ones
+// included). Async-signal-safe: for a signal handler that ends the process next.
+void RemoveTemporaries();
+
+// --- Stopping ---------------------------------------------------------------------------------
+// A stop the user asks for (Ctrl-C). From RequestStop on, the OBJ readers and every file write
+// fail at their next check with "<path>: interrupted" (a write leaves its target as it was), the
+// renders (RenderShader, RenderScene, RunVideoPost) take no further rows, leaving the image
+// incomplete, and BaseThread::TestBreak answers TRUE. Callers that get such a result ask
+// StopRequested. RequestStop is async-signal-safe; ClearStop ends the stop.
+void RequestStop();
+void ClearStop();
+Bool StopRequested();
+// Test control: fn is called with the name of each stage the host reaches, on the thread that
+// reaches it: "read" after each buffer an OBJ reader reads from a file, "write" after each block
+// a file write puts into its temporary, "evaluate" at each TestBreak of a BaseThread, "render"
+// after each row a render finishes. NULL removes it.
+void SetStageObserver(void (*fn)(const char* stage));
 
 // --- Console and status bar -----------------------------------------------------------------
 std::vector<std::string> ConsoleLines();
 std::string ConsoleText();   // all lines joined with '\n'
 void ClearConsole();
-// When set, console lines are also written to standard output (the host program does this).
-void EchoConsole(bool on);
+// When set, every console line is also handed to sink as it is printed (the host program shows
+// them); NULL: off. The sink runs while the console is locked and must not print to it.
+typedef void (*ConsoleSink)(const std::string& line);
+void EchoConsole(ConsoleSink sink);
 
 std::string StatusText();    // current status-bar text ("" after StatusClear)
 std::vector<std::string> StatusHistory();  // every text set, in order
+// The status bar's progress as the last StatusSetBar set it, held to 0..100; -1 when none was set
+// since the last StatusClear or ClearStatus.
+LONG StatusBar();
 void ClearStatus();
 
 // --- Plug-in modules (host/README.md, "Plug-in modules: entry protocol and loading") --------
@@ -101,7 +145,8 @@ struct LoadResult {
   int loaded = 0;
   int failed = 0;  // a missing folder counts as one failure
 };
-// Loads every *-R110.so under folder (sub-folders included), in path order.
+// Loads every *-R110.so under folder (sub-folders included), in path order, skipping modules that
+// are loaded already.
 LoadResult LoadPluginsIn(const std::string& folder);
 // Paths of the modules loaded now, in load order.
 std::vector<std::string> LoadedPlugins();

@@ -15,6 +15,10 @@ void EndThread(BaseThread* bt);
 void BreakThreadAt(BaseThread* bt, LONG n);
 // TestBreak questions asked so far.
 LONG ThreadQuestionCount(const BaseThread* bt);
+// Called at every TestBreak of every thread, before it answers, from the thread that asks (the
+// host program shows progress there); NULL: none.
+typedef void (*BreakObserver)(const BaseThread* bt);
+void SetBreakObserver(BreakObserver observer);
 
 // --- Execution list ------------------------------------------------------------------------------
 struct ExecutionEntry {

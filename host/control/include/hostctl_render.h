@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "c4d_render.h"
@@ -67,7 +68,8 @@ Bool SetupPixelSample(const RenderSetup& setup, LONG x, LONG y, ChannelData& cd,
                       TexData& tex);
 
 // Calls sample for every pixel from the setup's threads (rows handed out in turn) and stores the
-// results. sample must be safe to call from several threads at once.
+// results. sample must be safe to call from several threads at once. After a stop
+// (hostctl::RequestStop) no further row is taken: the rest keep the background.
 void RenderSamples(const RenderSetup& setup, const std::function<Vector(ChannelData&)>& sample,
                    RenderedImage& image);
 
@@ -75,7 +77,10 @@ void RenderSamples(const RenderSetup& setup, const std::function<Vector(ChannelD
 // Returns the result of InitRender (the image is left empty when it is not 0).
 LONG RenderShader(BaseShader* shader, const RenderSetup& setup, RenderedImage& image);
 
-// Writes the image as an 8-bit RGB PNG (components clamped to [0, 1]). FALSE when it cannot.
-Bool SaveRenderedImage(const RenderedImage& image, const Filename& file);
+// Writes the image as an 8-bit RGB PNG (components clamped to [0, 1]). FALSE when it cannot: an
+// image with a component that is not a finite number is refused before anything is written,
+// *error (when given) "<file>: result has non-finite colours (pixel <x>,<y>)" for the first one
+// row by row; a failed save prints its reason on the console (BaseBitmap::Save).
+Bool SaveRenderedImage(const RenderedImage& image, const Filename& file, std::string* error = nullptr);
 
 }  // namespace hostctl

@@ -23,6 +23,12 @@ void ClearEvents();
 void FreeAllDocuments();
 
 // --- Wavefront OBJ files ------------------------------------------------------------------------
+// Every reader and writer below converts between the file's right-handed convention
+// (counter-clockwise fronts) and the host's left-handed one (clockwise fronts): a file's point
+// (x, y, z) is (x, y, -z) in the host (a zero keeps its sign), and a face's corners are turned
+// round keeping the first (a b c d in the file is a d c b in the host; each corner keeps its
+// texture reference); `l` lines keep their order. A file in the writers' form read and written
+// back unchanged gives the same text.
 // Reading gives one polygon object for the whole file (named after its first `o` statement):
 // `v` points (x y z, an optional w ignored), `f` faces of 3 or 4 corners (more are split into a
 // fan of triangles around the first corner, under an n-gon whose outline runs along the face),
@@ -42,7 +48,9 @@ BaseObject* ReadObjGeometry(const std::string& path, std::string* error);
 // polygon (3 corners for triangles); an n-gon is one `f` of its outline's corners in place of its
 // polygons (n-gons of fewer than three edges, naming a missing polygon or one an earlier n-gon
 // holds are left out and their polygons written alone). FALSE with an error for a polygon that refers to a missing
-// point or a file that cannot be written.
+// point or a file that cannot be written. A point or texture corner that is not a finite number
+// is refused before anything is written: "result has non-finite coordinates (point <k>)" (or
+// "... texture coordinates (polygon <k>)"), the file's error led by "<path>: ".
 Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error);
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error);
 
@@ -50,7 +58,8 @@ Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string*
 // coordinates: per shown polygon or line object `o`, its `v` points, `f` per polygon and `l` per
 // segment of two or more points (a closed segment repeats its first index at the end). The
 // indices run over the whole file. Call it after a pass. FALSE with an error for a file that
-// cannot be written.
+// cannot be written, or for a point whose global coordinates are not finite numbers (refused
+// before anything is written as above; k counts the file's points from 0).
 Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string* error);
 Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error);
 

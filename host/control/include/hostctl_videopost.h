@@ -22,7 +22,8 @@ struct VideoPostSetup {
 // effect asks for it (VIDEOPOSTINFO_EXECUTEPIXEL; rows handed out to the threads in turn, each
 // thread passing its own cpu index, bit 0 and fragment 0), then the closing Execute calls. Returns
 // 0, AllocateBuffers' negative result (nothing else is called then) or the first non-zero result
-// of an opening Execute (the stages opened so far are still closed, no pixel is touched).
+// of an opening Execute (the stages opened so far are still closed, no pixel is touched). After a
+// stop (hostctl::RequestStop) no further row is taken.
 LONG RunVideoPost(BaseVideoPost* vp, RenderedImage& image, const VideoPostSetup& setup = VideoPostSetup());
 
 }  // namespace hostctl

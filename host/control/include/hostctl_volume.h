@@ -72,7 +72,8 @@ struct SceneSetup {
 // CalcTransparency); a ray entering a volume gets its CalcSurface there, then CalcVolumetric
 // over each stretch inside it; pixel = light added + transmission × what lies behind. Answers
 // the first InitRender error (nothing rendered; the image is empty) or INITRENDERRESULT_OK; the
-// image keeps the float colours, unclamped.
+// image keeps the float colours, unclamped. After a stop (hostctl::RequestStop) no further row is
+// taken: the rest keep the background.
 LONG RenderScene(const SceneSetup& setup, RenderedImage& image);
 
 }  // namespace hostctl

@@ -3,7 +3,10 @@
 #include "c4d_eval.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
+
+#include "../stop_internal.h"
 
 #include "c4d.h"
 #include "c4d_registry.h"
@@ -14,9 +17,17 @@
 
 // --- Thread and execution list ---------------------------------------------------------------
 
+namespace {
+std::atomic<hostctl::BreakObserver> gBreakObserver{nullptr};
+}  // namespace
+
+void hostctl::SetBreakObserver(BreakObserver observer) { gBreakObserver = observer; }
+
 Bool BaseThread::TestBreak() {
+  if (const hostctl::BreakObserver observe = gBreakObserver) observe(this);
   ++questions_;
-  return ended_ || (breakAt_ > 0 && questions_ >= breakAt_);
+  hoststop::Reach("evaluate");
+  return ended_ || (breakAt_ > 0 && questions_ >= breakAt_) || hoststop::Requested();
 }
 
 Bool PriorityList::Add(GeListNode* node, LONG type, LONG priority) {

@@ -1,11 +1,78 @@
-// Writing what the views show of a document as one Wavefront OBJ text.
-#include <sstream>
+// Writing what the views show of a document as one Wavefront OBJ text, in the file's convention
+// (z and the faces' turn mirrored, see scene::ObjMirror); lines keep their order.
+#include <string>
 
 #include "../scene/scene_internal.h"
 #include "hostctl_scene.h"
 #include "eval_internal.h"
 
 using scene::ObjNumber;
+
+namespace {
+
+// Why the shown points cannot be written ("" when they can): the first one whose global
+// coordinates are not finite, counted over the whole file from 0.
+std::string Unwritable(const BaseDocument* doc) {
+  LLONG base = 0, bad = -1;
+  evalint::ForEachShown(doc->GetFirstObject(), Matrix(), [&](const PointObject* op, const Matrix& mg) {
+    const Vector* p = op->GetPointR();
+    const LONG pcnt = p ? op->GetPointCount() : 0;
+    for (LONG i = 0; i < pcnt && bad < 0; ++i)
+      if (!scene::IsFinite(mg * p[i])) bad = base + i;
+    base += pcnt;
+  });
+  return bad < 0 ? std::string() : scene::NonFiniteCoordinates(bad);
+}
+
+// The OBJ text of what doc's views show, handed to out in pieces of a few kilobytes; out answers
+// false to stop, and then so does this.
+bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
+  std::string chunk;
+  bool ok = true;
+  // Hands the text over once a piece is full, and at the end (last).
+  auto pass = [&](bool last) {
+    if (ok && (last || chunk.size() >= 8192)) {
+      ok = out(chunk.data(), chunk.size());
+      chunk.clear();
+    }
+    return ok;
+  };
+  LONG base = 1;  // OBJ indices run over the whole file
+  evalint::ForEachShown(doc->GetFirstObject(), Matrix(), [&](const PointObject* op, const Matrix& mg) {
+    const Vector* p = op->GetPointR();
+    const LONG pcnt = p ? op->GetPointCount() : 0;
+    chunk += "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Object")) + "\n";
+    for (LONG i = 0; i < pcnt && pass(false); ++i) {
+      const Vector w = scene::ObjMirror(mg * p[i]);
+      chunk += "v " + ObjNumber(w.x) + " " + ObjNumber(w.y) + " " + ObjNumber(w.z) + "\n";
+    }
+    auto inRange = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
+    if (const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op)) {
+      const CPolygon* v = poly->GetPolygonR();
+      for (LONG i = 0; v && i < poly->GetPolygonCount() && pass(false); ++i) {
+        const LONG n = v[i].IsTriangle() ? 3 : 4;
+        bool whole = true;
+        for (LONG k = 0; k < n; ++k) whole = whole && inRange(v[i][k]);
+        if (!whole) continue;  // a polygon that names a missing point shows nothing either
+        chunk += "f";
+        for (LONG k = 0; k < n; ++k) chunk += " " + std::to_string(base + v[i][scene::ObjCorner(k, n)]);
+        chunk += "\n";
+      }
+    } else if (const LineObject* line = dynamic_cast<const LineObject*>(op)) {
+      evalint::ForEachRun(line, [&](LONG start, LONG cnt, bool closed) {
+        if (cnt < 2 || !pass(false)) return;
+        chunk += "l";
+        for (LONG k = 0; k < cnt; ++k) chunk += " " + std::to_string(base + start + k);
+        if (closed) chunk += " " + std::to_string(base + start);  // a closed run ends where it began
+        chunk += "\n";
+      });
+    }
+    base += pcnt;
+  });
+  return pass(true);
+}
+
+}  // namespace
 
 namespace hostctl {
 
@@ -14,46 +81,17 @@ Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string
     if (error) *error = "no document to write";
     return FALSE;
   }
-  std::ostringstream out;
-  LONG base = 1;  // OBJ indices run over the whole file
-  evalint::ForEachShown(doc->GetFirstObject(), Matrix(), [&](const PointObject* op, const Matrix& mg) {
-    const Vector* p = op->GetPointR();
-    const LONG pcnt = p ? op->GetPointCount() : 0;
-    out << "o " << (op->GetName().Content() ? op->GetName().std() : std::string("Object")) << "\n";
-    for (LONG i = 0; i < pcnt; ++i) {
-      const Vector w = mg * p[i];
-      out << "v " << ObjNumber(w.x) << " " << ObjNumber(w.y) << " " << ObjNumber(w.z) << "\n";
-    }
-    auto inRange = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
-    if (const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op)) {
-      const CPolygon* v = poly->GetPolygonR();
-      for (LONG i = 0; v && i < poly->GetPolygonCount(); ++i) {
-        const LONG n = v[i].IsTriangle() ? 3 : 4;
-        bool ok = true;
-        for (LONG k = 0; k < n; ++k) ok = ok && inRange(v[i][k]);
-        if (!ok) continue;  // a polygon that names a missing point shows nothing either
-        out << "f";
-        for (LONG k = 0; k < n; ++k) out << " " << base + v[i][k];
-        out << "\n";
-      }
-    } else if (const LineObject* line = dynamic_cast<const LineObject*>(op)) {
-      evalint::ForEachRun(line, [&](LONG start, LONG cnt, bool closed) {
-        if (cnt < 2) return;
-        out << "l";
-        for (LONG k = 0; k < cnt; ++k) out << " " << base + start + k;
-        if (closed) out << " " << base + start;  // a closed run ends where it began
-        out << "\n";
-      });
-    }
-    base += pcnt;
-  });
-  *text = out.str();
-  return TRUE;
+  return scene::WriteObjToText([doc] { return Unwritable(doc); },
+                               [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, text, error);
 }
 
 Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error) {
-  std::string text;
-  return WriteVisibleObjText(doc, &text, error) && scene::WriteTextFile(path, text, error);
+  if (!doc) {
+    if (error) *error = "no document to write";
+    return FALSE;
+  }
+  return scene::WriteObjToFile([doc] { return Unwritable(doc); },
+                               [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, path, error);
 }
 
 }  // namespace hostctl

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../files_internal.h"
+#include "../stop_internal.h"
 #include "c4d_console.h"
 #include "hostctl.h"
 
@@ -319,7 +320,8 @@ LONG BaseBitmap::Save(const Filename& name) const {
       },
       &error);
   if (!ok) {
-    if (!error.empty()) GePrint(String(error));
+    // A stop the user asked for is theirs to report, not the disk's.
+    if (!error.empty() && !hoststop::Requested()) GePrint(String(error));
     return IMAGE_DISKERROR;
   }
   return IMAGE_OK;

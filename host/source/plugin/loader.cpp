@@ -157,6 +157,11 @@ LoadResult LoadPluginsIn(const std::string& folder) {
   }
   std::sort(paths.begin(), paths.end());
   for (const std::string& p : paths) {
+    // A module loaded already (by path) stays as it is: the folder adds only what is missing.
+    char resolved[PATH_MAX];
+    const bool loaded = realpath(p.c_str(), resolved) &&
+                        std::any_of(Modules().begin(), Modules().end(), [&](const auto& m) { return m->path == resolved; });
+    if (loaded) continue;
     if (LoadPlugin(p)) ++result.loaded;
     else ++result.failed;
   }

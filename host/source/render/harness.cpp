@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "../stop_internal.h"
 #include "c4d_bitmap.h"
 #include "hostctl_render.h"
 
@@ -124,13 +125,14 @@ void RenderSamples(const RenderSetup& setup, const std::function<Vector(ChannelD
     ChannelData cd;
     VolumeData vd;
     TexData tex;
-    for (LONG y = nextRow++; y < image.height; y = nextRow++) {
+    for (LONG y = nextRow++; y < image.height && !hoststop::Requested(); y = nextRow++) {
       for (LONG x = 0; x < image.width; ++x) {
         if (!SetupPixelSample(setup, x, y, cd, vd, tex)) continue;
         vd.cpuCount = threads;
         vd.cpu = cpu;
         image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = sample(cd);
       }
+      hoststop::Reach("render");
     }
   };
   std::vector<std::thread> pool;
@@ -139,11 +141,21 @@ void RenderSamples(const RenderSetup& setup, const std::function<Vector(ChannelD
   for (std::thread& t : pool) t.join();
 }
 
-Bool SaveRenderedImage(const RenderedImage& image, const Filename& file) {
+Bool SaveRenderedImage(const RenderedImage& image, const Filename& file, std::string* error) {
+  // Clamping would turn such a pixel into some colour: the image would lie about the render.
+  for (LONG y = 0; y < image.height; ++y)
+    for (LONG x = 0; x < image.width; ++x) {
+      const Vector& c = image.At(x, y);
+      if (std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) continue;
+      if (error)
+        *error = file.GetString().std() + ": result has non-finite colours (pixel " + std::to_string(x) + "," +
+                 std::to_string(y) + ")";
+      return FALSE;
+    }
   BaseBitmap* bm = BaseBitmap::Alloc();
   if (!bm) return FALSE;
   Bool ok = bm->Init(image.width, image.height, 24) == IMAGE_OK;
-  // Components are clamped to [0, 1] (NaN reads as 0) and rounded to the nearest of 256 levels.
+  // Components are clamped to [0, 1] and rounded to the nearest of 256 levels.
   auto level = [](Real c) { return c >= 0.0f ? LONG(std::lround(FMin(c, 1.0f) * 255.0f)) : 0; };
   for (LONG y = 0; ok && y < image.height; ++y) {
     for (LONG x = 0; x < image.width; ++x) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "../stop_internal.h"
 #include "rayscene.h"
 
 namespace hostctl {
@@ -181,12 +182,13 @@ LONG RenderScene(const SceneSetup& setup, RenderedImage& image) {
   std::atomic<LONG> nextRow(0);
   auto work = [&](LONG cpu) {
     Tracer tracer(world, setup, cpu);
-    for (LONG y = nextRow++; y < image.height; y = nextRow++) {
+    for (LONG y = nextRow++; y < image.height && !hoststop::Requested(); y = nextRow++) {
       for (LONG x = 0; x < image.width; ++x) {
         LVector o, d;
         PixelRay(setup, x, y, o, d);
         image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = tracer.Trace(o, d);
       }
+      hoststop::Reach("render");
     }
   };
   std::vector<std::thread> pool;

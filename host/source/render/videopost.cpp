@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "../stop_internal.h"
 #include "c4d_description.h"
 #include "c4d_plugin.h"
 #include "c4d_registry.h"
@@ -117,7 +118,7 @@ LONG RunVideoPost(BaseVideoPost* vp, RenderedImage& image, const VideoPostSetup&
       PixelPost pp;
       Real col[3];
       pp.col = col;
-      for (LONG y = nextRow++; y < image.height; y = nextRow++) {
+      for (LONG y = nextRow++; y < image.height && !hoststop::Requested(); y = nextRow++) {
         for (LONG x = 0; x < image.width; ++x) {
           Vector& p = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
           col[0] = p.x;
@@ -129,6 +130,7 @@ LONG RunVideoPost(BaseVideoPost* vp, RenderedImage& image, const VideoPostSetup&
           p = Vector(col[0], col[1], col[2]);
         }
         if (setup.afterRow) setup.afterRow(y);
+        hoststop::Reach("render");
       }
     };
     std::vector<std::thread> pool;

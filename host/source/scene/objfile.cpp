@@ -1,4 +1,5 @@
-// Reading and writing polygon objects as Wavefront OBJ text. Reading streams: the text passes
+// Reading and writing polygon objects as Wavefront OBJ text, converting between the file's
+// right-handed convention and the host's (scene::ObjMirror). Reading streams: the text passes
 // through a small buffer and only the mesh is kept, in blocks of the host allocator, so memory
 // follows the mesh rather than the file and running out of it is an ordinary error.
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "../files_internal.h"
+#include "../stop_internal.h"
 #include "hostctl_scene.h"
 #include "scene_internal.h"
 
@@ -60,14 +62,21 @@ class ObjInput {
   }
   void Skip() { ++p_; }
   bool Failed() const { return failed_; }
+  // The reading failed because a stop was requested.
+  bool Stopped() const { return stopped_; }
 
  private:
   bool Refill() {
     if (!file_) return false;
+    if (hoststop::Requested()) {
+      stopped_ = failed_ = true;
+      return false;
+    }
     const size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);
     if (n == 0) failed_ = std::ferror(file_) != 0;
     p_ = buffer_;
     end_ = buffer_ + n;
+    if (n > 0) hoststop::Reach("read");
     return n > 0;
   }
 
@@ -75,6 +84,7 @@ class ObjInput {
   const char* p_ = nullptr;
   const char* end_ = nullptr;
   bool failed_ = false;
+  bool stopped_ = false;
   char buffer_[1 << 15];
 };
 
@@ -144,9 +154,9 @@ class ObjReader {
       while (in.Peek() >= 0 && in.Peek() != '\n') in.Skip();
       if (in.Peek() == '\n') in.Skip();
       // A statement cut short by a failing read is reported as the read failure.
-      if (!ok) return in.Failed() ? Fail(0, "cannot be read") : false;
+      if (!ok) return in.Failed() ? ReadFailure(in) : false;
     }
-    if (in.Failed()) return Fail(0, "cannot be read");
+    if (in.Failed()) return ReadFailure(in);
     return true;
   }
 
@@ -155,6 +165,7 @@ class ObjReader {
     return false;
   }
   bool OutOfMemory() { return Fail(0, "out of memory"); }
+  bool ReadFailure(const ObjInput& in) { return Fail(0, in.Stopped() ? "interrupted" : "cannot be read"); }
 
   static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -209,7 +220,7 @@ class ObjReader {
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
         return Fail(number, "coordinate out of range");
       if (points_.size() == size_t(MAXLONGl)) return Fail(number, "more vertices than a polygon object holds");
-      return points_.Push(p) || OutOfMemory();
+      return points_.Push(scene::ObjMirror(p)) || OutOfMemory();
     }
     if (key == "vt") {
       double c[2] = {0, 0};
@@ -363,6 +374,8 @@ class ObjReader {
     LONG k = 0, ngon = 0;
     for (size_t f = 0, first = 0; f < faces_.size(); first += size_t(faces_[f]), ++f) {
       const size_t n = size_t(faces_[f]);
+      // The face's corners in the host's order: the file's, turned round from the first.
+      auto at = [&](size_t j) -> const Corner& { return corners_[first + size_t(scene::ObjCorner(LONG(j), LONG(n)))]; };
       // A fan around the first corner, under an n-gon; a quad stays whole.
       const size_t parts = n <= 4 ? 1 : n - 2;
       if (n > 4 && !FanOutline(op->GetNgonBase(), ngon++, k, LONG(n))) {
@@ -370,10 +383,10 @@ class ObjReader {
         return OutOfMemory(), nullptr;
       }
       for (size_t t = 0; t < parts; ++t, ++k) {
-        const Corner& a = corners_[first];
-        const Corner& b = corners_[first + (n <= 4 ? 1 : t + 1)];
-        const Corner& c = corners_[first + (n <= 4 ? 2 : t + 2)];
-        const Corner& d = n == 4 ? corners_[first + 3] : c;
+        const Corner& a = at(0);
+        const Corner& b = at(n <= 4 ? 1 : t + 1);
+        const Corner& c = at(n <= 4 ? 2 : t + 2);
+        const Corner& d = n == 4 ? at(3) : c;
         polys[k] = CPolygon(a.point, b.point, c.point, d.point);
         if (uvw) uvw->Set(k, UVWStruct(uvOf(a), uvOf(b), uvOf(c), uvOf(d)));
       }
@@ -462,14 +475,35 @@ class NgonFaces {
   std::vector<LONG> first_;  // n-gon -> the polygon it is written at
 };
 
+// The UVW tag written with op: one with an entry for every polygon, else none.
+const UVWTag* WrittenUVs(const PolygonObject* op) {
+  const UVWTag* uvw = dynamic_cast<const UVWTag*>(op->GetTag(Tuvw));
+  return uvw && uvw->GetDataCount() >= op->GetPolygonCount() ? uvw : nullptr;
+}
+
+// Why op cannot be written ("" when it can): a point or texture corner that is not a finite
+// number, which no reader takes back.
+std::string Unwritable(const PolygonObject* op) {
+  const Vector* p = op->GetPointR();
+  for (LONG i = 0; p && i < op->GetPointCount(); ++i)
+    if (!scene::IsFinite(p[i])) return scene::NonFiniteCoordinates(i);
+  if (const UVWTag* uvw = WrittenUVs(op)) {
+    for (LONG i = 0; i < op->GetPolygonCount(); ++i) {
+      const UVWStruct s = uvw->Get(i);
+      if (!scene::IsFinite(s.a) || !scene::IsFinite(s.b) || !scene::IsFinite(s.c) || !scene::IsFinite(s.d))
+        return "result has non-finite texture coordinates (polygon " + std::to_string(i) + ")";
+    }
+  }
+  return std::string();
+}
+
 // OBJ text of op, handed to out(data, size) in pieces of a few kilobytes; out answers false to
 // stop. FALSE when out stopped or a polygon refers to a missing point (*error then says which).
 template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string* error) {
   const LONG pcnt = op->GetPointCount(), vcnt = op->GetPolygonCount();
   const Vector* p = op->GetPointR();
   const CPolygon* v = op->GetPolygonR();
-  const UVWTag* uvw = dynamic_cast<const UVWTag*>(op->GetTag(Tuvw));
-  if (uvw && uvw->GetDataCount() < vcnt) uvw = nullptr;
+  const UVWTag* uvw = WrittenUVs(op);
   std::string chunk = "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Polygon")) + "\n";
   char line[96];
   auto put = [&](int n) { chunk.append(line, size_t(n)); };
@@ -481,14 +515,19 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
     return ok;
   };
   for (LONG i = 0; i < pcnt; ++i) {
-    put(std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(p[i].x), double(p[i].y), double(p[i].z)));
+    const Vector w = scene::ObjMirror(p[i]);
+    put(std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(w.x), double(w.y), double(w.z)));
     if (!pass(false)) return FALSE;
   }
   for (LONG i = 0; uvw && i < vcnt; ++i) {
     const UVWStruct s = uvw->Get(i);
     const Vector c[4] = {s.a, s.b, s.c, s.d};
-    for (LONG k = 0; k < (v[i].IsTriangle() ? 3 : 4); ++k)
-      put(std::snprintf(line, sizeof line, "vt %.9g %.9g\n", double(c[k].x), double(1.0f - c[k].y)));
+    // In the file's corner order, so that a face's texture references run 1, 2, 3, 4.
+    const LONG n = v[i].IsTriangle() ? 3 : 4;
+    for (LONG j = 0; j < n; ++j) {
+      const Vector& t = c[scene::ObjCorner(j, n)];
+      put(std::snprintf(line, sizeof line, "vt %.9g %.9g\n", double(t.x), double(1.0f - t.y)));
+    }
     if (!pass(false)) return FALSE;
   }
   // The texture vertices of polygon i start at uvStart[i] (1-based), corner by corner.
@@ -500,8 +539,9 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
       if (error) *error = "polygon " + std::to_string(i) + " refers to point " + std::to_string(pt) + " of " + std::to_string(pcnt);
       return false;
     }
-    // A triangle's fourth corner repeats its third, which has the third texture vertex.
-    const LONG uvk = k == 3 && v[i].IsTriangle() ? 2 : k;
+    // A triangle's fourth corner repeats its third; the texture vertices are in file order.
+    const bool tri = v[i].IsTriangle();
+    const LONG uvk = scene::ObjCorner(k == 3 && tri ? 2 : k, tri ? 3 : 4);
     put(uvw ? std::snprintf(line, sizeof line, " %d/%d", int(pt + 1), int(uvStart[size_t(i)] + uvk))
             : std::snprintf(line, sizeof line, " %d", int(pt + 1)));
     return true;
@@ -514,11 +554,14 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
     if (ngon >= 0) {
       // Each outline edge contributes the corner it starts at.
       const Pgon* g = op->GetNgonBase()->GetNgon(ngon);
-      for (LONG k = 0; k < g->GetCount(); ++k)
-        if (!corner(g->GetEdge()[k].GetPolygon(), g->GetEdge()[k].GetSide())) return FALSE;
+      for (LONG j = 0; j < g->GetCount(); ++j) {
+        const PgonEdge& e = g->GetEdge()[scene::ObjCorner(j, g->GetCount())];
+        if (!corner(e.GetPolygon(), e.GetSide())) return FALSE;
+      }
     } else {
-      for (LONG k = 0; k < (v[i].IsTriangle() ? 3 : 4); ++k)
-        if (!corner(i, k)) return FALSE;
+      const LONG n = v[i].IsTriangle() ? 3 : 4;
+      for (LONG j = 0; j < n; ++j)
+        if (!corner(i, scene::ObjCorner(j, n))) return FALSE;
     }
     chunk += "\n";
     if (!pass(false)) return FALSE;
@@ -534,8 +577,47 @@ std::string scene::ObjNumber(Real v) {
   return buf;
 }
 
-Bool scene::WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
-  return hostfiles::ReplaceFile(path, [&](hostfiles::Sink& sink) { return sink.Write(text); }, error) ? TRUE : FALSE;
+bool scene::IsFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string scene::NonFiniteCoordinates(LLONG point) {
+  return "result has non-finite coordinates (point " + std::to_string(point) + ")";
+}
+
+Bool scene::WriteObjToText(const std::function<std::string()>& unwritable,
+                           const std::function<bool(const ObjOut&)>& write, std::string* text, std::string* error) {
+  try {
+    const std::string problem = unwritable();
+    if (!problem.empty()) {
+      if (error) *error = problem;
+      return FALSE;
+    }
+    std::string out;
+    if (!write([&](const char* data, size_t size) {
+          out.append(data, size);
+          return true;
+        }))
+      return FALSE;
+    *text = std::move(out);
+    return TRUE;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "out of memory";
+    return FALSE;
+  }
+}
+
+Bool scene::WriteObjToFile(const std::function<std::string()>& unwritable,
+                           const std::function<bool(const ObjOut&)>& write, const std::string& path,
+                           std::string* error) {
+  const std::string problem = unwritable();
+  if (!problem.empty()) {
+    if (error) *error = path + ": " + problem;
+    return FALSE;
+  }
+  return hostfiles::ReplaceFile(
+             path, [&](hostfiles::Sink& sink) { return write([&](const char* data, size_t size) { return sink.Write(data, size); }); },
+             error)
+             ? TRUE
+             : FALSE;
 }
 
 namespace hostctl {
@@ -586,16 +668,8 @@ Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error
     if (error) *error = "no object to write";
     return FALSE;
   }
-  try {
-    std::string out;
-    if (!WriteObj(op, [&](const char* data, size_t size) { out.append(data, size); return true; }, error))
-      return FALSE;
-    *text = std::move(out);
-    return TRUE;
-  } catch (const std::bad_alloc&) {
-    if (error) *error = "out of memory";
-    return FALSE;
-  }
+  return scene::WriteObjToText([op] { return Unwritable(op); },
+                               [&](const scene::ObjOut& out) { return WriteObj(op, out, error); }, text, error);
 }
 
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error) {
@@ -603,14 +677,8 @@ Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string*
     if (error) *error = "no object to write";
     return FALSE;
   }
-  return hostfiles::ReplaceFile(
-             path,
-             [&](hostfiles::Sink& sink) {
-               return WriteObj(op, [&](const char* data, size_t size) { return sink.Write(data, size); }, error);
-             },
-             error)
-             ? TRUE
-             : FALSE;
+  return scene::WriteObjToFile([op] { return Unwritable(op); },
+                               [&](const scene::ObjOut& out) { return WriteObj(op, out, error); }, path, error);
 }
 
 }  // namespace hostctl

@@ -2,6 +2,7 @@
 // internals that the public headers keep protected.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -46,10 +47,29 @@ void FreeObjectEval(ObjectEval* e);
 // The object whose cache (result, deform cache or line form) has top as its root, or NULL.
 BaseObject* CacheOwner(const GeListNode* top);
 
-// OBJ files (objfile.cpp): a coordinate as written (9 significant digits, exact for floats), and
-// writing a whole text file (FALSE with "<path>: cannot be written").
+// OBJ files (objfile.cpp): a coordinate as written (9 significant digits, exact for floats);
+// whether a point can be written (every coordinate finite: the readers refuse the others), and
+// the writers' refusal of one that cannot, "result has non-finite coordinates (point <k>)".
 std::string ObjNumber(Real v);
-Bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);
+bool IsFinite(const Vector& v);
+std::string NonFiniteCoordinates(LLONG point);
+// The two ends of an OBJ writer. `unwritable` tells why the result cannot be written ("" when it
+// can): the refusal comes before anything is made, led by "<path>: " for a file. `write(out)`
+// produces the text through out(data, size), which answers false to stop, and answers false when
+// it stopped (having set *error itself unless out failed). Running out of memory is "out of
+// memory" for the text and the file's "cannot be written" error for the file.
+using ObjOut = std::function<bool(const char* data, size_t size)>;
+Bool WriteObjToText(const std::function<std::string()>& unwritable, const std::function<bool(const ObjOut&)>& write,
+                    std::string* text, std::string* error);
+Bool WriteObjToFile(const std::function<std::string()>& unwritable, const std::function<bool(const ObjOut&)>& write,
+                    const std::string& path, std::string* error);
+// OBJ files are right-handed with counter-clockwise fronts, the host is left-handed with
+// clockwise fronts: a file's point (x, y, z) is (x, y, -z) here, and a face's corners run the
+// other way round from the same first corner. Both maps are their own inverse, so the readers
+// and writers share them. A zero keeps its sign, so that "0" is written back as "0".
+inline Vector ObjMirror(const Vector& p) { return Vector(p.x, p.y, p.z == 0 ? p.z : -p.z); }
+// Where corner k of an n-corner face stands in the other convention's order.
+inline LONG ObjCorner(LONG k, LONG n) { return k == 0 ? 0 : n - k; }
 
 // What every new document gets before BaseDocument::Alloc hands it out (the standard views when
 // hostctl::SetViewsForNewDocuments is on; host/source/docdata). FALSE when memory is short.

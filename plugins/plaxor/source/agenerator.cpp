@@ -254,7 +254,7 @@ Bool AGenerator::GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, 
     if (surface) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, tag, mg, nullptr))) return FALSE;
+      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, tag, mg, mg, nullptr))) return FALSE;
     }
   }
   if (BaseObject* cache = obj->GetCache(nullptr))
@@ -265,25 +265,28 @@ Bool AGenerator::GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, 
 }
 
 Bool AGenerator::GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHelp* hh, BaseObject* a, BaseObject* b,
-                                                     Bool acceptMarked, const Matrix* owner) {
+                                                     Bool acceptMarked, const Matrix* owner,
+                                                     const Matrix* uvOwner) {
   if (!a || !b) return TRUE;
+  // The UV object's hierarchy is walked alongside and placed by its own owners, as the surface's.
   const Matrix mg = GlobalOf(a, owner);
+  const Matrix uvMg = GlobalOf(b, uvOwner);
   if (a->IsInstanceOf(Opolygon) && a->GetTagDataCount(Tpolygon) >= 1) {
     BaseObject* surface = UsableSurface(a, acceptMarked);
     BaseObject* uv = UsableSurface(b, acceptMarked);
     if (surface && uv) {
       CachedMapper* entry = gNew CachedMapper;
       if (!entry) return FALSE;
-      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, uv, mg, nullptr))) return FALSE;
+      if (!AddEntry(entry, entry->CheckAndSetData(op, hh, surface, uv, mg, uvMg, nullptr))) return FALSE;
     }
   }
-  // The UV object's hierarchy is walked alongside; its places come from its own points.
   if (BaseObject* cache = a->GetCache(nullptr))
-    if (!GetMapperCacheListRecursiveDualMode(op, hh, cache, b->GetCache(nullptr), acceptMarked, &mg)) return FALSE;
+    if (!GetMapperCacheListRecursiveDualMode(op, hh, cache, b->GetCache(nullptr), acceptMarked, &mg, &uvMg))
+      return FALSE;
   BaseObject* x = a->GetDown();
   BaseObject* y = b->GetDown();
   for (; x && y; x = x->GetNext(), y = y->GetNext())
-    if (!GetMapperCacheListRecursiveDualMode(op, hh, x, y, acceptMarked, owner)) return FALSE;
+    if (!GetMapperCacheListRecursiveDualMode(op, hh, x, y, acceptMarked, owner, uvOwner)) return FALSE;
   return TRUE;
 }
 

@@ -107,11 +107,13 @@ class AGenerator : public ObjectData {
   // caches and children; the dual form pairs it with the UV object's hierarchy place by place.
   // FALSE when memory is short for an entry or its arrays (the walk stops there). owner: for
   // objects inside a generator's cache, the global matrix of the object whose cache it is (the
-  // matrices of objects in caches are relative to it); NULL in the scene.
+  // matrices of objects in caches are relative to it); NULL in the scene. uvOwner is the same for
+  // the UV object's side, whose hierarchy may lie elsewhere.
   Bool GetMapperCacheListRecursive(BaseObject* op, const MyHHelp* hh, BaseObject* obj, Bool acceptMarked,
                                    const Matrix* owner = nullptr);
   Bool GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHelp* hh, BaseObject* obj, BaseObject* uvobj,
-                                           Bool acceptMarked, const Matrix* owner = nullptr);
+                                           Bool acceptMarked, const Matrix* owner = nullptr,
+                                           const Matrix* uvOwner = nullptr);
   // Frees every entry; resets the UV box and the area totals.
   void ClearMapperCache(BaseObject* op);
   // Recomputes the UV transform from the parameters and the cache; returns its scale.

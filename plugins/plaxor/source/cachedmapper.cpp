@@ -75,7 +75,8 @@ Bool CachedMapper::FillArray(PolygonObject* surface, UVWTag* tag) {
   return TRUE;
 }
 
-Bool CachedMapper::FillArray(BaseObject*, const MyHHelp* hh, PolygonObject* surface, PolygonObject* uvobject) {
+Bool CachedMapper::FillArray(BaseObject*, const MyHHelp* hh, PolygonObject* surface, PolygonObject* uvobject,
+                             const Matrix& uvobjectMg) {
   const LONG n = uvobject->GetPolygonCount();
   if (n != surface->GetPolygonCount()) return FALSE;
   const CPolygon* uvPolys = uvobject->GetPolygonR();
@@ -87,7 +88,7 @@ Bool CachedMapper::FillArray(BaseObject*, const MyHHelp* hh, PolygonObject* surf
   if (!uvCorners_) return NoArray(n);
   if (n < 1) return TRUE;
   if (!CornersInRange(uvobject)) return FALSE;
-  const Matrix r = !hh->mg * uvobject->GetMg();
+  const Matrix r = !hh->mg * uvobjectMg;
   const Vector* points = uvobject->GetPointR();
   for (LONG i = 0; i < n; ++i) {
     const CPolygon& p = uvPolys[i];
@@ -116,13 +117,14 @@ Bool CachedMapper::FillPolyDataArray(BaseObject*, PolygonObject* surface) {
 }
 
 Bool CachedMapper::CheckAndSetData(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseList2D* uvsource,
-                                   const Matrix& surfaceMg, MapperInfo* out) {
+                                   const Matrix& surfaceMg, const Matrix& uvsourceMg, MapperInfo* out) {
   Reset();
   outOfMemory_ = FALSE;
   if (!op || !hh || !surface || !surface->IsInstanceOf(Opolygon) || !uvsource) return FALSE;
   PolygonObject* poly = static_cast<PolygonObject*>(surface);
   Bool filled;
-  if (uvsource->IsInstanceOf(Opolygon)) filled = FillArray(op, hh, poly, static_cast<PolygonObject*>(uvsource));
+  if (uvsource->IsInstanceOf(Opolygon))
+    filled = FillArray(op, hh, poly, static_cast<PolygonObject*>(uvsource), uvsourceMg);
   else if (uvsource->IsInstanceOf(Tuvw)) filled = FillArray(poly, static_cast<UVWTag*>(uvsource));
   else filled = FALSE;
   // The areas read the surface's points at every polygon's corners.

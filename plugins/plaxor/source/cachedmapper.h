@@ -25,14 +25,15 @@ class CachedMapper : public HostAllocated {
 
   // Rebuilds the entry from surface and uvsource (its UVW tag, or the UV object's polygon object
   // at the same place). op is the generator (its restriction parameter is read), hh the
-  // evaluation record; surfaceMg is where the surface lies in the scene, which its own global
-  // matrix does not say for a deform cache (no parents of its own) or an object in a generator's
-  // cache (placed relative to that generator). out, when given, receives the finished info. FALSE leaves the entry reset:
-  // no surface polygon object, an unusable UV source (other type, other polygon count, a triangle
-  // facing a quad), a polygon naming a point its object does not have, non-finite UV corners, or
-  // short memory.
+  // evaluation record; surfaceMg and uvsourceMg are where the surface and a UV object lie in the
+  // scene, which their own global matrices do not say for a deform cache (no parents of its own)
+  // or an object in a generator's cache (placed relative to that generator); a UVW tag has no
+  // place and uvsourceMg is not read for it. out, when given, receives the finished info. FALSE
+  // leaves the entry reset: no surface polygon object, an unusable UV source (other type, other
+  // polygon count, a triangle facing a quad), a polygon naming a point its object does not have,
+  // non-finite UV corners, or short memory.
   Bool CheckAndSetData(BaseObject* op, const MyHHelp* hh, BaseObject* surface, BaseList2D* uvsource,
-                       const Matrix& surfaceMg, MapperInfo* out);
+                       const Matrix& surfaceMg, const Matrix& uvsourceMg, MapperInfo* out);
   // Re-resolves the links in doc and checks the counts against the scene; out always receives
   // the entry's info. FALSE when a link no longer resolves, a count changed or the restricting
   // tag is gone: the arrays are still the entry's own and may be read.
@@ -40,9 +41,10 @@ class CachedMapper : public HostAllocated {
 
   // UV corners from a UVW tag (its element count must equal the polygon count).
   Bool FillArray(PolygonObject* surface, UVWTag* tag);
-  // UV corners from the points of a UV object (x and y in the generator's frame); the polygon
-  // counts and the triangles must agree.
-  Bool FillArray(BaseObject* op, const MyHHelp* hh, PolygonObject* surface, PolygonObject* uvobject);
+  // UV corners from the points of a UV object that lies at uvobjectMg in the scene (x and y in
+  // the generator's frame); the polygon counts and the triangles must agree.
+  Bool FillArray(BaseObject* op, const MyHHelp* hh, PolygonObject* surface, PolygonObject* uvobject,
+                 const Matrix& uvobjectMg);
   // Triangle flags and n-gon edge flags of the surface.
   Bool FillPolyDataArray(BaseObject* op, PolygonObject* surface);
 

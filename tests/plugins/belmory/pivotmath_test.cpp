@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SegmentCase{"Crossing", Vector(5, 5, -10), Vector(0, 0, 1), 5, Vector(5, 0, 0)},
                       SegmentCase{"PastTheEnd", Vector(15, 5, -10), Vector(0, 0, 1), 7.0710678f, Vector(10, 0, 0)},
                       SegmentCase{"BeforeTheStart", Vector(-3, 0, -10), Vector(0, 0, 2), 3, Vector(0, 0, 0)},
+                      // A line at 45 degrees to the segment through (4, 3, 0): u.d = 1/sqrt(2).
+                      SegmentCase{"InsideOblique", Vector(-1, 3, -5), Vector(2, 0, 2), 3, Vector(4, 0, 0)},
+                      // The same slant through (14, 3, 0): t = 14 > 10, measured from b to its foot (12, 3, -2).
+                      SegmentCase{"PastTheEndOblique", Vector(9, 3, -5), Vector(1, 0, 1), 4.1231056f, Vector(10, 0, 0)},
                       // Parallel: measured from the nearer end to the line's origin itself.
                       SegmentCase{"Parallel", Vector(20, 3, 0), Vector(1, 0, 0), 10.440307f, Vector(10, 0, 0)},
                       SegmentCase{"ParallelAlongside", Vector(4, 3, 0), Vector(-1, 0, 0), 3, Vector(4, 0, 0)},

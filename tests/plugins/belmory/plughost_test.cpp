@@ -28,7 +28,9 @@ class PlughostBelmory : public ::testing::Test {
     dir = fs::temp_directory_path() / ("belmory_plughost_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 2 3 4\n";
+    // The host's corners 1 2 3 4 (the file's, turned round): polygon 0's first side is the lower
+    // one, from (-50, -50) to (50, -50).
+    std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 4 3 2\n";
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -68,10 +70,11 @@ TEST_F(PlughostBelmory, EachToolDragsTheQuad) {
   const ToolCase cases[] = {
       {"shear", "Shear x:0.3 y:-0.15", 4, [](const Vector& p) { return Vector(p.x + 0.3f * p.y, p.y - 0.15f * p.x, 0); }},
       {"scale", "Scale x:1.3 y:0.85", 4, [](const Vector& p) { return Vector(1.3f * p.x, 0.85f * p.y, 0); }},
-      {"rotate", "Rotate 11.459\xB0", 4,
+      // The status's degree sign arrives in UTF-8.
+      {"rotate", "Rotate 11.459\xC2\xB0", 4,
        [w](const Vector& p) { return Vector(p.x * std::cos(w) - p.y * std::sin(w), p.x * std::sin(w) + p.y * std::cos(w), 0); }},
       // About the axis (-1, 0, 0) through (0, -50, 0).
-      {"edgerotate", "Rotate 11.459\xB0", 2,
+      {"edgerotate", "Rotate 11.459\xC2\xB0", 2,
        [w](const Vector& p) {
          const Real h = p.y + 50;
          return Vector(p.x, -50 + h * std::cos(w), -h * std::sin(w));
@@ -101,7 +104,7 @@ TEST_F(PlughostBelmory, PressShiftAndCameraOptions) {
   const RunResult r = Run({"rotate", Path("quad.obj"), Path("out.obj"), "--press", "511.5,47.5", "--drag", "500,0",
                            "--shift", "--camera", "front"});
   ASSERT_EQ(r.status, 0) << r.Output();
-  EXPECT_NE(r.out.find("Rotate 15\xB0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Rotate 15\xC2\xB0\n"), std::string::npos) << r.out;
   const std::vector<Vector> pts = ReadPoints(Path("out.obj"));
   ASSERT_EQ(pts.size(), 4u);
   ExpectNear(pts[2], Vector(50, 50, 0), 1e-3);
@@ -144,6 +147,42 @@ TEST_F(PlughostBelmory, RefusesBadArgumentsAndWritesNothing) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(fs::exists(Path("out.obj")));
     EXPECT_FALSE(fs::exists(Path("out.png")));
+  }
+}
+
+// A skewed, wavy 12 x 12 grid with coordinates no binary fraction holds: turning it about an
+// edge by 0 degrees leaves rounding (up to 2e-6 units) in many points, which is no move; a real
+// turn moves every point off the hinge, polygon 0's first side, which runs along the grid's first
+// column of 13 points (the file's faces are turned round as they are read).
+TEST_F(PlughostBelmory, CountsOnlyPointsThatReallyMoved) {
+  {
+    std::ofstream obj(dir / "wavy.obj");
+    const int n = 12;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        obj << "v " << i * 7.31 + 0.123 + j * 1.13 << " " << j * 5.77 - 0.311 + i * 0.41 << " "
+            << std::sin(i * 0.7) * std::cos(j * 0.9) * 3.3 + j * 0.29 << "\n";
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int a = j * (n + 1) + i + 1;
+        obj << "f " << a << " " << a + 1 << " " << a + n + 2 << " " << a + n + 1 << "\n";
+      }
+  }
+  const struct {
+    const char* tool;
+    std::vector<std::string> drag;
+    std::string lines;
+  } cases[] = {
+      {"edgerotate", {"--drag", "0,0"}, "Rotate 0\xC2\xB0\n0 of 169 points moved"},
+      {"rotate", {"--drag", "0,0"}, "Rotate 0\xC2\xB0\n0 of 169 points moved"},
+      {"edgerotate", {}, "Rotate 11.459\xC2\xB0\n156 of 169 points moved"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {c.tool, Path("wavy.obj"), Path("out.obj")};
+    args.insert(args.end(), c.drag.begin(), c.drag.end());
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.Output();
+    EXPECT_EQ(r.out.rfind(c.lines, 0), 0u) << c.tool << "\n" << r.out;
   }
 }
 

@@ -136,6 +136,59 @@ TEST_F(Stars, RegularityOneCentresEveryStar) {
   EXPECT_NEAR(At(-6.495, 11.5), 0.975, 1e-5);
 }
 
+// With volume data the footprint is the host's (half the UV spans of the footprint's corners on
+// a polygon, else the volume data's du, dv) and the channel's delta is not read; unequal texture
+// lengths narrow the cells along the longer side so that they stay square on the surface. With
+// regularity 1, radius 1 and flat curves a point at (qu, qv) footprints from its cell's centre
+// gets 1 - sqrt(qu² + qv²).
+TEST_F(Stars, CellsAndFootprintFromTheVolumeData) {
+  s_.regularity = 1;
+  struct Case {
+    const char* name;
+    Real lenx, leny;  // texture lengths; 0, 0: no texture data
+    Bool onPolygon;
+    Vector fpUvw[3];
+    Real du, dv;      // the volume data's footprint
+    Vector p;
+    Real want;
+  };
+  const Case cases[] = {
+      // fu = 0.2, fv = 0.4; the point (0.6, 0.7) in cells.
+      {"volume footprint", 0, 0, FALSE, {}, 0.002f, 0.004f, Vector(0.006f, 0.007f, 0), 0.2928932f},
+      // Cells 0.005 wide and 0.01 high: fu = 0.2, fv = 0.1; the point (0.6, 0.55) in cells.
+      {"wide texture", 200, 100, FALSE, {}, 0.001f, 0.001f, Vector(0.003f, 0.0055f, 0), 0.2928932f},
+      // Cells 0.01 wide and 0.0025 high (lengths taken absolute): fu = fv = 0.2; the point (0.5, 0.6).
+      {"tall texture", -50, 200, FALSE, {}, 0.002f, 0.0005f, Vector(0.005f, 0.0015f, 0), 0.5f},
+      // A length of 0 leaves the cells as they are: the point (0.6, 0.5).
+      {"zero length", 0, 100, FALSE, {}, 0.002f, 0.002f, Vector(0.006f, 0.005f, 0), 0.5f},
+      // Spans 0.004 and 0.006: fu = 0.2, fv = 0.3; the volume data's du, dv are not read.
+      {"polygon footprint", 0, 0, TRUE, {Vector(0.010f, 0.020f, 0), Vector(0.014f, 0.021f, 0), Vector(0.011f, 0.026f, 0)},
+       0.5f, 0.5f, Vector(0.006f, 0.0065f, 0), 0.2928932f},
+      // Both: cells 0.005 wide, spans 0.002: fu = 0.2, fv = 0.1; the point (0.64, 0.45), q = 0.74.
+      {"polygon footprint on a wide texture", 200, 100, TRUE,
+       {Vector(0.003f, 0.004f, 0), Vector(0.005f, 0.0045f, 0), Vector(0.004f, 0.006f, 0)}, 0.5f, 0.5f,
+       Vector(0.0032f, 0.0045f, 0), 0.1397675f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TexData tex;
+    tex.lenx = c.lenx;
+    tex.leny = c.leny;
+    VolumeData vd;
+    if (c.lenx != 0 || c.leny != 0) vd.tex = &tex;
+    vd.footprintOnPolygon = c.onPolygon;
+    for (LONG i = 0; i < 3; ++i) vd.fpUvw[i] = c.fpUvw[i];
+    vd.du = c.du;
+    vd.dv = c.dv;
+    ChannelData cd;
+    cd.p = c.p;
+    cd.d = Vector(0.5f, 0.5f, 0);  // not read with volume data
+    cd.vd = &vd;
+    EXPECT_NEAR(StarSample(s_, t_, links_, cd).x, c.want, 1e-5);
+    EXPECT_EQ(cd.p, c.p);
+  }
+}
+
 TEST_F(Stars, NoTablesNoStars) {
   t_.size.free();
   EXPECT_EQ(At(kX, kY), 0.0f);
@@ -166,6 +219,16 @@ TEST_F(Stars, DensityAndMixShaders) {
   links_.mix = nullptr;
   links_.density = black;
   for (LONG i = 0; i < 100; ++i) EXPECT_EQ(At(0.37 * i, 0.71 * i), 0.0f);
+  // Centred stars: every cell's centre shows its own star whole, or nothing.
+  s_.regularity = 1;
+  struct Case { BaseShader* density; Real want; };
+  for (const Case& c : {Case{white, 1}, Case{black, 0}}) {
+    links_.density = c.density;
+    for (LONG i = 0; i < 100; ++i) {
+      const LONG cx = (i * 7) % 41 - 20, cy = (i * 13) % 37 - 18;
+      EXPECT_NEAR(At(cx + 0.5, cy + 0.5), c.want, 1e-4) << cx << " " << cy;
+    }
+  }
   black->FreeRender();
   white->FreeRender();
   BaseShader::Free(black);

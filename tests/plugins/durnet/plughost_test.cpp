@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "view_image.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +72,8 @@ TEST_F(DurnetPlughost, WritesTheUVMeshAndItsView) {
   EXPECT_NEAR(uv.v[1][0], 40, 1e-4);
   EXPECT_NEAR(uv.v[1][1], 50, 1e-4);
   EXPECT_NEAR(uv.v[4][1], 0, 1e-4);
-  EXPECT_GT(fs::file_size(dir / "uv.png"), 0u);
+  // The view is fitted to the UV mesh (100 × 50 units), not one pixel per unit.
+  ExpectFitted(DrawnBoxOf(Path("uv.png")));
 }
 
 TEST_F(DurnetPlughost, ApplyingTheUneditedMeshGivesBackTheUVs) {
@@ -118,7 +120,7 @@ TEST_F(DurnetPlughost, RefusesBadArgumentsAndMismatchedEdits) {
   const Case cases[] = {
       {{"durnet", Path("strip.obj")}, 2, "durnet takes"},
       {{"durnet", Path("strip.obj"), Path("out.obj"), "--bogus"}, 2, "unknown option"},
-      {{"durnet", Path("strip.obj"), Path("out.obj"), "--png"}, 2, "--png needs a file"},
+      {{"durnet", Path("strip.obj"), Path("out.obj"), "--png"}, 2, "--png wants a file"},
       {{"durnet", Path("strip.obj"), Path("out.obj"), "--png", Path("a.png"), "--apply", Path("tri.obj")}, 2,
        "do not go together"},
       {{"durnet", Path("plain.obj"), Path("out.obj")}, 1, "no UVs"},

@@ -132,26 +132,67 @@ TEST_F(Fraskin, FalloffOverTheRadiiAndVertexWeights) {
   PolygonObject::Free(op);
 }
 
+// Turned a quarter about z and moved along x: the object's x axis is the world's y.
+const Matrix kObjectTurn(Vector(5, 0, 0), Vector(0, 1, 0), Vector(-1, 0, 0), Vector(0, 0, 1));
+// Turned a quarter about x and moved along z: the deformer's y axis is the world's z.
+const Matrix kDeformerTurn(Vector(0, 0, 7), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -1, 0));
+
 TEST_F(Fraskin, AsksTheNoiseAtTheScaledMovingPosition) {
   bc->SetVector(FRASKIN_OFFSET, Vector(1, 2, 3));
   bc->SetReal(FRASKIN_NOISE_SCALE, 2.0f);
   bc->SetLong(FRASKIN_DIRECTION, FRASKIN_DIR_X);
   doc->SetTime(BaseTime(2.0));
   hostctl::SetNoiseProbe([](const hostctl::NoiseCall&) { return 0.5f; });
-  struct Case { LONG type; Vector velocity; Vector want; };
-  const Case cases[] = {{13, Vector(200, 0, 0), Vector(-15.07375f, 0.0775f, 0.11625f)},
-                        {13, Vector(0, 0, 0), Vector(0.42625f, 0.0775f, 0.11625f)},
-                        {4000, Vector(200, 0, 0), Vector(-3.7684375f, 0.019375f, 0.0290625f)}};
+  // The point (10, 0, 0) of the object, T = 2. Under the turned matrices it lies at q = (5, -7, -10)
+  // in the deformer, the offset (a point of the object) at (3, -4, -1); the velocity (0, 50, 0)
+  // is (0, 0, -50) there from the world, itself from the deformer, (-50, 0, 0) from the object.
+  struct Case {
+    const char* name;
+    LONG type;
+    Vector velocity;
+    LONG space;
+    Matrix op_mg, mod_mg;
+    Real speed, timeOffset;
+    Vector want;  // the noise's position
+    Real time;    // the noise's time: (T + time offset) x speed, or the time offset when not animated
+    Vector moved; // N = 0.5 between 0 and 20 moves 10 along the deformer's x
+  };
+  const Matrix unit;
+  const Case cases[] = {
+      {"moving", 13, Vector(200, 0, 0), FRASKIN_SPACE_WORLD, unit, unit, 1, 0,
+       Vector(-15.07375f, 0.0775f, 0.11625f), 2, Vector(20, 0, 0)},
+      {"still", 13, Vector(0, 0, 0), FRASKIN_SPACE_WORLD, unit, unit, 1, 0,
+       Vector(0.42625f, 0.0775f, 0.11625f), 2, Vector(20, 0, 0)},
+      {"ridged", 4000, Vector(200, 0, 0), FRASKIN_SPACE_WORLD, unit, unit, 1, 0,
+       Vector(-3.7684375f, 0.019375f, 0.0290625f), 2, Vector(20, 0, 0)},
+      {"world space turned", 13, Vector(0, 50, 0), FRASKIN_SPACE_WORLD, kObjectTurn, kDeformerTurn, 1, 0,
+       Vector(0.31f, -0.42625f, 3.44875f), 2, Vector(10, -10, 0)},
+      {"deformer space turned", 13, Vector(0, 50, 0), FRASKIN_SPACE_DEFORMER, kObjectTurn, kDeformerTurn, 1, 0,
+       Vector(0.31f, -4.30125f, -0.42625f), 2, Vector(10, -10, 0)},
+      {"object space turned", 13, Vector(0, 50, 0), FRASKIN_SPACE_OBJECT, kObjectTurn, kDeformerTurn, 1, 0,
+       Vector(4.185f, -0.42625f, -0.42625f), 2, Vector(10, -10, 0)},
+      {"half speed", 13, Vector(200, 0, 0), FRASKIN_SPACE_WORLD, unit, unit, 0.5f, 0.75f,
+       Vector(-15.07375f, 0.0775f, 0.11625f), 1.375f, Vector(20, 0, 0)},
+      // Not animated: the time offset alone, while the velocity still moves over T.
+      {"speed zero", 13, Vector(200, 0, 0), FRASKIN_SPACE_WORLD, unit, unit, 0, 0.75f,
+       Vector(-15.07375f, 0.0775f, 0.11625f), 0.75f, Vector(20, 0, 0)},
+      {"speed below the threshold", 13, Vector(200, 0, 0), FRASKIN_SPACE_WORLD, unit, unit, 1e-19f, 0.75f,
+       Vector(-15.07375f, 0.0775f, 0.11625f), 0.75f, Vector(20, 0, 0)},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     bc->SetLong(FRASKIN_NOISE_TYPE, c.type);
     bc->SetVector(FRASKIN_VELOCITY, c.velocity);
+    bc->SetLong(FRASKIN_VELOCITY_SPACE, c.space);
+    bc->SetReal(FRASKIN_SPEED, c.speed);
+    bc->SetReal(FRASKIN_TIME_OFFSET, c.timeOffset);
     hostctl::ClearNoiseCalls();
     PolygonObject* op = Points({Vector(10, 0, 0)});
-    ASSERT_TRUE(Deform(op));
+    ASSERT_TRUE(Deform(op, c.op_mg, c.mod_mg));
     const std::vector<hostctl::NoiseCall> calls = hostctl::NoiseCalls();
     ASSERT_EQ(calls.size(), 1u);
     ExpectNear(calls[0].p, c.want, 1e-5);
-    EXPECT_EQ(calls[0].t, 2.0f);  // (T + time offset) x speed
+    EXPECT_EQ(calls[0].t, c.time);
     EXPECT_EQ(calls[0].octaves, 3.0f);
     if (c.type == 13) {
       EXPECT_EQ(calls[0].kind, hostctl::NoiseCall::NOISE);
@@ -162,8 +203,7 @@ TEST_F(Fraskin, AsksTheNoiseAtTheScaledMovingPosition) {
       EXPECT_EQ(calls[0].offset, 0.5f);
       EXPECT_EQ(calls[0].gain, 10.0f);
     }
-    // N = 0.5 between 0 and 20.
-    EXPECT_NEAR(op->GetPointR()[0].x, 20.0f, 1e-5);
+    ExpectNear(op->GetPointR()[0], c.moved, 1e-5);
     PolygonObject::Free(op);
   }
 }

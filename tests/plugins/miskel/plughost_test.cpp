@@ -149,18 +149,18 @@ TEST(PlughostMiskel, RefusalsWriteNothing) {
     const char* message;
   } cases[] = {
       {{strip, out, "6", "2"}, 2, "point 6 does not exist (the mesh has 6 points)"},
-      {{strip, out, "1", "-1"}, 2, "\"-1\" is no point index"},
-      {{strip, out, "one", "2"}, 2, "\"one\" is no point index"},
+      {{strip, out, "1", "-1"}, 2, "bad argument \"-1\": <to> wants a whole number, 0 or more"},
+      {{strip, out, "one", "2"}, 2, "bad argument \"one\": <from> wants a whole number, 0 or more"},
       {{strip, out, "2", "2"}, 2, "a point cannot be welded onto itself"},
-      {{strip, out, "1", "2", "--camera", "side"}, 2, "unknown camera \"side\""},
-      {{strip, out, "1", "2", "--fast"}, 2, "unknown or incomplete option --fast"},
-      {{strip, out, "1"}, 2, "miskel needs <in.obj> <out.obj> <from> <to>"},
+      {{strip, out, "1", "2", "--camera", "side"}, 2, "--camera wants front, top or right"},
+      {{strip, out, "1", "2", "--fast"}, 2, "unknown option \"--fast\""},
+      {{strip, out, "1"}, 2, "miskel takes <in.obj> <out.obj> <from> <to>"},
       {{cube, out, "4", "5"}, 1, "point 4 cannot be picked at (127.5, 431.5): point 0 is picked there"},
       {{cube, out, "1", "4"}, 1, "point 4 cannot be picked"},
       {{wall, out, "4", "0"}, 1, "point 4 cannot be picked at (300.3, 258.7): it is hidden behind polygon 0"},
       {{crowd, out, "1", "2"}, 1, "point 1 cannot be picked at (48.0, 239.5): point 6 is picked there"},
-      {{strip, out, "1", "2", "--size", "0x480"}, 2, "--size needs WxH, whole numbers from 1 to 8192, not \"0x480\""},
-      {{strip, out, "1", "2", "--size", "640"}, 2, "--size needs WxH"},
+      {{strip, out, "1", "2", "--size", "0x480"}, 2, "--size wants WxH, each in 1..8192"},
+      {{strip, out, "1", "2", "--size", "640"}, 2, "--size wants WxH, each in 1..8192"},
       {{dir / "missing.obj", out, "1", "2"}, 1, "missing.obj"},
   };
   for (const auto& c : cases) {

@@ -41,14 +41,19 @@ TEST_F(PelmirePlughost, SettingsSetParametersAndLinkShaders) {
   const Case cases[] = {
       {{"1000=image:" + disc, "3000=2.3", "5000=0,0.2,0.4"}, 0, "wrote " + out + " (48 x 32)"},
       {{"1000=shader:1013018", "8000=image:" + disc}, 0, "wrote " + out},
-      {{"1000=image:" + dir_ + "/missing.png"}, 1, "InitRender failed (-101): a linked image is missing or does not read"},
+      {{"1000=image:" + dir_ + "/missing.png"}, 1,
+       "shader 1013018 did not start: the linked image " + dir_ + "/missing.png is missing or does not read\n"},
       {{"1000=shader:99"}, 1, "plug-in 99 is not a registered shader"},
-      {{"1000=image:" + empty}, 1, "InitRender failed (-101)"},
+      {{"1000=image:" + empty}, 1, "the linked image " + empty + " is missing or does not read\n"},
       {{"1000=shader:x"}, 2, "bad setting \"1000=shader:x\": expected shader:<plug-in id> or image:<file>"},
       {{"1000=image:"}, 2, "bad setting \"1000=image:\": expected shader:<plug-in id> or image:<file>"},
       {{"size=3"}, 2, "bad setting \"size=3\": expected <parameter id>=<value>"},
-      {{"3000=lots"}, 2, "bad value \"lots\" for parameter 3000"},
-      {{"--post"}, 2, "--post takes <plug-in id>"},
+      {{"3000=lots"}, 2, "bad setting \"3000=lots\": parameter 3000 wants a number in 0..100\n"},
+      {{"3000=101"}, 2, "bad setting \"3000=101\": out of range (0..100)\n"},
+      {{"2000=shader:1011219"}, 2, "bad setting \"2000=shader:1011219\": parameter 2000 wants a number, 0.001 or more\n"},
+      {{"1000=0.5"}, 2, "bad setting \"1000=0.5\": parameter 1000 wants shader:<plug-in id> or image:<file>\n"},
+      {{"99999=1"}, 2, "bad setting \"99999=1\": plug-in 1013018 has no parameter 99999\n"},
+      {{"--post"}, 2, "--post wants <plug-in id>"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(out);

@@ -124,6 +124,68 @@ TEST_F(Scatter, RegularityOnePlacesCopiesAtTheLowDiscrepancyPoints) {
       ExpectNear(At(Vector(cx + 0.75f, cy + 0.75f, 0)), Vector(0.25f, 0.25f, 0), 1e-5);
 }
 
+// Regularity 1 and one copy per cell put every cell's copy at its corner, A = ratio x 0.95 x size
+// + 0.05 cells wide and (0.95 x size + 0.05) x aspect high. The thing sees the point in the
+// copy's own frame and the delta divided by the copy's extent and by the cell size (not the cell
+// width a repeat length makes).
+TEST_F(Scatter, CopyFrameFollowsSizeAspectAndCellSize) {
+  bc_.SetReal(PELMIRE_REGULARITY, 1.0f);
+  links_.thing = Shader(ID_TEST_RECORDER_SHADER);
+  RecorderShader* rec = RecorderShader::Of(links_.thing);
+  ASSERT_NE(rec, nullptr);
+  BaseShader* half = Shader(ID_TEST_CONSTANT_SHADER, Vector(0.5f));
+  struct Frame { Vector p, d; };
+  struct Case {
+    const char* name;
+    Real cellSize;
+    LONG repeatU;
+    Bool halfSize;  // a size shader of brightness 0.5
+    LONG aspectX, aspectY;
+    Vector p;
+    std::vector<Frame> frames;  // what the thing is asked, in order
+  };
+  const Case cases[] = {
+      // A = H = 0.525.
+      {"half size", 1, 0, TRUE, 1, 1, Vector(3.2f, 5.3f, 0),
+       {{Vector(0.380952f, 0.571429f, 0), Vector(0.0190476f, 0.0380952f, 0.03f)}}},
+      {"half size misses", 1, 0, TRUE, 1, 1, Vector(3.6f, 5.3f, 0), {}},
+      // Aspect 1 / 2: A = 1, H = 0.5.
+      {"aspect one half", 1, 0, FALSE, 2, 1, Vector(3.2f, 5.3f, 0),
+       {{Vector(0.2f, 0.6f, 0), Vector(0.01f, 0.04f, 0.03f)}}},
+      {"aspect one half misses", 1, 0, FALSE, 2, 1, Vector(3.2f, 5.6f, 0), {}},
+      // Aspect 3 / 2: H = 1.5, so the copy of the cell below reaches the point first.
+      {"aspect three halves", 1, 0, FALSE, 2, 3, Vector(3.2f, 5.3f, 0),
+       {{Vector(0.2f, 0.866667f, 0), Vector(0.01f, 0.0133333f, 0.03f)},
+        {Vector(0.2f, 0.2f, 0), Vector(0.01f, 0.0133333f, 0.03f)}}},
+      // Cell size 0.5: the point (3.2, 5.4, 0.2) in cells; the delta doubles.
+      {"cell size one half", 0.5f, 0, FALSE, 1, 1, Vector(1.6f, 2.7f, 0.1f),
+       {{Vector(0.2f, 0.4f, 0.2f), Vector(0.02f, 0.04f, 0.06f)}}},
+      // Cell size 0.3 repeating every unit along u: width 1/3, ratio 0.9, A = 0.905, H = 1; the
+      // point (1.2, 1.1) in cells.
+      {"repeat", 0.3f, 1, FALSE, 1, 1, Vector(0.4f, 0.33f, 0),
+       {{Vector(0.220994f, 0.1f, 0), Vector(0.0368324f, 0.0666667f, 0.1f)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bc_.SetReal(PELMIRE_CELLSIZE, c.cellSize);
+    bc_.SetLong(PELMIRE_REPEAT_U, c.repeatU);
+    bc_.SetLong(PELMIRE_ASPECT_X, c.aspectX);
+    bc_.SetLong(PELMIRE_ASPECT_Y, c.aspectY);
+    links_.size = c.halfSize ? half : nullptr;
+    rec->Clear();
+    ChannelData cd;
+    cd.p = c.p;
+    cd.d = Vector(0.01f, 0.02f, 0.03f);
+    ScatterSample(ReadScatterSettings(bc_), links_, cd);
+    const std::vector<RecorderShader::Call> calls = rec->Calls(RecorderShader::kOutput);
+    ASSERT_EQ(calls.size(), c.frames.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+      ExpectNear(calls[i].p, c.frames[i].p, 1e-5);
+      ExpectNear(calls[i].d, c.frames[i].d, 1e-6);
+    }
+  }
+}
+
 TEST_F(Scatter, HalfACopyPerCellFillsAboutHalfTheCells) {
   bc_.SetReal(PELMIRE_COPIES, 0.5f);
   bc_.SetReal(PELMIRE_REGULARITY, 1.0f);  // every copy at its cell's corner

@@ -146,22 +146,52 @@ TEST_F(SurfaceCache, AChangedOrFreedSourceFailsTheCheck) {
   EXPECT_EQ(info->uv[3], Vec2f(0, 0.5f));
 }
 
+// The UV object's layout is its points in the generator's frame, wherever the generator stands and
+// whatever stands for the UV object: its deform cache (which has no parents of its own) or a copy
+// in another generator's cache (placed relative to that generator).
 TEST_F(SurfaceCache, DualModeLaysTheUvObjectOut) {
-  Child(UvQuads());
-  Child(LayoutQuad());
-  bc->SetBool(AGEN_USEUVOBJECT, TRUE);
-  ASSERT_TRUE(Rebuild());
-  ASSERT_EQ(Entries(gen).size(), 1u);
-  const MapperInfo& info = Gen(gen)->FirstMapper()->Info();
-  EXPECT_EQ(info.uvArea, 40000.0f);
-  ExpectBox(info.box, 0, 0, 200, 200);
-  const UVTrafo& t = Gen(gen)->Trafo();
-  EXPECT_EQ(t.a, Vec2f(1, 0));
-  EXPECT_EQ(t.b, Vec2f(0, 1));
-  EXPECT_EQ(t.offset, Vec2f(0, 0));
-  EXPECT_NEAR(t.region.xmin, 0.01f, 1e-4f);
-  EXPECT_NEAR(t.region.ymax, 199.99f, 1e-4f);
-  EXPECT_EQ(AGenerator::AreaRatioText(Gen(gen)->AreaRatio()).std(), "4.0000");
+  const struct {
+    const char* what;
+    Real genX;
+    bool deformed;  // a deformer that moves nothing under the UV object
+    bool links;
+    bool inHolders;  // surface and UV object each inside an input-consuming generator
+    Real surfaceY;   // the surface side apart from the UV side, which must not place the layout
+  } cases[] = {
+      {"beside the generator", 0, false, false, false, 0},
+      {"deformed, the generator at x = 1000", 1000, true, false, false, 30},
+      {"deformed and linked, the generator at x = 1000", 1000, true, true, false, 30},
+      {"in generators' caches, the generator at x = 1000", 1000, false, false, true, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (BaseObject* o = gen->GetDown()) BaseObject::Free(o);
+    gen->SetMl(MatrixMove(Vector(c.genX, 0, 0)));
+    BaseObject* surfaceParent = c.inHolders ? Child(genfix::MakeGenerator("S")) : nullptr;
+    BaseObject* uvParent = c.inHolders ? Child(genfix::MakeGenerator("UV")) : nullptr;
+    BaseObject* f1 = Child(UvQuads(), surfaceParent);
+    (surfaceParent ? surfaceParent : f1)->SetMl(MatrixMove(Vector(0, c.surfaceY, 0)));
+    BaseObject* u = Child(LayoutQuad(), uvParent);
+    if (c.deformed) Child(genfix::MakeShift("still", 0), u);
+    bc->SetBool(AGEN_USECHILDREN, !c.links);
+    bc->SetBool(AGEN_USEUVOBJECT, TRUE);
+    bc->SetLink(AGEN_SURFACELINK, c.links ? f1 : nullptr);
+    bc->SetLink(AGEN_UVOBJECTLINK, c.links ? u : nullptr);
+    ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+    ASSERT_TRUE(Rebuild());
+    ASSERT_EQ(Entries(gen).size(), 1u);
+    const MapperInfo& info = Gen(gen)->FirstMapper()->Info();
+    EXPECT_EQ(info.uvSource != u, c.deformed || c.inHolders);
+    EXPECT_EQ(info.uvArea, 40000.0f);
+    ExpectBox(info.box, 0, 0, 200, 200);
+    const UVTrafo& t = Gen(gen)->Trafo();
+    EXPECT_EQ(t.a, Vec2f(1, 0));
+    EXPECT_EQ(t.b, Vec2f(0, 1));
+    EXPECT_EQ(t.offset, Vec2f(0, 0));
+    EXPECT_NEAR(t.region.xmin, 0.01f, 1e-4f);
+    EXPECT_NEAR(t.region.ymax, 199.99f, 1e-4f);
+    EXPECT_EQ(AGenerator::AreaRatioText(Gen(gen)->AreaRatio()).std(), "4.0000");
+  }
 }
 
 TEST_F(SurfaceCache, DualModePairsTheHierarchiesPlaceByPlace) {

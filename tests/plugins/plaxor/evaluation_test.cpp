@@ -440,6 +440,30 @@ TEST_F(Evaluation, SwitchedOffTheCacheStaysCurrentForTheDrawing) {
   EXPECT_NE(Clone("Marker"), nullptr);
 }
 
+// Under a switched-on generator that consumes it, the surface carries that generator's consumed
+// mark from the pass before; the switched-off road caches it all the same.
+TEST_F(Evaluation, SwitchedOffUnderAConsumingGeneratorTheMarkedSurfaceIsCached) {
+  BaseObject* holder = genfix::MakeGenerator("Holder");
+  doc->InsertObject(holder, nullptr, nullptr);
+  gen->Remove();
+  doc->InsertObject(gen, holder, nullptr);
+  gen->SetDeformMode(FALSE);
+  PolygonObject* surface = Insert(plaxortest::UvQuads());
+  Insert(Marker(5, Vector(20, 40, -10)));
+  ASSERT_TRUE(Pass());
+  ASSERT_TRUE(surface->GetBit(BIT_CONTROLOBJECT));
+  static_cast<UVWTag*>(surface->GetTag(Tuvw))
+      ->Set(0, UVWStruct(Vector(0, 0, 0), Vector(0.5f, 0, 0), Vector(0.5f, 1, 0), Vector(0, 1, 0)));
+  ASSERT_TRUE(Pass());
+  EXPECT_EQ(Counters().cacheRebuilds, 2);
+  ASSERT_NE(Gen(gen)->FirstMapper(), nullptr);
+  MapperInfo* info = nullptr;
+  ASSERT_TRUE(Gen(gen)->FirstMapper()->CheckAndGetMapperInfo(doc, info));
+  EXPECT_EQ(info->surface, surface);
+  EXPECT_EQ(info->uv[1].x, 0.5f);
+  EXPECT_EQ(Gen(gen)->FirstMapper()->next, nullptr);
+}
+
 // --- Memory ---------------------------------------------------------------------------------------
 
 TEST_F(Evaluation, RunningOutOfMemoryInAFirstEvaluation) {

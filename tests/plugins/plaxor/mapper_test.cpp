@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "expect.h"
 #include "hostctl.h"
@@ -124,6 +125,43 @@ TEST_F(F1Mapper, FramesAreRightHandedWithOrWithoutNegatedHeight) {
     ASSERT_TRUE(mapper.MakeCoords(Matrix(Vector(20, 40, -10), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)), out, scale));
     ExpectNear(out, c.want, 1e-5);
     EXPECT_NEAR(out.Det(), 1.0, 1e-6);
+  }
+}
+
+// Where the interpolated up vector runs along the normal, the face normal term tips it off (n x a
+// for the second axis); where that term vanishes too (a quad collapsed onto a line, whose normals
+// fall back to the up vector) the first two axes become zero and only the normal is left.
+TEST(MapperFrames, AnUpVectorAlongTheNormal) {
+  const struct {
+    const char* name;
+    std::vector<Vector> points;
+    LONG upMode;
+    Matrix want;
+  } cases[] = {
+      // F1 (face normal (0, 1, 0)), normals and n the up vector (1, 0, 0), negated with the height.
+      {"tipped by the face normal",
+       {{-50, 0, 50}, {50, 0, 50}, {50, 0, -50}, {-50, 0, -50}},
+       0,
+       Matrix(Vector(10, 0, 20), Vector(0, 0, 1), Vector(0, 1, 0), Vector(-1, 0, 0))},
+      {"collapsed onto a line: both vanish",
+       {{-50, 0, 0}, {50, 0, 0}, {50, 0, 0}, {-50, 0, 0}},
+       1,
+       Matrix(Vector(10, 0, 0), Vector(0, 0, 0), Vector(0, 0, 0), Vector(-1, 0, 0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s;
+    s.Build(c.points, {CPolygon(0, 1, 2, 3)}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    BaseContainer bc = Defaults();
+    bc.SetLong(4001, c.upMode);
+    bc.SetVector(4002, Vector(1, 0, 0));
+    OwnedMapper m;
+    ASSERT_TRUE(m.Init(DefaultTrafo(), &s.info, nullptr, bc));
+    Matrix frame;
+    Real scale;
+    // Layout (20, 40) is UV (0.6, 0.3).
+    ASSERT_TRUE(m.MakeCoords(Matrix(Vector(20, 40, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)), frame, scale));
+    ExpectNear(frame, c.want, 1e-5);
   }
 }
 

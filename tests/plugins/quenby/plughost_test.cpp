@@ -100,13 +100,17 @@ TEST(QuenbyPlughost, Mistakes) {
   };
   const Case cases[] = {
       {{"post", "1024853", in}, 2, "post takes <plug-in id> <in.png> <out.png>"},
-      {{"post", "quenby", in, out}, 2, "post takes"},
-      {{"post", "1024853", in, out, "gain=much"}, 2, "bad setting \"gain=much\": gain must be a number"},
+      {{"post", "quenby", in, out}, 2, "bad argument \"quenby\": <plug-in id> wants a whole number\n"},
+      {{"post", "1024853", in, out, "gain=much"}, 2, "bad setting \"gain=much\": gain wants a number\n"},
       {{"post", "1024853", in, out, "exposure=2"}, 2, "bad setting \"exposure=2\""},
-      {{"post", "1024853", in, out, "1000=a,b"}, 2, "bad value \"a,b\" for parameter 1000"},
+      {{"post", "1024853", in, out, "1000=a,b"}, 2, "bad setting \"1000=a,b\": parameter 1000 wants a number, 0 or more\n"},
+      {{"post", "1024853", in, out, "77777=3"}, 2, "bad setting \"77777=3\": plug-in 1024853 has no parameter 77777\n"},
+      {{"post", "1024853", in, out, "1000=1,2,3"}, 2,
+       "bad setting \"1000=1,2,3\": parameter 1000 wants a number, 0 or more\n"},
+      {{"render", "1011219", out, "--post", "1024853", "1001=2"}, 2, "bad setting \"1001=2\": out of range (0 or 1)\n"},
       {{"post", "1011219", in, out}, 1, "plug-in 1011219 is not a registered video post"},
       {{"post", "1024853", dir / "none.png", out}, 1, "none.png: cannot be read as an image"},
-      {{"render", "1011219", out, "--post"}, 2, "--post takes <plug-in id>"},
+      {{"render", "1011219", out, "--post"}, 2, "--post wants <plug-in id>"},
       {{"render", "1011219", out, "--post", "1024853", "fast"}, 2, "bad setting \"fast\" for --post"},
   };
   for (const Case& c : cases) {

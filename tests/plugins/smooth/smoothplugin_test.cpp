@@ -2,9 +2,11 @@
 // one smoothing done through the loaded command as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "hostctl.h"
 #include "module_copy.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "testmeshes.h"
 #include "hostctl_dialog.h"
 
@@ -157,10 +160,10 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
   WriteLiftedGrid(in);
   const PlughostCase cases[] = {
       {"Point", "points 5 strength=0.01", 0, "1 of 16 points moved"},
-      {"UnknownKind", "faces 1", 2, "unknown selection kind"},
+      {"UnknownKind", "faces 1", 2, "bad argument \"faces\": expected points, edges or polygons\n"},
       {"BadIndices", "points 3-1", 2, "bad indices"},
       {"UnknownSetting", "points 5 speed=3", 2, "bad setting"},
-      {"NotAChoice", "points 5 weighting=4000", 2, "refused the value for gadget 3000"}};
+      {"NotAChoice", "points 5 weighting=4000", 2, "bad setting \"weighting=4000\": out of range (3001..3005)\n"}};
   RunCases("smooth", in, out, cases);
   RunPlughost({"smooth", in, out, "points", "5", "strength=0.01"});
   std::string error;
@@ -179,6 +182,85 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
   PolygonObject::Free(op);
   fs::remove_all(dir);
 }
+
+// OBJ text of m as it stands (the file's convention) or mirrored into the host's: z negated and
+// each face's corners turned round from the first. A file of the mirrored text reads into the
+// host as m itself, which is what every file gave before the reader converted.
+std::string ObjText(const testmeshes::TestMesh& m, bool mirrored) {
+  std::ostringstream s;
+  char line[96];
+  for (const Vector& p : m.points) {
+    std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(p.x), double(p.y), double(mirrored ? -p.z : p.z));
+    s << line;
+  }
+  for (const CPolygon& q : m.polys) {
+    const LONG n = q.IsTriangle() ? 3 : 4;
+    s << "f";
+    for (LONG k = 0; k < n; ++k) s << " " << q[mirrored && k > 0 ? n - k : k] + 1;
+    s << "\n";
+  }
+  return s.str();
+}
+
+// The points of the OBJ file at path as written, z negated back for a mirrored text.
+std::vector<Vector> FilePoints(const std::string& path, bool mirrored) {
+  std::vector<Vector> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("v ", 0) != 0) continue;
+    Vector p;
+    std::istringstream(line.substr(2)) >> p.x >> p.y >> p.z;
+    out.push_back(mirrored ? Vector(p.x, p.y, -p.z) : p);
+  }
+  return out;
+}
+
+struct ConventionCase {
+  const char* name;
+  bool triangles;
+  LONG weighting;
+};
+
+class SmoothConvention : public ::testing::TestWithParam<ConventionCase> {};
+
+// The conversion is a mirror, and smoothing does not depend on handedness (a quad keeps its a-c
+// diagonal, so the cotangent modes split it as before): a file smooths to the points it gave
+// before the conversion, within rounding.
+TEST_P(SmoothConvention, AFileSmoothsAsBefore) {
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const testmeshes::TestMesh quads = testmeshes::NoisyGrid(6, 5, 0.3f);
+  const testmeshes::TestMesh mesh = GetParam().triangles ? testmeshes::Triangulated(quads) : quads;
+  std::vector<Vector> written[2];
+  for (bool mirrored : {false, true}) {
+    const std::string in = dir / "in.obj", out = dir / "out.obj";
+    std::ofstream(in) << ObjText(mesh, mirrored);
+    const RunResult r = RunPlughost(
+        {"smooth", in, out, "points", "all", "strength=0.5", "weighting=" + std::to_string(GetParam().weighting)});
+    ASSERT_EQ(r.status, 0) << r.Output();
+    written[mirrored] = FilePoints(out, mirrored);
+  }
+  ASSERT_EQ(written[0].size(), mesh.points.size());
+  ASSERT_EQ(written[1].size(), mesh.points.size());
+  bool moved = false;
+  for (size_t i = 0; i < mesh.points.size(); ++i) {
+    SCOPED_TRACE(i);
+    moved = moved || Len(written[0][i] - mesh.points[i]) > 1e-3f;
+    EXPECT_NEAR(written[0][i].x, written[1][i].x, 1e-5);
+    EXPECT_NEAR(written[0][i].y, written[1][i].y, 1e-5);
+    EXPECT_NEAR(written[0][i].z, written[1][i].z, 1e-5);
+  }
+  EXPECT_TRUE(moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SmoothConvention,
+    ::testing::Values(ConventionCase{"Quads3001", false, 3001}, ConventionCase{"Quads3002", false, 3002},
+                      ConventionCase{"Quads3003", false, 3003}, ConventionCase{"Quads3004", false, 3004},
+                      ConventionCase{"Quads3005", false, 3005}, ConventionCase{"Triangles3001", true, 3001},
+                      ConventionCase{"Triangles3002", true, 3002}, ConventionCase{"Triangles3003", true, 3003},
+                      ConventionCase{"Triangles3004", true, 3004}, ConventionCase{"Triangles3005", true, 3005}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The deformer (with its icon) and the cone falloff register after the command.
 TEST(SmoothPlugin, RegistersTheDeformerAndTheFalloff) {

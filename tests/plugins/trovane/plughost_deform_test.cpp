@@ -50,7 +50,7 @@ TEST_F(NoiseDeformPlughost, PointNoiseOnAMesh) {
   const Case cases[] = {{"Normals", "deformer=1004880 1004=5 1005=5", 0, "4 of 4 points moved"},
                         {"NoDisplacement", "deformer=1004880 1004=0 1005=0", 0, "0 of 4 points moved"},
                         {"NotAnId", "deformer=1004880 strength=3", 2, "bad setting"},
-                        {"BadOctaves", "deformer=1004880 6007=1e30", 1, "the deformer failed"},
+                        {"BadOctaves", "deformer=1004880 6007=1e30", 2, "bad setting \"6007=1e30\": out of range (0..32)\n"},
                         {"NotADeformer", "deformer=1234", 2, "not a deformer"}};
   Run("quad.obj", cases);
   RunPlughost({"deform", (dir / "quad.obj").string(), (dir / "out.obj").string(), "deformer=1004880", "1004=5",
@@ -58,7 +58,9 @@ TEST_F(NoiseDeformPlughost, PointNoiseOnAMesh) {
   std::string error;
   PolygonObject* op = hostctl::ReadObjFile((dir / "out.obj").string(), &error);
   ASSERT_NE(op, nullptr) << error;
-  EXPECT_EQ(op->GetPointR()[2], Vector(1, -5, 1));
+  // The quad faces -y; its point (1, 0, 1) moved 5 units along that normal: the file holds
+  // (1, -5, 1), which reads as the host's (1, -5, -1).
+  EXPECT_EQ(op->GetPointR()[2], Vector(1, -5, -1));
   PolygonObject::Free(op);
 }
 
@@ -66,7 +68,7 @@ TEST_F(NoiseDeformPlughost, SplineNoiseOnALine) {
   const Case cases[] = {{"Helix", "deformer=1015654 3001=3011", 0, "5 of 5 points moved"},
                         {"NoAmplitude", "deformer=1015654 1000=0", 0, "0 of 5 points moved"},
                         {"Vector", "deformer=1015654 3072=1,2,3", 0, "of 5 points moved"},
-                        {"BadVector", "deformer=1015654 3072=1,2", 2, "bad value"},
+                        {"BadVector", "deformer=1015654 3072=1,2", 2, "bad setting \"3072=1,2\": parameter 3072 wants x,y,z\n"},
                         {"Missing", "deformer=1015654 3001", 2, "bad setting"}};
   Run("line.obj", cases);
   RunPlughost({"deform", (dir / "line.obj").string(), (dir / "out.obj").string(), "deformer=1015654", "3001=3011"});

@@ -57,9 +57,9 @@ TEST_F(PlughostVarnix, RefusesBadArgumentsAndWritesNothing) {
     const char* message;
   } cases[] = {
       {{Path("source.obj"), Path("target.obj")}, 2, "varnix takes"},
-      {{Path("source.obj"), Path("target.obj"), Path("out.obj"), "--source-at", "1,2"}, 2, "unknown or incomplete option"},
-      {{Path("source.obj"), Path("target.obj"), Path("out.obj"), "--target-at", "1,2,nan"}, 2, "unknown or incomplete option"},
-      {{Path("source.obj"), Path("target.obj"), Path("out.obj"), "--shift"}, 2, "unknown or incomplete option"},
+      {{Path("source.obj"), Path("target.obj"), Path("out.obj"), "--source-at", "1,2"}, 2, "--source-at wants x,y,z\n"},
+      {{Path("source.obj"), Path("target.obj"), Path("out.obj"), "--target-at", "1,2,nan"}, 2, "--target-at wants x,y,z\n"},
+      {{Path("source.obj"), Path("target.obj"), Path("out.obj"), "--shift"}, 2, "unknown option \"--shift\"\n"},
       {{Path("missing.obj"), Path("target.obj"), Path("out.obj")}, 1, "cannot be opened"},
       {{Path("source.obj"), Path("empty.obj"), Path("out.obj")}, 1, "no polygons"},
   };

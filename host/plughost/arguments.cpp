@@ -1,0 +1,365 @@
+#include "arguments.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "commands.h"
+#include "idsettings.h"
+#include "session.h"
+
+namespace plughost {
+
+namespace {
+
+bool IsOption(const std::string& token) { return token.compare(0, 2, "--") == 0; }
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return false;
+}
+
+// "a|b|c" as "a, b or c".
+std::string ChoiceText(const std::string& choices) {
+  std::string text = choices;
+  const size_t last = text.rfind('|');
+  if (last == std::string::npos) return text;
+  text.replace(last, 1, " or ");
+  for (size_t bar; (bar = text.find('|')) != std::string::npos;) text.replace(bar, 1, ", ");
+  return text;
+}
+
+bool InChoices(const std::string& choices, const std::string& token) {
+  size_t start = 0;
+  while (true) {
+    const size_t bar = choices.find('|', start);
+    if (choices.compare(start, bar == std::string::npos ? std::string::npos : bar - start, token) == 0) return true;
+    if (bar == std::string::npos) return false;
+    start = bar + 1;
+  }
+}
+
+Range RangeOf(const ArgSpec& spec) {
+  Range r;
+  r.min = spec.min;
+  r.max = spec.max;
+  return r;
+}
+
+// Reads one token as the spec's kind (kSizePair: one of its two numbers); false when it does not
+// read or lies outside the spec's range.
+bool ReadValue(const ArgSpec& spec, const std::string& token, ArgValue* out) {
+  out->text = token;
+  if (IsOption(token)) return false;
+  const Range range = RangeOf(spec);
+  switch (spec.kind) {
+    case ArgKind::kFlag: return false;
+    case ArgKind::kWhole:
+    case ArgKind::kSizePair: {
+      LONG v = 0;
+      if (!ParseLongArg(token, &v) || !range.Contains(v)) return false;
+      out->x = v;
+      return true;
+    }
+    case ArgKind::kNumber: {
+      Real v = 0;
+      if (!ParseRealArg(token, &v) || !range.Contains(v)) return false;
+      out->x = v;
+      return true;
+    }
+    case ArgKind::kPair:
+    case ArgKind::kVector: {
+      const size_t count = spec.kind == ArgKind::kPair ? 2 : 3;
+      Real v[3] = {0, 0, 0};
+      if (!ParseRealList(token, ',', count, v)) return false;
+      out->x = v[0], out->y = v[1], out->z = v[2];
+      return true;
+    }
+    case ArgKind::kSize: {
+      const size_t x = token.find('x');
+      LONG w = 0, h = 0;
+      if (x == std::string::npos || !ParseLongArg(token.substr(0, x), &w) || !ParseLongArg(token.substr(x + 1), &h) ||
+          !range.Contains(w) || !range.Contains(h))
+        return false;
+      out->x = w, out->y = h;
+      return true;
+    }
+    case ArgKind::kChoice: return InChoices(spec.choices, token);
+    case ArgKind::kFile:
+    case ArgKind::kFolder:
+    case ArgKind::kText: return !token.empty();
+  }
+  return false;
+}
+
+// The value's placeholder in the usage text.
+std::string Placeholder(const ArgSpec& spec) {
+  if (spec.shows) return spec.shows;
+  switch (spec.kind) {
+    case ArgKind::kFlag: return "";
+    case ArgKind::kWhole: return "n";
+    case ArgKind::kNumber: return "r";
+    case ArgKind::kPair: return "x,y";
+    case ArgKind::kVector: return "x,y,z";
+    case ArgKind::kSize: return "WxH";
+    case ArgKind::kFile: return "file";
+    case ArgKind::kFolder: return "folder";
+    case ArgKind::kChoice: return spec.choices;
+    case ArgKind::kSizePair: return "width height";
+    case ArgKind::kText: return spec.name;
+  }
+  return "";
+}
+
+// How the positional shows in the usage: <in.obj>, [uvw|plane], [width height], <input>...
+std::string PositionalText(const ArgSpec& spec) {
+  if (spec.shows) return std::string(spec.shows) + (spec.repeats ? "..." : "");
+  const std::string inner = spec.kind == ArgKind::kChoice || spec.kind == ArgKind::kSizePair ? Placeholder(spec)
+                                                                                             : std::string(spec.name);
+  std::string text = spec.optional ? "[" + inner + "]" : (spec.kind == ArgKind::kSizePair ? inner : "<" + inner + ">");
+  if (spec.repeats) text += "...";
+  return text;
+}
+
+// The spec as the parser reads a command's own setting.
+ArgSpec AsArg(const SettingSpec& s) {
+  ArgSpec a;
+  a.name = s.key;
+  a.kind = s.kind;
+  return a;
+}
+
+// What a command's settings may be, for the message that refuses another: "one of strength=r
+// ... or <parameter id>=<value>".
+std::string ExpectedSettings(const SettingsSpec& settings) {
+  std::string keys;
+  for (const SettingSpec& s : settings.keys) {
+    if (s.refused) continue;
+    keys += (keys.empty() ? "one of " : " ") + std::string(s.key) + "=" + s.shows;
+  }
+  if (settings.byId) keys += std::string(keys.empty() ? "" : " or ") + "<parameter id>=<value>";
+  return keys;
+}
+
+bool LooksLikeKey(const std::string& key) {
+  if (key.empty()) return false;
+  for (char c : key)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
+// A `<key or id>=<value>` of the command's node (owner "") or of the option that owns the
+// settings after it. False after printing why.
+bool ReadSetting(const SettingsSpec& settings, const std::string& token, const std::string& owner, Args* out) {
+  SettingArg s;
+  s.token = token;
+  s.owner = owner;
+  const size_t eq = token.find('=');
+  s.key = eq == std::string::npos ? token : token.substr(0, eq);
+  s.value = eq == std::string::npos ? "" : token.substr(eq + 1);
+  LONG id = 0;
+  const bool numeric = ParseLongArg(s.key, &id);
+  if (!owner.empty()) {
+    if (eq == std::string::npos || !numeric)
+      return Fail("bad setting " + Quote(token) + " for " + owner + ": expected <parameter id>=<value>");
+    s.id = id;
+    out->settings.push_back(s);
+    return true;
+  }
+  for (const SettingSpec& spec : settings.keys)
+    if (s.key == spec.key || (numeric && !settings.byId && spec.id != 0 && spec.id == id)) s.spec = &spec;
+  if (eq == std::string::npos || (!s.spec && !(numeric && settings.byId)))
+    return Fail("bad setting " + Quote(token) + ": expected " + ExpectedSettings(settings));
+  if (!s.spec) {
+    s.id = id;
+    out->settings.push_back(s);
+    return true;
+  }
+  s.id = s.spec->id;
+  // The command's own settings and values by name read here; a parameter's value is read
+  // against its node's description later.
+  if (s.spec->kind != ArgKind::kText && !s.spec->refused) {
+    if (s.spec->kind == ArgKind::kChoice) {
+      bool found = false;
+      std::string names;
+      for (const auto& n : s.spec->names) {
+        names += (names.empty() ? "" : "|") + std::string(n.first);
+        if (s.value == n.first) s.read.x = n.second, s.read.text = s.value, found = true;
+      }
+      if (!found) return Fail("bad setting " + Quote(token) + ": " + s.key + " wants " + ChoiceText(names));
+    } else if (!ReadValue(AsArg(*s.spec), s.value, &s.read)) {
+      return Fail("bad setting " + Quote(token) + ": " + s.key + " wants " + KindText(AsArg(*s.spec)));
+    }
+  }
+  out->settings.push_back(s);
+  return true;
+}
+
+bool IsSetting(const Command& cmd, const std::string& token) {
+  const size_t eq = token.find('=');
+  if (!cmd.settings.Any() || eq == std::string::npos) return false;
+  const std::string key = token.substr(0, eq);
+  LONG id = 0;
+  if (ParseLongArg(key, &id)) return true;
+  for (const SettingSpec& s : cmd.settings.keys)
+    if (key == s.key) return true;
+  // Any other name= is a mistyped key, unless a file of that name is there to be read.
+  return LooksLikeKey(key) && access(token.c_str(), F_OK) != 0;
+}
+
+bool MatchPositionals(const Command& cmd, const std::vector<std::string>& tokens, Args* out) {
+  const std::vector<ArgSpec>& specs = cmd.positionals;
+  size_t i = 0;
+  for (size_t k = 0; k < specs.size(); ++k) {
+    const ArgSpec& spec = specs[k];
+    if (i >= tokens.size()) {
+      if (spec.optional) break;
+      return Fail(std::string(cmd.name) + " takes " + Usage(cmd));
+    }
+    const size_t count = spec.repeats ? tokens.size() - i : (spec.kind == ArgKind::kSizePair ? 2 : 1);
+    if (i + count > tokens.size())
+      return Fail("bad argument " + Quote(tokens[i]) + ": expected " + KindText(spec));
+    ArgValue value;
+    for (size_t n = 0; n < count; ++n) {
+      const std::string& t = tokens[i + n];
+      ArgValue one;
+      if (ReadValue(spec, t, &one)) {
+        if (spec.kind == ArgKind::kSizePair) {
+          (n == 0 ? value.x : value.y) = one.x;
+          value.text += (n == 0 ? "" : " ") + t;
+        } else {
+          out->positional.push_back(one);
+        }
+        continue;
+      }
+      if (spec.kind != ArgKind::kChoice && spec.kind != ArgKind::kSizePair)
+        return Fail("bad argument " + Quote(t) + ": <" + spec.name + "> wants " + KindText(spec));
+      // A token for a later optional argument given without this one names what is missing.
+      std::string before;
+      ArgValue later;
+      if (spec.optional && k + 1 < specs.size() && ReadValue(specs[k + 1], t, &later))
+        before = specs[k + 1].kind == ArgKind::kSizePair ? " before the size" : std::string(" before <") + specs[k + 1].name + ">";
+      return Fail("bad argument " + Quote(t) + ": expected " + KindText(spec) + before);
+    }
+    if (spec.kind == ArgKind::kSizePair) out->positional.push_back(value);
+    i += count;
+  }
+  if (i < tokens.size()) {
+    // A word where a setting goes is most likely a setting without its value.
+    if (cmd.settings.Any()) return Fail("bad setting " + Quote(tokens[i]) + ": expected " + ExpectedSettings(cmd.settings));
+    return Fail("unexpected argument " + Quote(tokens[i]));
+  }
+  return true;
+}
+
+}  // namespace
+
+const ArgValue* Args::Option(const std::string& option) const {
+  for (const auto& o : options)
+    if (o.first == option) return &o.second;
+  return nullptr;
+}
+
+std::string Args::Text(const std::string& option, const std::string& fallback) const {
+  const ArgValue* v = Option(option);
+  return v ? v->text : fallback;
+}
+
+std::vector<SettingArg> Args::SettingsOf(const std::string& owner) const {
+  std::vector<SettingArg> out;
+  for (const SettingArg& s : settings)
+    if (s.owner == owner) out.push_back(s);
+  return out;
+}
+
+const SettingArg* Args::Own(const std::string& key) const {
+  const SettingArg* found = nullptr;
+  for (const SettingArg& s : settings)
+    if (s.owner.empty() && s.spec && s.spec->id == 0 && key == s.spec->key) found = &s;
+  return found;
+}
+
+const std::vector<ArgSpec>& CommonOptions() {
+  static const std::vector<ArgSpec> options = {
+      Arg("--progress", ArgKind::kFlag,
+          "show progress lines on standard error even when it is not a terminal (at most one a second while the "
+          "host waits on a plug-in that asks for a break)"),
+      Arg("--help", ArgKind::kFlag, "print this help and exit"),
+      Arg("--memory", ArgKind::kWhole,
+          "the most host memory the run may take, in MiB (default: half of the machine's memory); a run that needs "
+          "more fails with \"out of memory\" and writes nothing")
+          .Within(1, 2147483647),
+  };
+  return options;
+}
+
+std::string KindText(const ArgSpec& spec) {
+  const std::string range = RangeOf(spec).Text();
+  const auto within = [&](const std::string& what) {
+    if (range.empty()) return what;
+    return what + (range.find("..") != std::string::npos ? " in " : ", ") + range;
+  };
+  switch (spec.kind) {
+    case ArgKind::kFlag: return "no value";
+    case ArgKind::kWhole: return within("a whole number");
+    case ArgKind::kNumber: return within("a number");
+    case ArgKind::kPair: return "x,y";
+    case ArgKind::kVector: return "x,y,z";
+    case ArgKind::kSize: return within("WxH, each");
+    case ArgKind::kFile: return "a file";
+    case ArgKind::kFolder: return "a folder";
+    case ArgKind::kChoice: return ChoiceText(spec.choices);
+    case ArgKind::kSizePair: return within("width and height, each");
+    case ArgKind::kText: return "a value";
+  }
+  return "";
+}
+
+bool ParseArgs(const Command& cmd, const std::vector<std::string>& tokens, Args* out) {
+  std::vector<ArgSpec> options = cmd.options;
+  options.insert(options.end(), CommonOptions().begin(), CommonOptions().end());
+  std::vector<std::string> positional;
+  std::string owner;  // the option whose settings follow it
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (IsOption(t)) {
+      const ArgSpec* spec = nullptr;
+      for (const ArgSpec& o : options)
+        if (t == o.name) spec = &o;
+      if (!spec) return Fail("unknown option " + Quote(t));
+      if (out->Has(spec->name)) return Fail(std::string(spec->name) + " is given twice");
+      ArgValue value;
+      if (spec->kind != ArgKind::kFlag) {
+        if (i + 1 >= tokens.size() || !ReadValue(*spec, tokens[i + 1], &value))
+          return Fail(std::string(spec->name) + " wants " + (spec->shows ? std::string(spec->shows) : KindText(*spec)));
+        ++i;
+      }
+      out->options.emplace_back(spec->name, value);
+      if (spec->ownsSettings) owner = spec->name;
+      continue;
+    }
+    if (!owner.empty() || IsSetting(cmd, t)) {
+      if (!ReadSetting(cmd.settings, t, owner, out)) return false;
+      continue;
+    }
+    positional.push_back(t);
+  }
+  return MatchPositionals(cmd, positional, out);
+}
+
+std::string Usage(const Command& cmd) {
+  std::string text;
+  const auto add = [&](const std::string& part) { text += (text.empty() ? "" : " ") + part; };
+  for (const ArgSpec& p : cmd.positionals) add(PositionalText(p));
+  for (const SettingSpec& s : cmd.settings.keys)
+    if (!s.refused) add("[" + std::string(s.key) + "=" + s.shows + "]");
+  if (cmd.settings.byId) add("[<id>=<value>]...");
+  for (const ArgSpec& o : cmd.options) {
+    const std::string value = Placeholder(o);
+    add("[" + std::string(o.name) + (value.empty() ? "" : " " + value) + "]");
+  }
+  return text;
+}
+
+}  // namespace plughost

@@ -1,0 +1,351 @@
+// The host's one writer seen through its users (OBJ meshes, PNG images): where the bytes land
+// for links and long names, results refused for non-finite values, held writes put in place
+// together, and a stop or a signal's cleanup at any moment of a read or write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_bitmap.h"
+#include "hostctl.h"
+#include "hostctl_render.h"
+#include "hostctl_scene.h"
+#include "temp_folder.h"
+#include "testmeshes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+constexpr Real kInf = std::numeric_limits<Real>::infinity();
+
+PolygonObject* Grid(LONG n) { return testmeshes::MakePolygonObject(testmeshes::Grid(n, n), "Grid"); }
+
+class HostFiles : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    hostctl::SetStageObserver(nullptr);
+    hostctl::ClearStop();
+    hostctl::FailFileWritesAfter(-1);
+    hostctl::DiscardHeldFiles();
+  }
+  std::string Path(const std::string& name) const { return dir / name; }
+  // `$` in text stands for the folder.
+  std::string Here(std::string text) const {
+    for (size_t p; (p = text.find('$')) != std::string::npos;) text.replace(p, 1, dir.path);
+    return text;
+  }
+  std::set<std::string> Snapshot() const { return dir.Snapshot(); }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string TextOf(const PolygonObject* op) const {
+    std::string text, error;
+    EXPECT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
+    return text;
+  }
+
+  TempFolder dir;
+};
+
+// Where a write's bytes go, by what the target path names. Links stay links, whether they name a
+// file or nothing yet; a name up to the file system's limit works though the temporary's name
+// is longer.
+TEST_F(HostFiles, TargetsAndLinks) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, its text ($: the folder)
+    std::vector<std::string> folders, files;                 // made first; files hold "old"
+    std::string target;
+    std::string lands;  // the file that gets the text; empty: the write fails with `error`
+    std::string error;
+  } cases[] = {
+      {"DanglingLink", {{"out.obj", "made.obj"}}, {}, {}, "out.obj", "made.obj", ""},
+      {"DanglingLinkIntoAFolder", {{"out.obj", "sub/made.obj"}}, {"sub"}, {}, "out.obj", "sub/made.obj", ""},
+      {"DanglingAbsoluteLink", {{"out.obj", "$/abs.obj"}}, {}, {}, "out.obj", "abs.obj", ""},
+      {"LinkFromAFolderLink", {{"sub/out.obj", "../made.obj"}}, {"sub"}, {}, "sub/out.obj", "made.obj", ""},
+      {"ChainOfLinks", {{"a.obj", "b.obj"}, {"b.obj", "file.obj"}}, {}, {"file.obj"}, "a.obj", "file.obj", ""},
+      {"LinkLoop", {{"a.obj", "b.obj"}, {"b.obj", "a.obj"}}, {}, {}, "a.obj", "",
+       "$/a.obj: cannot be written (Too many levels of symbolic links)"},
+      {"DanglingLinkIntoAMissingFolder", {{"out.obj", "none/made.obj"}}, {}, {}, "out.obj", "",
+       "$/out.obj: cannot be written (No such file or directory)"},
+      {"MissingFolder", {}, {}, {}, "none/out.obj", "", "$/none/out.obj: cannot be written (No such file or directory)"},
+      {"FolderIsAFile", {}, {}, {"file"}, "file/out.obj", "", "$/file/out.obj: cannot be written (Not a directory)"},
+      {"Name246", {}, {}, {}, std::string(242, 'n') + ".obj", std::string(242, 'n') + ".obj", ""},
+      {"Name255", {}, {}, {std::string(251, 'n') + ".obj"}, std::string(251, 'n') + ".obj",
+       std::string(251, 'n') + ".obj", ""},
+      // 125 two-byte characters: the temporary's name is cut between characters.
+      {"LongUtf8Name", {}, {}, {}, [] { std::string s; for (int i = 0; i < 125; ++i) s += "\xC3\xA9"; return s + ".obj"; }(),
+       "", ""},
+  };
+  PolygonObject* op = Grid(2);
+  const std::string text = TextOf(op);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.lands.empty() && c.error.empty()) c.lands = c.target;
+    fs::remove_all(dir.path);
+    fs::create_directory(dir.path);
+    for (const std::string& f : c.folders) fs::create_directories(Path(f));
+    for (const std::string& f : c.files) std::ofstream(Path(f)) << "old";
+    for (const auto& [link, to] : c.links) fs::create_symlink(Here(to), Path(link));
+    const std::set<std::string> before = Snapshot();
+    std::string error;
+    const Bool written = hostctl::WriteObjFile(op, Path(c.target), &error);
+    if (c.lands.empty()) {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(error, Here(c.error));
+      EXPECT_EQ(Snapshot(), before);
+      continue;
+    }
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(Bytes(Path(c.lands)), text);
+    // Nothing else changed: the links are still links, no temporary is left.
+    std::set<std::string> expected = before;
+    expected.erase(c.lands + " = old");
+    expected.insert(c.lands + " = " + text);
+    EXPECT_EQ(Snapshot(), expected);
+  }
+  PolygonObject::Free(op);
+}
+
+// A result no reader takes back (a coordinate that is not a finite number) is refused before
+// anything is made: the target keeps its bytes, no temporary appears.
+TEST_F(HostFiles, NonFiniteResultsAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(PolygonObject*)> spoil;
+    std::string problem;
+  } cases[] = {
+      {"NaN", [](PolygonObject* op) { op->GetPointW()[2].y = kNaN; }, "result has non-finite coordinates (point 2)"},
+      {"Infinity", [](PolygonObject* op) { op->GetPointW()[0].x = kInf; }, "result has non-finite coordinates (point 0)"},
+      {"MinusInfinityLast", [](PolygonObject* op) { op->GetPointW()[8].z = -kInf; },
+       "result has non-finite coordinates (point 8)"},
+      {"TextureCorner",
+       [](PolygonObject* op) {
+         UVWTag* uvw = static_cast<UVWTag*>(op->MakeVariableTag(Tuvw, op->GetPolygonCount()));
+         uvw->Set(3, UVWStruct(Vector(), Vector(kNaN, 0, 0), Vector(), Vector()));
+       },
+       "result has non-finite texture coordinates (polygon 3)"},
+  };
+  std::ofstream(Path("out.obj")) << "old";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PolygonObject* op = Grid(2);
+    c.spoil(op);
+    std::string text = "untouched", error;
+    EXPECT_FALSE(hostctl::WriteObjText(op, &text, &error));
+    EXPECT_EQ(error, c.problem);
+    EXPECT_EQ(text, "untouched");
+    EXPECT_FALSE(hostctl::WriteObjFile(op, Path("out.obj"), &error));
+    EXPECT_EQ(error, Path("out.obj") + ": " + c.problem);
+    EXPECT_EQ(Snapshot(), std::set<std::string>{"out.obj = old"});
+    PolygonObject::Free(op);
+  }
+
+  // What the views show is global: finite points under a matrix that overflows them. Points are
+  // counted over the file, the first object's nine before the second's.
+  BaseDocument* doc = BaseDocument::Alloc();
+  PolygonObject* first = Grid(2);
+  PolygonObject* second = Grid(2);
+  second->SetMg(MatrixScale(Vector(1e30f, 1e30f, 1e30f)));
+  second->GetPointW()[4] = Vector(1e10f, 0, 0);
+  doc->InsertObject(second, nullptr, nullptr);
+  doc->InsertObject(first, nullptr, nullptr);
+  std::string text, error;
+  EXPECT_FALSE(hostctl::WriteVisibleObjText(doc, &text, &error));
+  EXPECT_EQ(error, "result has non-finite coordinates (point 13)");
+  EXPECT_FALSE(hostctl::WriteVisibleObj(doc, Path("out.obj"), &error));
+  EXPECT_EQ(error, Path("out.obj") + ": result has non-finite coordinates (point 13)");
+  BaseDocument::Free(doc);
+
+  // A float image, row by row.
+  hostctl::RenderedImage image;
+  image.width = 4;
+  image.height = 3;
+  image.pixels.assign(12, Vector(0.5f, 0.5f, 0.5f));
+  image.pixels[2 * 4 + 0].z = kInf;
+  image.pixels[1 * 4 + 2].x = kNaN;
+  std::ofstream(Path("out.png")) << "old";
+  EXPECT_FALSE(hostctl::SaveRenderedImage(image, Filename(Path("out.png").c_str()), &error));
+  EXPECT_EQ(error, Path("out.png") + ": result has non-finite colours (pixel 2,1)");
+  EXPECT_EQ(Snapshot(), (std::set<std::string>{"out.obj = old", "out.png = old"}));
+}
+
+// Held writes stay in their temporaries, readable under the target's name, until they are put
+// in place together or removed together.
+TEST_F(HostFiles, HeldWritesGoInPlaceTogetherOrNotAtAll) {
+  PolygonObject* mesh = Grid(3);
+  const std::string text = TextOf(mesh);
+  BaseBitmap* bmp = BaseBitmap::Alloc();
+  ASSERT_EQ(bmp->Init(8, 8, 24), IMAGE_OK);
+  fs::create_symlink("a.obj", Path("link.obj"));
+  const std::set<std::string> old = {"a.obj = old a", "b.png = old b", "link.obj -> a.obj"};
+  auto reset = [&] {
+    std::ofstream(Path("a.obj")) << "old a";
+    std::ofstream(Path("b.png")) << "old b";
+  };
+  auto writeBoth = [&](std::string* error) {
+    return hostctl::WriteObjFile(mesh, Path("a.obj"), error) && bmp->Save(Filename(Path("b.png").c_str())) == IMAGE_OK;
+  };
+  std::string error;
+  reset();
+
+  hostctl::HoldFileWrites();
+  ASSERT_TRUE(writeBoth(&error)) << error;
+  std::set<std::string> held = Snapshot();
+  EXPECT_EQ(held.size(), old.size() + 2) << "a temporary beside each target";
+  for (const std::string& entry : old) EXPECT_EQ(held.count(entry), 1u) << entry;
+  for (const std::string& name : {Path("a.obj"), Path("link.obj")}) {
+    PolygonObject* back = hostctl::ReadObjFile(name, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_EQ(back->GetPointCount(), 16) << "a held target reads as written";
+    PolygonObject::Free(back);
+  }
+  ASSERT_TRUE(hostctl::ReplaceHeldFiles(&error)) << error;
+  EXPECT_EQ(Bytes(Path("a.obj")), text);
+  BaseBitmap* png = BaseBitmap::Alloc();
+  EXPECT_EQ(png->Init(Filename(Path("b.png").c_str())), IMAGE_OK);
+  BaseBitmap::Free(png);
+  EXPECT_EQ(Snapshot().size(), old.size());
+
+  // Removed together: written whole, or the second failing as on a full disk.
+  for (const LONG failing : {0, 2}) {
+    SCOPED_TRACE(failing);
+    reset();
+    hostctl::HoldFileWrites();
+    if (failing) hostctl::FailFileWritesAfter(0, failing);
+    EXPECT_EQ(writeBoth(&error), failing == 0);
+    hostctl::FailFileWritesAfter(-1);
+    hostctl::DiscardHeldFiles();
+    EXPECT_EQ(Snapshot(), old);
+  }
+
+  // A rename that fails (the target became a folder meanwhile) stops there; the temporaries
+  // left are removed, what was renamed before stays.
+  reset();
+  hostctl::HoldFileWrites();
+  ASSERT_TRUE(hostctl::WriteObjFile(mesh, Path("a.obj"), &error)) << error;
+  ASSERT_TRUE(hostctl::WriteObjFile(mesh, Path("c.obj"), &error)) << error;
+  ASSERT_TRUE(hostctl::WriteObjFile(mesh, Path("d.obj"), &error)) << error;
+  fs::create_directory(Path("c.obj"));
+  EXPECT_FALSE(hostctl::ReplaceHeldFiles(&error));
+  EXPECT_EQ(error, Path("c.obj") + ": cannot be written (Is a directory)");
+  EXPECT_EQ(Snapshot(), (std::set<std::string>{"a.obj = " + text, "b.png = old b", "c.obj/", "link.obj -> a.obj"}));
+
+  // What a signal handler removes: every temporary, held or not.
+  reset();
+  hostctl::HoldFileWrites();
+  ASSERT_TRUE(writeBoth(&error)) << error;
+  hostctl::RemoveTemporaries();
+  EXPECT_EQ(Snapshot(), (std::set<std::string>{"a.obj = old a", "b.png = old b", "c.obj/", "link.obj -> a.obj"}));
+  hostctl::DiscardHeldFiles();
+
+  BaseBitmap::Free(bmp);
+  PolygonObject::Free(mesh);
+}
+
+// A stop (Ctrl-C) or a signal's cleanup that comes before or in the middle of a read, a write or
+// a render: the read and write fail with "interrupted", the target keeps its bytes, no
+// temporary stays, the render takes no further row.
+TEST_F(HostFiles, AStopOrCleanupAtAnyMoment) {
+  PolygonObject* mesh = Grid(60);  // some 100 KB of text: several blocks to read and write
+  std::string error;
+  ASSERT_TRUE(hostctl::WriteObjFile(mesh, Path("mesh.obj"), &error)) << error;
+  std::ofstream(Path("out.obj")) << "old";
+  const std::set<std::string> before = Snapshot();
+  static std::string sStage;
+  static void (*sAction)() = nullptr;
+  struct Case {
+    const char* name;
+    const char* stage;  // NULL: the action comes before the work
+    void (*action)();
+    std::function<void()> work;
+  } cases[] = {
+      {"StopBeforeWrite", nullptr, hostctl::RequestStop,
+       [&] {
+         EXPECT_FALSE(hostctl::WriteObjFile(mesh, Path("out.obj"), &error));
+         EXPECT_EQ(error, Path("out.obj") + ": interrupted");
+       }},
+      {"StopWhileWriting", "write", hostctl::RequestStop,
+       [&] {
+         EXPECT_FALSE(hostctl::WriteObjFile(mesh, Path("out.obj"), &error));
+         EXPECT_EQ(error, Path("out.obj") + ": interrupted");
+       }},
+      {"CleanupWhileWriting", "write", hostctl::RemoveTemporaries,
+       [&] {
+         EXPECT_FALSE(hostctl::WriteObjFile(mesh, Path("out.obj"), &error));
+         EXPECT_EQ(error, Path("out.obj") + ": cannot be written (No such file or directory)");
+       }},
+      {"StopWhileWritingAnImage", "write", hostctl::RequestStop,
+       [&] {
+         BaseBitmap* bmp = BaseBitmap::Alloc();
+         ASSERT_EQ(bmp->Init(256, 256, 24), IMAGE_OK);
+         for (LONG y = 0; y < 256; ++y)
+           for (LONG x = 0; x < 256; ++x) bmp->SetPixel(x, y, (x * 37 + y * 11) & 255, (x * y) & 255, y);
+         hostctl::ClearConsole();
+         EXPECT_EQ(bmp->Save(Filename(Path("out.obj").c_str())), IMAGE_DISKERROR);
+         EXPECT_TRUE(hostctl::ConsoleLines().empty()) << "a stop is not a disk error";
+         BaseBitmap::Free(bmp);
+       }},
+      {"StopBeforeRead", nullptr, hostctl::RequestStop,
+       [&] {
+         EXPECT_EQ(hostctl::ReadObjFile(Path("mesh.obj"), &error), nullptr);
+         EXPECT_EQ(error, Path("mesh.obj") + ": interrupted");
+       }},
+      {"StopWhileReading", "read", hostctl::RequestStop,
+       [&] {
+         EXPECT_EQ(hostctl::ReadObjFile(Path("mesh.obj"), &error), nullptr);
+         EXPECT_EQ(error, Path("mesh.obj") + ": interrupted");
+       }},
+      {"StopWhileRendering", "render", hostctl::RequestStop,
+       [&] {
+         hostctl::RenderSetup setup;
+         setup.width = 8;
+         setup.height = 8;
+         setup.threads = 1;
+         hostctl::RenderedImage image;
+         hostctl::RenderSamples(setup, [](ChannelData&) { return Vector(1, 1, 1); }, image);
+         LONG rendered = 0;
+         for (const Vector& p : image.pixels) rendered += p.x == 1 ? 1 : 0;
+         EXPECT_EQ(rendered, 8) << "the first row only";
+       }},
+      {"StopWhileEvaluating", "evaluate", hostctl::RequestStop,
+       [&] {
+         BaseThread thread;
+         EXPECT_TRUE(thread.TestBreak()) << "the stop comes within the first question";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sStage = c.stage ? c.stage : "";
+    sAction = c.action;
+    if (c.stage) {
+      hostctl::SetStageObserver([](const char* stage) {
+        if (stage != sStage || !sAction) return;
+        sAction();
+        sAction = nullptr;
+      });
+    } else {
+      c.action();
+    }
+    c.work();
+    EXPECT_EQ(sAction, c.stage ? nullptr : c.action) << "the stage was reached";
+    hostctl::SetStageObserver(nullptr);
+    hostctl::ClearStop();
+    EXPECT_EQ(Snapshot(), before);
+  }
+  PolygonObject::Free(mesh);
+}
+
+}  // namespace
