@@ -84,10 +84,10 @@ struct Scene {
   LONG w = 640, h = 480;  // the Init area; the frame's size unless a case narrows it
 };
 
+// Every scene hides some of its points and shows others.
 struct VisibilityCase {
   const char* name;
   std::function<Scene(std::mt19937&)> make;
-  bool hidesSome;  // the scene hides some points and shows others
 };
 
 // A perspective camera from a random direction at `distance` from the origin, looking at it.
@@ -112,16 +112,14 @@ const VisibilityCase kCases[] = {
        s.meshes = {Soup(rng, 300, 100), Soup(rng, 200, 60)};
        s.camera = RandomPerspective(rng, 400);
        return s;
-     },
-     true},
+     }},
     {"TriangleSoupInParallel",
      [](std::mt19937& rng) {
        Scene s;
        s.meshes = {Soup(rng, 400, 100)};
        s.camera = RandomParallel(rng, 2);
        return s;
-     },
-     true},
+     }},
     {"BumpyGridFromAbove",
      [](std::mt19937& rng) {
        Scene s;
@@ -131,24 +129,21 @@ const VisibilityCase kCases[] = {
        c.mg = LookAlong(-d * 500, d);
        s.camera = c;
        return s;
-     },
-     true},
+     }},
     {"SphereInPerspective",
      [](std::mt19937& rng) {
        Scene s;
        s.meshes = {Sphere(24, 12, 100)};
        s.camera = RandomPerspective(rng, 350);
        return s;
-     },
-     true},
+     }},
     {"SphereInParallel",
      [](std::mt19937& rng) {
        Scene s;
        s.meshes = {Sphere(24, 12, 100)};
        s.camera = RandomParallel(rng, 1.5);
        return s;
-     },
-     true},
+     }},
     // Every point of the back grid lies right behind a vertex of the front one: the rays run
     // through vertices and along edges.
     {"GridRightBehindAGrid",
@@ -159,8 +154,7 @@ const VisibilityCase kCases[] = {
        s.camera.projection = PROJECTION_PARALLEL;
        s.camera.mg = FrontCameraMatrix(LVector(), 1000);
        return s;
-     },
-     true},
+     }},
     // The front grid seen exactly edge-on from the top: its polygons run along the rays.
     {"GridSeenEdgeOn",
      [](std::mt19937&) {
@@ -170,8 +164,7 @@ const VisibilityCase kCases[] = {
        s.camera.projection = PROJECTION_PARALLEL;
        s.camera.mg = TopCameraMatrix(LVector(), 1000);
        return s;
-     },
-     true},
+     }},
     // The eye sits inside the soup: triangles reach behind it.
     {"EyeInsideTheTriangles",
      [](std::mt19937& rng) {
@@ -179,8 +172,7 @@ const VisibilityCase kCases[] = {
        s.meshes = {Soup(rng, 300, 100, 15)};
        s.camera.mg = LookAlong(LVector(0, 0, 0), RandomDirection(rng));
        return s;
-     },
-     true},
+     }},
     // A few triangles covering the whole view in front of many small ones, some of them farther.
     {"HugeTrianglesAmongSmallOnes",
      [](std::mt19937& rng) {
@@ -193,8 +185,7 @@ const VisibilityCase kCases[] = {
        s.camera.projection = PROJECTION_PARALLEL;
        s.camera.mg = FrontCameraMatrix(LVector(), 1000);
        return s;
-     },
-     true},
+     }},
     // Polygons that are no proper triangles, and one whose corner index is out of range.
     {"DegeneratePolygons",
      [](std::mt19937&) {
@@ -205,8 +196,7 @@ const VisibilityCase kCases[] = {
        s.camera.projection = PROJECTION_PARALLEL;
        s.camera.mg = FrontCameraMatrix(LVector(), 1000);
        return s;
-     },
-     true},
+     }},
     // A frame away from the origin, and an Init area narrower than it.
     {"FrameOffAndNarrowedArea",
      [](std::mt19937& rng) {
@@ -220,8 +210,7 @@ const VisibilityCase kCases[] = {
        s.w = 320;
        s.h = 250;
        return s;
-     },
-     true},
+     }},
 };
 
 class Visibility : public ::testing::TestWithParam<VisibilityCase> {};
@@ -255,10 +244,8 @@ TEST_P(Visibility, GridKeepsExactlyThePointsNoTriangleHides) {
       ASSERT_EQ(kept[i].index, unhidden[i].index) << i;
       EXPECT_EQ(kept[i].screen, unhidden[i].screen) << i;
     }
-    if (GetParam().hidesSome) {
-      EXPECT_LT(kept.size(), inView.size()) << "the scene hides no point";
-      EXPECT_GT(kept.size(), 0u) << "the scene hides every point";
-    }
+    EXPECT_LT(kept.size(), inView.size()) << "the scene hides no point";
+    EXPECT_GT(kept.size(), 0u) << "the scene hides every point";
     ViewportSelect::Free(vs);
     AtomArray::Free(objects);
     KillDocument(doc);
