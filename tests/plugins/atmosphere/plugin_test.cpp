@@ -147,9 +147,9 @@ TEST_F(Atmosphere, DescriptionHoldsStepsAndRadiiAboveTheirMinimums) {
   Description::Free(desc);
 }
 
-// Steps have a maximum, 1000, in the description and in the renderer: a count set past it samples
-// each light 1000 times along a ray, not billions.
-TEST_F(Atmosphere, StepsStopAtTheDescriptionsMaximum) {
+// Steps have a maximum, 1000, in the description (the renderer holds to it too: see
+// AtmosphereSettings.StepsStayWithinTheirRange).
+TEST_F(Atmosphere, DescriptionHoldsStepsBelowTheirMaximum) {
   Description* desc = Description::Alloc();
   ASSERT_NE(desc, nullptr);
   ASSERT_TRUE(GetNodeDescription(mat_, desc));
@@ -159,15 +159,6 @@ TEST_F(Atmosphere, StepsStopAtTheDescriptionsMaximum) {
   ASSERT_NE(max, nullptr);
   EXPECT_EQ(max->GetType() == DA_LONG ? Real(max->GetLong()) : max->GetReal(), 1000);
   Description::Free(desc);
-  Layers(true, false);
-  Sun(Vector(0, 1, 0));
-  for (LONG steps : {1000, 2147483647}) {
-    Set(ATMOSPHERE_STEPS, GeData(steps));
-    ASSERT_EQ(Start(), INITRENDERRESULT_OK);
-    world_->Record(true);
-    Volumetric(kOneKmUp, kAlongX, 1);
-    EXPECT_EQ(world_->Calls().size(), 1000u) << steps;
-  }
 }
 
 TEST_F(Atmosphere, RayleighVolumeOverOneUnitWithTwoSteps) {

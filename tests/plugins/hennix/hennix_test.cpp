@@ -103,13 +103,17 @@ TEST_F(Hennix, WithoutCopiesTheChildIsOnlyTurnedToTheStart) {
 }
 
 // A count past the description's maximum (100000) makes the maximum: the copies of a child are
-// bounded however the count was set.
+// bounded however the count was set. (A memory cap far above what they take keeps a generator
+// without the bound from filling the machine.)
 TEST_F(Hennix, CountsPastTheMaximumMakeTheMaximum) {
   BaseObject* leaf = BaseObject::Alloc(Onull);
   leaf->SetName("Leaf");
   Insert(leaf, nullptr);
   Set(HENNIX_COUNT, GeData(LONG(2147483647)));
-  ASSERT_TRUE(Pass());
+  hostctl::SetMemoryCap(hostctl::OutstandingBytes() + (LLONG(256) << 20));
+  const bool passed = Pass();
+  hostctl::SetMemoryCap(0);
+  ASSERT_TRUE(passed);
   LONG copies = 0;
   const BaseObject* last = nullptr;
   for (const BaseObject* c = gen->GetCache()->GetDown(); c; c = c->GetNext()) {
