@@ -420,14 +420,12 @@ SessionDocument::SessionDocument() : doc_(BaseDocument::Alloc()) {
 
 SessionDocument::~SessionDocument() { BaseDocument::Free(doc_); }
 
-bool OverMemoryCap() { return hostctl::CapRefusals() > 0; }
-
 EvalResult Evaluate(BaseDocument* doc, const std::string& what) {
   const ProgressScope progress(what);
   BaseThread thread;
   const Bool passed = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0);
   if (Interrupted()) return EvalResult::kInterrupted;
-  if (OverMemoryCap()) return EvalResult::kFailed;
+  if (hostctl::CapRefusals() > 0) return EvalResult::kFailed;
   const LONG failed = hostctl::LastEvalStats(doc).failed;
   if (!passed || failed > 0) {
     std::fprintf(stderr, passed ? "the deformer failed\n" : "the evaluation did not finish\n");

@@ -146,14 +146,11 @@ class SessionDocument {
   BaseDocument* doc_;
 };
 
-// True when the memory cap (--memory) refused an allocation since the run began: what was made
-// since may lack a part, so the command stops (plughost's main says why).
-bool OverMemoryCap();
-
 // Evaluates the document once (ExecutePasses with caches), showing progress as `what`. A Ctrl-C
 // meanwhile makes every TestBreak answer TRUE, so the evaluation breaks off at the next one
 // (kInterrupted). Prints why it failed: kFailed for a pass that did not finish or a deformer that
-// answered FALSE, and (silently) for a pass that went over the memory cap.
+// answered FALSE, and (silently: plughost's main says why) for a pass during which the memory
+// cap refused an allocation, since what it made may lack a part.
 enum class EvalResult { kDone, kFailed, kInterrupted };
 EvalResult Evaluate(BaseDocument* doc, const std::string& what);
 
