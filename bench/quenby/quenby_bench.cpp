@@ -82,7 +82,7 @@ void BM_RunVideoPost(benchmark::State& state) {
   setup.threads = LONG(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    image.pixels = colors;
+    image.pixels.assign(colors.begin(), colors.end());
     state.ResumeTiming();
     hostctl::RunVideoPost(vp, image, setup);
   }

@@ -60,11 +60,16 @@ class ViewportSelect : public HostAllocated {
  public:
   static ViewportSelect* Alloc();
   static void Free(ViewportSelect*& vs);
+  ViewportSelect() = default;
+  ~ViewportSelect();
+  ViewportSelect(const ViewportSelect&) = delete;
+  ViewportSelect& operator=(const ViewportSelect&) = delete;
 
   // Projects every point of the point objects in objects into bd (a w × h pixel area from the
   // view frame's top-left corner). With onlyVisible set, a point hidden behind a polygon of any of
   // the objects (the ray under the point crosses the polygon at a camera depth smaller than the
-  // point's by more than 1e-4 × (1 + |depth|)) is left out. FALSE for a NULL view or array, a mode other than 5, or w or h below 1.
+  // point's by more than 1e-4 × (1 + |depth|)) is left out. FALSE for a NULL view or array, a mode
+  // other than 5, w or h below 1, or when memory is short.
   Bool Init(LONG w, LONG h, BaseDraw* bd, AtomArray* objects, LONG mode, Bool onlyVisible, LONG editState);
   // The point nearest to pixel (x, y) within maxRadius pixels (Euclidean, border included), of op
   // only when op is given, of the selected points only when onlySelected is set, skipping the
@@ -75,14 +80,9 @@ class ViewportSelect : public HostAllocated {
   LONG GetEditState() const { return editState_; }
 
  private:
-  struct Projected {
-    LULONG serial;
-    LONG index;
-    Vector screen;
-  };
-  std::vector<Projected> points_;
-  ViewFrame frame_;
-  LONG w_ = 0, h_ = 0;
+  friend struct hostctl::Access;
+  struct Prepared;  // the points Init kept, in the host allocator's memory
+  Prepared* prepared_ = nullptr;
   LONG editState_ = 0;
   ViewportPixel result_;
 };

@@ -286,6 +286,10 @@ const std::vector<ArgSpec>& CommonOptions() {
           "show progress lines on standard error even when it is not a terminal (at most one a second while the "
           "host waits on a plug-in that asks for a break)"),
       Arg("--help", ArgKind::kFlag, "print this help and exit"),
+      Arg("--memory", ArgKind::kWhole,
+          "the most host memory the run may take, in MiB (default: half of the machine's memory); a run that needs "
+          "more fails with \"out of memory\" and writes nothing")
+          .Within(1, 2147483647),
   };
   return options;
 }

@@ -34,6 +34,7 @@ struct DragRun {
   Real pressX = 0, pressY = 0;
   Real dx = 300, dy = -150;
   bool shift = false;
+  LONG width = 640, height = 480;  // the view's size
 };
 
 // The screen point of the press: the one given, the middle of polygon 0's first side for edge
@@ -65,7 +66,7 @@ int RunDrag(MeshPtr mesh, const DragRun& run, const std::string& outObj, const s
   SessionDocument doc;
   if (!doc.Get()) return 1;
   PolygonObject* op = mesh.release();
-  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, run.camera);
+  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, run.camera, run.width, run.height);
   if (!bd) return 1;
   const std::vector<Vector> before(op->GetPointR(), op->GetPointR() + op->GetPointCount());
 
@@ -130,6 +131,10 @@ int Belmory(const Args& args, const Context& ctx) {
     run.dx = Real(drag->x);
     run.dy = Real(drag->y);
   }
+  if (const ArgValue* size = args.Option("--size")) {
+    run.width = size->Whole();
+    run.height = LONG(size->y);
+  }
   if (!CheckOutput(args.positional[2].text) || (!run.png.empty() && !CheckOutput(run.png))) return 1;
   MeshPtr mesh = ReadMesh(args.positional[1].text);
   if (!mesh) return 1;
@@ -169,6 +174,7 @@ extern const Command kBelmoryCommand = {
      Arg("in.obj", ArgKind::kFile, "the mesh"), Arg("out.obj", ArgKind::kFile, "where the result goes")},
     {Arg("--png", ArgKind::kFile, "save the view as drawn at the rest step"),
      Arg("--camera", ArgKind::kChoice, "the parallel view (default front)").Choices("front|top|right"),
+     Arg("--size", ArgKind::kSize, "the view's size in pixels (default 640x480)").Within(1, 8192),
      Arg("--press", ArgKind::kPair, "where the mouse is pressed, in pixels"),
      Arg("--drag", ArgKind::kPair, "how far it is dragged, in pixels (default 300,-150)"),
      Arg("--shift", ArgKind::kFlag, "hold Shift (snapping) throughout"),

@@ -140,6 +140,8 @@ const Command* FindCommand(const std::string& name) {
 
 void PrintOverview(std::FILE* to) {
   std::fprintf(to, "usage: plughost <command> [arguments]   (plughost help <command> for one command)\n");
+  std::fprintf(to, "  [--memory MB] with any command: the most host memory the run may take, in MiB (default: half of the "
+                   "machine's memory); a run that needs more fails with \"out of memory\" and writes nothing\n");
   for (const Command& c : Commands()) std::fprintf(to, "  %s %s\n      %s\n", c.name, Usage(c).c_str(), c.help);
 }
 

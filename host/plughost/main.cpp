@@ -9,6 +9,8 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "commands.h"
 #include "hostctl.h"
@@ -24,6 +26,12 @@ std::string ExeDir(const char* argv0) {
   return p.parent_path().string();
 }
 
+// Half of the machine's physical memory, the cap a run gets unless --memory sets another.
+LLONG DefaultMemoryCap() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), size = ::sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && size > 0 ? LLONG(pages) * LLONG(size) / 2 : 0;
+}
+
 // Runs the command with the host up, and shuts the host down after it.
 int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, const plughost::Context& ctx) {
   plughost::ShowConsole();
@@ -31,6 +39,7 @@ int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, co
   // was there.
   plughost::CommandRun run;
   int rc = 1;
+  LLONG cap = 0;
   try {
     // --help anywhere asks for the command's help: no argument starting with "--" is ever a file.
     std::vector<std::string> extra;
@@ -47,17 +56,28 @@ int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, co
       rc = 2;
     } else {
       plughost::ShowProgress(args.Has("--progress"));
+      const plughost::ArgValue* memory = args.Option("--memory");
+      cap = memory ? LLONG(memory->Whole()) << 20 : DefaultMemoryCap();
+      hostctl::SetMemoryCap(cap);
       rc = cmd.run(args, ctx);
     }
   } catch (const std::bad_alloc&) {
-    // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap.
-    std::fprintf(stderr, "out of memory\n");
+    // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap; its large
+    // buffers come from the host allocator and throw this when the cap refuses them.
+    if (hostctl::CapRefusals() == 0) std::fprintf(stderr, "out of memory\n");
     rc = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     rc = 1;
   } catch (...) {
     std::fprintf(stderr, "an unexpected error\n");
+    rc = 1;
+  }
+  // A plug-in that was refused memory may have given up quietly or made less than asked for: the
+  // run fails, and Finish puts none of its outputs in place.
+  if (hostctl::CapRefusals() > 0) {
+    std::fprintf(stderr, "out of memory: the run needed more than %lld MiB (--memory <MB> sets the cap)\n",
+                 static_cast<long long>(cap >> 20));
     rc = 1;
   }
   rc = run.Finish(rc);
@@ -77,14 +97,18 @@ int main(int argc, char** argv) {
     plughost::PrintOverview(stdout);
     return 0;
   }
-  const plughost::Command* cmd = plughost::FindCommand(argv[1]);
+  // --memory may also come before the command; it joins the command's options from there.
+  const int first = std::strcmp(argv[1], "--memory") == 0 && argc > 3 ? 3 : 1;
+  const plughost::Command* cmd = plughost::FindCommand(argv[first]);
   if (!cmd) {
-    std::fprintf(stderr, "plughost: unknown command %s\n", plughost::Quote(argv[1]).c_str());
+    std::fprintf(stderr, "plughost: unknown command %s\n", plughost::Quote(argv[first]).c_str());
     plughost::PrintOverview(stderr);
     return 2;
   }
   plughost::Context ctx;
   ctx.exeDir = ExeDir(argv[0]);
   ctx.defaultPluginDir = (std::filesystem::path(ctx.exeDir).parent_path() / "plugins").string();
-  return Run(*cmd, std::vector<std::string>(argv + 2, argv + argc), ctx);
+  std::vector<std::string> tokens(argv + first + 1, argv + argc);
+  tokens.insert(tokens.end(), argv + 1, argv + first);
+  return Run(*cmd, tokens, ctx);
 }

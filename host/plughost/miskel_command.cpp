@@ -1,6 +1,8 @@
 // plughost miskel: welds one point of an OBJ mesh onto another with the point-welding tool, the
 // way a user would: the cursor over the first point, a drag onto the second in a parallel view
 // fitted to the mesh. Also the point-welding sample of plughost samples.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,6 +27,7 @@ struct WeldJob {
   LONG from = -1, to = -1;
   bool ctrl = false;
   std::string camera = "front";
+  LONG width = 640, height = 480;       // the view's size
   std::string pngDir;                   // empty: no images
   std::string hoverPng = "miskel_hover.png";
   std::string plugins;
@@ -46,37 +49,93 @@ PolygonObject* NewGrid() {
 // Screen position of point i of op in bd.
 Vector ScreenOf(BaseDraw* bd, PolygonObject* op, LONG i) { return bd->WS(op->GetMg() * op->GetPointR()[i]); }
 
-// What the tool will pick at point i's screen position: the host's picking with the tool's
-// default settings (only visible points, radius 10). False after printing why when that is not
-// point i.
-bool Pickable(BaseDraw* bd, PolygonObject* op, LONG i) {
+// The point the tool will pick at point i's screen position: the host's picking with the tool's
+// default settings (only visible points, radius 10), prepared in vs. -1 for none.
+LONG PickedAt(ViewportSelect* vs, BaseDraw* bd, PolygonObject* op, LONG i) {
+  const Vector s = ScreenOf(bd, op, i);
+  const ViewportPixel* hit = vs->GetNearestPoint(op, LONG(s.x), LONG(s.y), kPickRadius);
+  return hit ? hit->i : -1;
+}
+
+// Prints why point i cannot be picked in bd, where `found` is picked at its pixel instead.
+void CannotPick(BaseDraw* bd, PolygonObject* op, LONG i, LONG found) {
+  const Vector s = ScreenOf(bd, op, i);
+  AtomArray* objects = AtomArray::Alloc();
+  hostctl::Occluder hider;
+  if (objects) {
+    objects->Append(op);
+    hider = hostctl::HidingPolygon(bd, objects, op, i);
+    AtomArray::Free(objects);
+  }
+  std::string why;
+  if (found >= 0) {
+    why = "point " + std::to_string(found) + " is picked there";
+    if (hider.polygon >= 0) why += ", and polygon " + std::to_string(hider.polygon) + " hides it";
+  } else {
+    why = hider.polygon >= 0 ? "it is hidden behind polygon " + std::to_string(hider.polygon) : "it is outside the view";
+  }
+  std::fprintf(stderr, "miskel: point %d cannot be picked at (%.1f, %.1f): %s\n", i, double(s.x), double(s.y), why.c_str());
+}
+
+// Makes both points pickable in bd's parallel view: each the one the tool picks at its own pixel.
+// While another point is picked at one of them, the view zooms in (twice as close each time) on
+// the middle between the two, as far as keeps both inside the frame less a margin of a tenth of
+// its smaller side. False after printing which point blocks which, in the last view tried.
+bool ZoomUntilPickable(BaseDraw* bd, PolygonObject* op, LONG a, LONG b) {
   AtomArray* objects = AtomArray::Alloc();
   ViewportSelect* vs = ViewportSelect::Alloc();
-  bool ok = false;
-  LONG found = -1;
-  const Vector s = ScreenOf(bd, op, i);
-  if (objects && vs) {
-    objects->Append(op);
-    const ViewFrame& f = bd->GetViewFrame();
-    if (vs->Init(f.Width(), f.Height(), bd, objects, VIEWPORTSELECT_POINTS, TRUE, 0)) {
-      const ViewportPixel* hit = vs->GetNearestPoint(op, LONG(s.x), LONG(s.y), kPickRadius);
-      found = hit ? hit->i : -1;
-      ok = found == i;
-    }
-  } else {
+  const auto cleanUp = [&] {
+    AtomArray::Free(objects);
+    ViewportSelect::Free(vs);
+  };
+  if (!objects || !vs) {
+    cleanUp();
     std::fprintf(stderr, "out of memory\n");
+    return false;
   }
-  if (objects && vs && !ok) {
-    if (found < 0)
-      std::fprintf(stderr, "miskel: point %d cannot be picked at (%.1f, %.1f): it is hidden or outside the view\n", i,
-                   double(s.x), double(s.y));
-    else
-      std::fprintf(stderr, "miskel: point %d cannot be picked at (%.1f, %.1f): point %d is picked there\n", i,
-                   double(s.x), double(s.y), found);
+  objects->Append(op);
+  const ViewFrame& f = bd->GetViewFrame();
+  const LReal margin = std::min(f.Width(), f.Height()) / 10.0;
+  // The camera keeps its zoom at Real precision: the closest view is tried once, not compared.
+  bool closest = false;
+  for (;;) {
+    if (!vs->Init(f.Width(), f.Height(), bd, objects, VIEWPORTSELECT_POINTS, TRUE, 0)) {
+      cleanUp();
+      std::fprintf(stderr, "out of memory\n");
+      return false;
+    }
+    LONG blocked = -1, found = -1;
+    for (LONG i : {a, b}) {
+      found = PickedAt(vs, bd, op, i);
+      if (found != i) {
+        blocked = i;
+        break;
+      }
+    }
+    if (blocked < 0) break;
+    // Closer views help only while the point picked instead lies elsewhere on the screen; a
+    // hidden point stays hidden.
+    ViewCamera cam = bd->GetEditorViewCamera();
+    const LVector pa = LVector(op->GetMg() * op->GetPointR()[a]), pb = LVector(op->GetMg() * op->GetPointR()[b]);
+    const LReal across = std::fabs((pb - pa) * cam.mg.v1), up = std::fabs((pb - pa) * cam.mg.v2);
+    LReal most = HUGE_VAL;
+    if (across > 0) most = std::min(most, (f.Width() - 1 - 2 * margin) / across);
+    if (up > 0) most = std::min(most, (f.Height() - 1 - 2 * margin) / up);
+    const Vector sf = found >= 0 ? ScreenOf(bd, op, found) : Vector(), sb = ScreenOf(bd, op, blocked);
+    const bool apart = found >= 0 && (sf.x != sb.x || sf.y != sb.y);
+    if (!apart || closest || !std::isfinite(most) || !(cam.zoom < most)) {
+      CannotPick(bd, op, blocked, found);
+      cleanUp();
+      return false;
+    }
+    closest = cam.zoom * 2 >= most;
+    cam.zoom = std::min(cam.zoom * 2, most);
+    const LVector middle = (pa + pb) * 0.5;
+    cam.mg.off = middle - cam.mg.v3 * ((middle - cam.mg.off) * cam.mg.v3);
+    hostctl::SetEditorCamera(bd, cam);
   }
-  AtomArray::Free(objects);
-  ViewportSelect::Free(vs);
-  return ok;
+  cleanUp();
+  return true;
 }
 
 // Runs the weld; returns the exit code.
@@ -96,9 +155,8 @@ int RunWeld(const WeldJob& job) {
   SessionDocument doc;
   if (!doc.Get()) return 1;
   PolygonObject* op = mesh.release();
-  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, job.camera);
-  if (!bd) return 1;
-  if (!Pickable(bd, op, job.from) || !Pickable(bd, op, job.to)) return 1;
+  BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, job.camera, job.width, job.height);
+  if (!bd || !ZoomUntilPickable(bd, op, job.from, job.to)) return 1;
   hostctl::ResetToolSettings(ID_MISKEL);
   if (!hostctl::ActivateTool(doc.Get(), ID_MISKEL)) {
     std::fprintf(stderr, "miskel: the point-welding tool is not registered or did not start\n");
@@ -142,6 +200,10 @@ int Miskel(const Args& args, const Context& ctx) {
   job.ctrl = args.Has("--ctrl");
   job.camera = args.Text("--camera", job.camera);
   job.pngDir = args.Text("--png", "");
+  if (const ArgValue* size = args.Option("--size")) {
+    job.width = size->Whole();
+    job.height = LONG(size->y);
+  }
   if (job.from == job.to) {
     std::fprintf(stderr, "miskel: a point cannot be welded onto itself\n");
     return 2;
@@ -174,12 +236,14 @@ int MiskelSample(const std::string& outdir, const Context& ctx) {
 extern const Command kMiskelCommand = {
     "miskel",
     "weld point <from> of the mesh onto point <to> with the point-welding tool: the cursor over <from> and a drag "
-    "onto <to> in a parallel view fitted to the mesh (Ctrl on the last step moves the survivor halfway)",
+    "onto <to> in a parallel view fitted to the mesh and zoomed in on the two points until each is the one picked "
+    "at its pixel (Ctrl on the last step moves the survivor halfway)",
     {Arg("in.obj", ArgKind::kFile, "the mesh"), Arg("out.obj", ArgKind::kFile, "where the result goes"),
      Arg("from", ArgKind::kWhole, "the point that goes").Within(0, HUGE_VAL),
      Arg("to", ArgKind::kWhole, "the point it is welded onto").Within(0, HUGE_VAL)},
     {Arg("--ctrl", ArgKind::kFlag, "hold Ctrl on the last step"),
      Arg("--camera", ArgKind::kChoice, "the parallel view (default front)").Choices("front|top|right"),
+     Arg("--size", ArgKind::kSize, "the view's size in pixels (default 640x480)").Within(1, 8192),
      Arg("--png", ArgKind::kFolder, "save miskel_hover.png and miskel_after.png into this folder")},
     {},
     Miskel,

@@ -425,6 +425,7 @@ EvalResult Evaluate(BaseDocument* doc, const std::string& what) {
   BaseThread thread;
   const Bool passed = doc->ExecutePasses(&thread, TRUE, TRUE, TRUE, 0);
   if (Interrupted()) return EvalResult::kInterrupted;
+  if (hostctl::CapRefusals() > 0) return EvalResult::kFailed;
   const LONG failed = hostctl::LastEvalStats(doc).failed;
   if (!passed || failed > 0) {
     std::fprintf(stderr, passed ? "the deformer failed\n" : "the evaluation did not finish\n");
@@ -570,11 +571,12 @@ void WorldBoxCorners(const BaseObject* op, LVector corners[8]) {
 
 }  // namespace
 
-BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera) {
+BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera, LONG width,
+                             LONG height) {
   doc->InsertObject(mesh, nullptr, nullptr);
   doc->SetSelection(mesh, SELECTION_NEW);
   doc->SetMode(Mpoints);
-  return FittedParallelView(doc, mesh, camera);
+  return FittedParallelView(doc, mesh, camera, width, height);
 }
 
 bool StandardPerspectiveCamera(ViewCamera* cam) {

@@ -149,7 +149,8 @@ class SessionDocument {
 // Evaluates the document once (ExecutePasses with caches), showing progress as `what`. A Ctrl-C
 // meanwhile makes every TestBreak answer TRUE, so the evaluation breaks off at the next one
 // (kInterrupted). Prints why it failed: kFailed for a pass that did not finish or a deformer that
-// answered FALSE.
+// answered FALSE, and (silently: plughost's main says why) for a pass during which the memory
+// cap refused an allocation, since what it made may lack a part.
 enum class EvalResult { kDone, kFailed, kInterrupted };
 EvalResult Evaluate(BaseDocument* doc, const std::string& what);
 
@@ -214,9 +215,10 @@ BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camer
 // document of its own that is freed again; false when memory is short.
 bool StandardPerspectiveCamera(ViewCamera* cam);
 // What the tool commands start from: the mesh in doc (which owns it from here on), selected, in
-// point mode, and a parallel view fitted to it (FittedParallelView with its default size). NULL
-// after printing why.
-BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera);
+// point mode, and a parallel view of width × height pixels fitted to it (FittedParallelView).
+// NULL after printing why.
+BaseDraw* ShowMeshForEditing(BaseDocument* doc, PolygonObject* mesh, const std::string& camera, LONG width = 640,
+                             LONG height = 480);
 // Draws the views (DrawViews 0x502), paints bd's drawing and saves it as a PNG; false after
 // printing why it could not be written.
 bool SaveViewPng(BaseDraw* bd, const std::string& path);

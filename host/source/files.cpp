@@ -188,6 +188,14 @@ std::string Canonical(const std::string& target) {
   return out;
 }
 
+// Once the memory cap refused an allocation, what the run made may lack a part; none of it is
+// written.
+bool OverMemoryCap(const std::string& path, std::string* error) {
+  if (hostctl::CapRefusals() == 0) return false;
+  if (error) *error = path + ": not written: out of memory (over the memory cap)";
+  return true;
+}
+
 // The temporary of the last held write to path, to be read in its place. Allocates nothing when
 // nothing is held (readers promise not to throw); false when path has no held write.
 bool HeldTemporary(const std::string& path, std::string* temporary) {
@@ -326,6 +334,7 @@ bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& prod
     if (error) *error = Interrupted(path);
     return false;
   }
+  if (OverMemoryCap(path, error)) return false;
   Target target;
   if (!CheckTarget(path, &target, error)) return false;
   const long number = ++gFilesStarted;
@@ -370,6 +379,8 @@ bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& prod
   if (::close(fd) != 0 && !err) err = errno;
   // A stop that came after the last block still keeps the target as it was.
   if (produced && !err && hoststop::Requested()) stopped = true, err = EINTR;
+  // So does a refusal of the memory cap meanwhile (the error says so).
+  if (produced && !err && OverMemoryCap(path, error)) produced = false;
   if (produced && !err) {
     std::lock_guard<std::mutex> lock(gHeldMutex);
     if (gHolding) {

@@ -14,12 +14,16 @@
 #include "c4d_render.h"
 #include "c4d_view.h"
 #include "c4d_view_input.h"
+#include "c4d_view_pick.h"
 #include "hostctl_eval.h"
 #include "hostctl_view.h"
 
 namespace hostctl {
 
 struct Access {
+  // --- Picking ---
+  static const ViewportSelect::Prepared* PreparedOf(const ViewportSelect& vs) { return vs.prepared_; }
+
   // --- Plug-in nodes and dialogs ---
   static void SetNode(NodeData* data, GeListNode* node) { data->node_ = node; }
   // The dialog's model, NULL before its first layout or open call.

@@ -23,6 +23,8 @@ std::atomic<LLONG> gFailed{0};
 std::atomic<LLONG> gOutstandingBlocks{0};
 std::atomic<LLONG> gOutstandingBytes{0};
 std::atomic<LLONG> gPeakBytes{0};
+std::atomic<LLONG> gCap{0};  // 0: no cap
+std::atomic<LLONG> gCapRefused{0};
 
 bool ShouldFail() {
   LLONG n = ++gAllocNumber;
@@ -37,13 +39,28 @@ bool ShouldFail() {
 void* Take(VLONG size, bool clear) {
   if (size < 0 || ShouldFail()) return nullptr;
   size_t n = size_t(size);
+  // The bytes are counted before the block is taken, so that threads allocating at the same time
+  // cannot pass the cap together; one of them may be refused a block that would just have fitted.
+  const LLONG cap = gCap.load();
+  if (cap > 0 && LLONG(n) > cap) {
+    ++gCapRefused;
+    return nullptr;
+  }
+  const LLONG now = gOutstandingBytes += LLONG(n);
+  if (cap > 0 && now > cap) {
+    gOutstandingBytes -= LLONG(n);
+    ++gCapRefused;
+    return nullptr;
+  }
   auto* h = static_cast<BlockHeader*>(clear ? std::calloc(1, sizeof(BlockHeader) + n)
                                             : std::malloc(sizeof(BlockHeader) + n));
-  if (!h) return nullptr;
+  if (!h) {
+    gOutstandingBytes -= LLONG(n);
+    return nullptr;
+  }
   h->size = n;
   h->magic = kMagic;
   ++gOutstandingBlocks;
-  const LLONG now = gOutstandingBytes += LLONG(n);
   for (LLONG peak = gPeakBytes.load(); now > peak && !gPeakBytes.compare_exchange_weak(peak, now);) {
   }
   return h + 1;
@@ -136,6 +153,7 @@ void ResetAllocator() {
   gFailAt = 0;
   gFailFrom = 0;
   gFailed = 0;
+  gCapRefused = 0;
   gPeakBytes = gOutstandingBytes.load();
 }
 void FailAllocation(LLONG n) { gFailAt = n; }
@@ -149,4 +167,10 @@ LLONG FailedCount() { return gFailed.load(); }
 LLONG OutstandingBlocks() { return gOutstandingBlocks.load(); }
 LLONG OutstandingBytes() { return gOutstandingBytes.load(); }
 LLONG PeakBytes() { return gPeakBytes.load(); }
+void SetMemoryCap(LLONG bytes) {
+  gCap = bytes > 0 ? bytes : 0;
+  gCapRefused = 0;
+}
+LLONG MemoryCap() { return gCap.load(); }
+LLONG CapRefusals() { return gCapRefused.load(); }
 }  // namespace hostctl

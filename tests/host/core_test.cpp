@@ -1,12 +1,17 @@
 // The host's value types, container, allocator and console.
+#include <filesystem>
 #include <limits>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "c4d.h"
 #include "hostctl.h"
+#include "hostctl_scene.h"
+#include "temp_folder.h"
 
 TEST(Matrix, InverseOfSingularIsUnit) {
   Matrix m = MatrixScale(Vector(1, 0, 2));
@@ -68,6 +73,61 @@ TEST(Allocator, FaultInjectionAndAccounting) {
   GeFree(c);
   EXPECT_EQ(a, nullptr);
   EXPECT_EQ(hostctl::OutstandingBlocks(), before);
+  hostctl::ResetAllocator();
+}
+
+// The cap counts every host block: one that would pass it is refused as a failing one is, room
+// freed is room again, and the host writes no file while a refusal stands.
+TEST(Allocator, CapRefusesWhatWouldPassItAndStopsFileWrites) {
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const LLONG base = hostctl::OutstandingBytes();
+  hostctl::SetMemoryCap(base + 1000);
+  EXPECT_EQ(hostctl::MemoryCap(), base + 1000);
+  void* a = GeAlloc(600);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(GeAlloc(500), nullptr);
+  EXPECT_EQ(GeAllocNoClear(2000), nullptr);  // larger than the whole cap
+  MemoryPool* pool = MemoryPool::Alloc(4096);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->MemAlloc(10, TRUE), nullptr);  // its first chunk
+  MemoryPool::Free(pool);
+  EXPECT_THROW(hostctl::HostVector<char>(500), std::bad_alloc);
+  EXPECT_EQ(hostctl::CapRefusals(), 4);
+  EXPECT_EQ(hostctl::OutstandingBytes(), base + 600);
+  GeFree(a);
+  void* b = GeAlloc(1000);
+  EXPECT_NE(b, nullptr);
+  GeFree(b);
+
+  PolygonObject* quad = PolygonObject::Alloc(4, 1);
+  ASSERT_NE(quad, nullptr);
+  std::string error;
+  EXPECT_FALSE(hostctl::WriteObjFile(quad, folder / "quad.obj", &error));
+  EXPECT_EQ(error, folder / "quad.obj" + ": not written: out of memory (over the memory cap)");
+  EXPECT_FALSE(std::filesystem::exists(folder / "quad.obj"));
+  hostctl::SetMemoryCap(0);
+  EXPECT_EQ(hostctl::CapRefusals(), 0);
+  EXPECT_TRUE(hostctl::WriteObjFile(quad, folder / "quad.obj", &error)) << error;
+  PolygonObject::Free(quad);
+}
+
+// Threads allocating together never hold more than the cap between them.
+TEST(Allocator, CapHoldsAcrossThreads) {
+  hostctl::ResetAllocator();
+  const LLONG cap = hostctl::OutstandingBytes() + 64 * 1024;
+  hostctl::SetMemoryCap(cap);
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 8; ++k)
+    threads.emplace_back([] {
+      for (int i = 0; i < 2000; ++i) {
+        void* p = GeAlloc(VLONG(1000 + 7 * (i % 10)));
+        GeFree(p);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_LE(hostctl::PeakBytes(), cap);
+  hostctl::SetMemoryCap(0);
   hostctl::ResetAllocator();
 }
 

@@ -97,11 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"GenerateUnknownId", "generate 1017821 $/out.obj cube 99999=3",
                 "bad setting \"99999=3\": plug-in 1017821 has no parameter 99999"},
         Refusal{"GenerateRealForWhole", "generate 1017821 $/out.obj cube 10000=12.0",
-                "bad setting \"10000=12.0\": parameter 10000 wants a whole number, 1 or more"},
+                "bad setting \"10000=12.0\": parameter 10000 wants a whole number in 1..100000"},
         Refusal{"GenerateExponentForWhole", "generate 1017821 $/out.obj cube 10000=1e1",
-                "bad setting \"10000=1e1\": parameter 10000 wants a whole number, 1 or more"},
+                "bad setting \"10000=1e1\": parameter 10000 wants a whole number in 1..100000"},
         Refusal{"GenerateBelowMinimum", "generate 1017821 $/out.obj cube 10000=-5",
-                "bad setting \"10000=-5\": out of range (1 or more)"},
+                "bad setting \"10000=-5\": out of range (1..100000)"},
+        Refusal{"GenerateAboveMaximum", "generate 1017821 $/out.obj cube 10000=2147483647",
+                "bad setting \"10000=2147483647\": out of range (1..100000)"},
         Refusal{"GenerateBeforeReadingInputs", "generate 1017821 $/out.obj $/missing.obj 99999=3",
                 "bad setting \"99999=3\": plug-in 1017821 has no parameter 99999"},
         Refusal{"DeformUnknownId", "deform $/quad.obj $/out.obj deformer=1004880 99999=5",
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad setting \"1000=1,2,3\": parameter 1000 wants a number, 0 or more"},
         Refusal{"PostOptionNotABool", "render 1011219 $/out.png --post 1024853 1001=2",
                 "bad setting \"1001=2\": out of range (0 or 1)"},
-        Refusal{"VolumeBelowMinimum", "volume 1024852 $/out.png 1008=1", "bad setting \"1008=1\": out of range (2 or more)"},
+        Refusal{"VolumeBelowMinimum", "volume 1024852 $/out.png 1008=1", "bad setting \"1008=1\": out of range (2..1000)"},
         Refusal{"SmoothIterations", "smooth $/quad.obj $/out.obj points all iterations=5",
                 "bad setting \"iterations=5\": the smoothing command smooths one step per run; plughost deform "
                 "<in.obj> <out.obj> iterations=n repeats the step"},
@@ -204,8 +206,8 @@ const std::vector<std::pair<std::string, std::string>>& CommandUsages() {
                  "[<id>=<value>]...]"},
       {"generate", "<plug-in id> <out.obj> <input>[@x,y,z]... [phong=degrees|off] [<id>=<value>]... [--plugins folder]"},
       {"belmory", "<shear|scale|rotate|edgerotate> <in.obj> <out.obj> [--png file] [--camera front|top|right] "
-                  "[--press x,y] [--drag x,y] [--shift] [--plugins folder]"},
-      {"miskel", "<in.obj> <out.obj> <from> <to> [--ctrl] [--camera front|top|right] [--png folder]"},
+                  "[--size WxH] [--press x,y] [--drag x,y] [--shift] [--plugins folder]"},
+      {"miskel", "<in.obj> <out.obj> <from> <to> [--ctrl] [--camera front|top|right] [--size WxH] [--png folder]"},
       {"durnet", "<in.obj> <out.obj> [--scale-islands] [--png file] [--apply file]"},
       {"varnix", "<source.obj> <target.obj> <out.obj> [--selected] [--source-at x,y,z] [--target-at x,y,z]"},
       {"post", "<plug-in id> <in.png> <out.png> [gain=r] [<id>=<value>]..."},
@@ -239,12 +241,12 @@ std::vector<HelpCase> HelpCases() {
   cases.push_back({"NoiseDeformerRanges", {"help", "deform", "deformer=1004880"}, UsageOf("deform"),
                    "  6007 (Octaves): a number in 0..32"});
   cases.push_back({"GeneratorRanges", {"help", "generate", "1017821"}, UsageOf("generate"),
-                   "  10000 (Instances): a whole number, 1 or more"});
+                   "  10000 (Instances): a whole number in 1..100000"});
   cases.push_back({"ShaderRanges", {"render", "1013018", "--help"}, UsageOf("render"),
                    "  3000 (Copies per Cell): a number in 0..100"});
   cases.push_back({"EffectRanges", {"help", "post", "1024853"}, UsageOf("post"), "  1000 (Exposure): a number, 0 or more"});
   cases.push_back({"MaterialRanges", {"help", "volume", "1024852"}, UsageOf("volume"),
-                   "  1008 (Steps): a whole number, 2 or more"});
+                   "  1008 (Steps): a whole number in 2..1000"});
   cases.push_back({"PlaxorRanges", {"help", "plaxor"}, UsageOf("plaxor"), "  width, 3100 (Width): a number, 0.001 or more"});
   return cases;
 }

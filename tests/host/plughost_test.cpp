@@ -197,6 +197,8 @@ class PlughostInputs : public ::testing::Test {
     // Coordinates near 1e36: the smoothing system of such a mesh has no finite solution in
     // single precision.
     WriteGrid("far.obj", 4, 1e36f);
+    // 40k quads: a few hundred copies of it, or its smoothing solve, pass a small memory cap.
+    WriteGrid("wide.obj", 200, 1);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -261,6 +263,20 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
       {"CommandFails", "smooth $/far.obj $/out.obj points all weighting=3005 squared=1", 1,
        "the smoothing command failed"},
       {"DeformerFails", "deform $/far.obj $/out.obj weighting=3005 squared=1", 1, "the deformer failed"},
+      // Host memory beyond the cap: the generator's copies, the solver's blocks (through its
+      // hooks), a render's image.
+      {"CopiesOverTheCap", "generate 1017821 $/out.obj $/wide.obj 10000=400 --memory 200", 1,
+       "out of memory: the run needed more than 200 MiB (--memory <MB> sets the cap)"},
+      {"CapBeforeTheCommand", "--memory 200 generate 1017821 $/out.obj $/wide.obj 10000=400", 1,
+       "out of memory: the run needed more than 200 MiB (--memory <MB> sets the cap)"},
+      {"SolveOverTheCap", "deform $/wide.obj $/out.obj weighting=3005 --memory 20", 1,
+       "out of memory: the run needed more than 20 MiB (--memory <MB> sets the cap)"},
+      {"RenderOverTheCap", "render 1011220 $/out.obj plane 4096 4096 --memory 100", 1,
+       "out of memory: the run needed more than 100 MiB (--memory <MB> sets the cap)"},
+      {"CapWithoutValue", "deform $/grid.obj $/out.obj --memory", 2, "--memory wants a whole number in 1..2147483647"},
+      {"CapOfNothing", "deform $/grid.obj $/out.obj --memory 0", 2, "--memory wants a whole number in 1..2147483647"},
+      {"CapNotANumber", "deform $/grid.obj $/out.obj --memory lots", 2,
+       "--memory wants a whole number in 1..2147483647"},
   };
   for (const Case& c : cases) {
     const RunResult r = RunPlughost(Args(c.args));

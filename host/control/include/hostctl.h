@@ -2,9 +2,13 @@
 // injection and accounting, console and status capture. Plug-ins never call these.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "c4d_memory.h"
 #include "c4d_plugin.h"
 #include "c4d_types.h"
 
@@ -22,6 +26,35 @@ LLONG FailedCount();               // allocations refused since ResetAllocator
 LLONG OutstandingBlocks();         // blocks taken and not yet freed, over the whole run
 LLONG OutstandingBytes();
 LLONG PeakBytes();                 // the most OutstandingBytes reached since ResetAllocator
+
+// The most bytes the host allocator's blocks may hold at once (OutstandingBytes); an allocation
+// that would take more answers NULL as a failing one does. 0 or less: no cap (the default).
+// Setting it also clears CapRefusals; ResetAllocator clears the count and keeps the cap.
+void SetMemoryCap(LLONG bytes);
+LLONG MemoryCap();
+// Allocations the cap refused since SetMemoryCap or ResetAllocator. While it is not 0 the host
+// writes no file (host/README.md, "Memory"): what a run makes after a refusal may be incomplete.
+LLONG CapRefusals();
+
+// A standard allocator over the host allocator, for the host's own large buffers (render images,
+// view rasters, prepared picking): they count against the cap and the accounting above, and a
+// refusal throws std::bad_alloc.
+template <class T> struct HostAllocator {
+  using value_type = T;
+  HostAllocator() noexcept = default;
+  template <class U> HostAllocator(const HostAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= 16, "host blocks are aligned to 16 bytes");
+    if (n > std::size_t(PTRDIFF_MAX) / sizeof(T)) throw std::bad_alloc();
+    void* p = GeAllocNoClear(VLONG(n * sizeof(T)));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { GeFree(p); }
+  template <class U> bool operator==(const HostAllocator<U>&) const noexcept { return true; }
+  template <class U> bool operator!=(const HostAllocator<U>&) const noexcept { return false; }
+};
+template <class T> using HostVector = std::vector<T, HostAllocator<T>>;
 
 // Runs body with allocation k failing, for k = 1, 2, ... until a run makes no failing attempt
 // (the body then needed fewer than k allocations). Returns the number of runs.

@@ -11,12 +11,13 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 #include "c4d_view.h"
+#include "hostctl.h"
 
 namespace hostctl {
 
 struct ViewImage {
   LONG width = 0, height = 0;
-  std::vector<UCHAR> rgb;  // width × height × 3 bytes, rows top to bottom
+  HostVector<UCHAR> rgb;  // width × height × 3 bytes, rows top to bottom; from the host allocator
   // Pixel (x, y) as 0xRRGGBB; 0 outside the image.
   ULONG At(LONG x, LONG y) const;
 };

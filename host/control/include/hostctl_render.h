@@ -22,6 +22,7 @@
 #include "c4d_render.h"
 #include "c4d_string.h"
 #include "c4d_view_projection.h"
+#include "hostctl.h"
 
 class BaseShader;
 
@@ -52,7 +53,7 @@ struct RenderSetup {
 
 struct RenderedImage {
   LONG width = 0, height = 0;
-  std::vector<Vector> pixels;  // row-major, top row first
+  HostVector<Vector> pixels;  // row-major, top row first; from the host allocator (it counts against the cap)
 
   const Vector& At(LONG x, LONG y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };

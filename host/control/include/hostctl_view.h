@@ -14,9 +14,12 @@
 #include "c4d_view_input.h"
 #include "c4d_view_projection.h"
 
+class AtomArray;
 class BaseDocument;
 class BaseObject;
+class PointObject;
 class SubDialog;
+class ViewportSelect;
 
 namespace hostctl {
 
@@ -181,5 +184,30 @@ struct PopupRecord {
 };
 std::vector<PopupRecord> PopupsShown();
 void ClearPopups();  // forgets queued choices and shown menus
+
+// --- Point picking (ViewportSelect) ------------------------------------------------------------
+struct PreparedPoint {
+  BaseObject* op;  // NULL once the object is freed
+  LONG index;
+  Vector screen;
+};
+// The points vs kept at its last Init, in the order GetNearestPoint walks them (objects in the
+// array's order, then point indices); empty before an Init and after a failed one.
+std::vector<PreparedPoint> PreparedPoints(const ViewportSelect* vs);
+
+// The polygon that hides point `index` of op in bd: ViewportSelect::Init's test of a point it
+// keeps only when visible, for the same view and objects, made here by casting the ray under the
+// point against every triangle of the polygon objects in objects, rather than against the few a
+// screen grid of their boxes hands out (so a test can check the grid, and a program can say what
+// hides a point). The nearest one when several hide it (ties:
+// the earlier object and polygon); op NULL and polygon -1 when none does, when index is not a
+// point of op, or when the point lies at or behind the eye of a perspective view. Throws
+// std::bad_alloc when memory is short.
+struct Occluder {
+  BaseObject* op = nullptr;
+  LONG polygon = -1;
+  Real depth = 0;  // camera depth where the ray under the point crosses the polygon
+};
+Occluder HidingPolygon(BaseDraw* bd, AtomArray* objects, PointObject* op, LONG index);
 
 }  // namespace hostctl

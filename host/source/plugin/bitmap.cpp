@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "../files_internal.h"
 #include "../stop_internal.h"
 #include "c4d_console.h"
+#include "hostctl.h"
 
 namespace {
 
@@ -287,11 +289,17 @@ LONG BaseBitmap::Save(const Filename& name) const {
   img.width = png_uint_32(w_);
   img.height = png_uint_32(h_);
   img.format = PNG_FORMAT_RGBA;
-  std::vector<UCHAR> rgb;
+  // Three quarters of the bitmap again: from the host allocator, so that it counts against the
+  // memory cap like the bitmap itself.
+  hostctl::HostVector<UCHAR> rgb;
   const void* buffer = px_;
   if (!alpha_) {
     img.format = PNG_FORMAT_RGB;
-    rgb.resize(size_t(w_) * size_t(h_) * 3);
+    try {
+      rgb.resize(size_t(w_) * size_t(h_) * 3);
+    } catch (const std::bad_alloc&) {
+      return IMAGE_NOMEM;
+    }
     for (size_t i = 0, n = size_t(w_) * size_t(h_); i < n; ++i)
       std::memcpy(&rgb[3 * i], px_ + 4 * i, 3);
     buffer = rgb.data();

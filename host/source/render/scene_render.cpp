@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 #include <thread>
 
 #include "../stop_internal.h"
@@ -170,7 +171,13 @@ LONG RenderScene(const SceneSetup& setup, RenderedImage& image) {
 
   image.width = LMax(setup.width, 0);
   image.height = LMax(setup.height, 0);
-  image.pixels.assign(size_t(image.width) * size_t(image.height), setup.background);
+  try {
+    image.pixels.assign(size_t(image.width) * size_t(image.height), setup.background);
+  } catch (const std::bad_alloc&) {
+    // The image is host memory, which the cap may refuse; the materials are ended first.
+    for (BaseMaterial* m : started) m->FreeRender();
+    throw;
+  }
   const LONG threads = LCut(world.GetThreadCount(), 1, LMax(image.height, 1));
   std::atomic<LONG> nextRow(0);
   auto work = [&](LONG cpu) {

@@ -5,28 +5,11 @@
 #include <cmath>
 #include <functional>
 
+#include "hostctl_access.h"
+#include "occluders.h"
 #include "view_internal.h"
 
 namespace {
-
-// Möller–Trumbore: the ray parameter of the hit of origin + t·dir with triangle (a, b, c), or
-// false when the ray misses it or runs parallel to it.
-bool RayTriangle(const LVector& origin, const LVector& dir, const LVector& a, const LVector& b,
-                 const LVector& c, LReal* t) {
-  const LVector e1 = b - a, e2 = c - a;
-  const LVector p = dir % e2;
-  const LReal det = e1 * p;
-  if (std::fabs(det) < 1e-14) return false;
-  const LReal inv = 1.0 / det;
-  const LVector s = origin - a;
-  const LReal u = (s * p) * inv;
-  if (u < 0 || u > 1) return false;
-  const LVector q = s % e1;
-  const LReal v = (dir * q) * inv;
-  if (v < 0 || u + v > 1) return false;
-  *t = (e2 * q) * inv;
-  return true;
-}
 
 // The triangles of a polygon object in world space, quads split along a-c.
 void ForEachTriangle(const PolygonObject* poly, const LMatrix& mg,
@@ -71,7 +54,7 @@ void CollectHits(BaseObject* op, bool siblings, const BaseDraw* bd, Real x, Real
       if (poly && poly->GetPolygonCount() > 0) {
         ForEachTriangle(poly, mg, [&](const LVector& a, const LVector& b, const LVector& c) {
           LReal t;
-          if (RayTriangle(origin, dir, a, b, c, &t) && (!perspective || t > 0) && (!hit || t < best)) {
+          if (viewint::RayTriangle(origin, dir, a, b, c, &t) && (!perspective || t > 0) && (!hit || t < best)) {
             best = t;
             hit = true;
           }
@@ -136,64 +119,66 @@ Bool SelectionListCreate(BaseDocument* doc, BaseObject* parent, BaseDraw* bd, Re
 ViewportSelect* ViewportSelect::Alloc() { return gNew ViewportSelect; }
 void ViewportSelect::Free(ViewportSelect*& vs) { gDelete(vs); }
 
+struct ViewportSelect::Prepared : HostAllocated {
+  struct Point {
+    LULONG serial;
+    LONG index;
+    Vector screen;
+  };
+  hostctl::HostVector<Point> points;
+};
+
+ViewportSelect::~ViewportSelect() { gDelete(prepared_); }
+
 Bool ViewportSelect::Init(LONG w, LONG h, BaseDraw* bd, AtomArray* objects, LONG mode, Bool onlyVisible,
                           LONG editState) {
-  points_.clear();
+  gDelete(prepared_);
   result_ = ViewportPixel();
   if (!bd || !objects || mode != VIEWPORTSELECT_POINTS || w < 1 || h < 1) return FALSE;
-  w_ = w;
-  h_ = h;
-  frame_ = bd->GetViewFrame();
   editState_ = editState;
-  const bool perspective = bd->GetProjection() != PROJECTION_PARALLEL;
-  // Occluders: every polygon of the given objects.
-  std::vector<LVector> tris;
-  if (onlyVisible) {
+  prepared_ = gNew Prepared;
+  if (!prepared_) return FALSE;
+  const ViewFrame frame = bd->GetViewFrame();
+  const viewint::Projector view(*bd);
+  try {
+    // Occluders: every polygon of the given objects, sorted into a grid over the area.
+    viewint::OccluderMesh occluders(view);
+    viewint::OccluderGrid grid;
+    if (onlyVisible) {
+      for (LONG k = 0; k < objects->GetCount(); ++k)
+        occluders.Add(dynamic_cast<const PolygonObject*>(objects->GetIndex(k)), k);
+      grid.Build(occluders, frame.left, frame.top, LReal(frame.left) + w, LReal(frame.top) + h);
+    }
+    size_t total = 0;
+    for (LONG k = 0; k < objects->GetCount(); ++k)
+      if (const PointObject* op = dynamic_cast<PointObject*>(objects->GetIndex(k))) total += size_t(std::max<LONG>(op->GetPointCount(), 0));
+    prepared_->points.reserve(total);
     for (LONG k = 0; k < objects->GetCount(); ++k) {
-      const PolygonObject* poly = dynamic_cast<const PolygonObject*>(objects->GetIndex(k));
-      if (!poly) continue;
-      ForEachTriangle(poly, LMatrix(poly->GetMg()), [&](const LVector& a, const LVector& b, const LVector& c) {
-        tris.push_back(a);
-        tris.push_back(b);
-        tris.push_back(c);
-      });
-    }
-  }
-  for (LONG k = 0; k < objects->GetCount(); ++k) {
-    PointObject* op = dynamic_cast<PointObject*>(objects->GetIndex(k));
-    if (!op) continue;
-    const LMatrix mg(op->GetMg());
-    const Vector* pts = op->GetPointR();
-    for (LONG i = 0; pts && i < op->GetPointCount(); ++i) {
-      const LVector world = mg * LVector(pts[i]);
-      const LVector s = bd->LWS(world);
-      if (perspective && s.z <= 0) continue;
-      if (s.x < frame_.left || s.y < frame_.top || s.x >= frame_.left + w || s.y >= frame_.top + h) continue;
-      if (onlyVisible) {
-        // A polygon crossing the ray under the point at a smaller camera depth hides it; the
-        // tolerance keeps the polygons the point itself lies on from hiding it.
-        LVector from, dir;
-        PixelRay(bd, Real(s.x), Real(s.y), &from, &dir);
-        const LReal limit = s.z - 1e-4 * (1.0 + std::fabs(s.z));
-        bool hidden = false;
-        for (size_t t = 0; t + 2 < tris.size() && !hidden; t += 3) {
-          LReal depth;
-          hidden = RayTriangle(from, dir, tris[t], tris[t + 1], tris[t + 2], &depth) &&
-                   (!perspective || depth > 0) && depth < limit;
-        }
-        if (hidden) continue;
+      PointObject* op = dynamic_cast<PointObject*>(objects->GetIndex(k));
+      if (!op) continue;
+      const LMatrix mg(op->GetMg());
+      const Vector* pts = op->GetPointR();
+      for (LONG i = 0; pts && i < op->GetPointCount(); ++i) {
+        const LVector s = view.ToScreen(mg * LVector(pts[i]));
+        if (view.Perspective() && s.z <= 0) continue;
+        if (s.x < frame.left || s.y < frame.top || s.x >= frame.left + w || s.y >= frame.top + h) continue;
+        if (onlyVisible && grid.Hidden(occluders, viewint::QueryAt(view, s))) continue;
+        prepared_->points.push_back({op->GetSerial(), i, Vector(s)});
       }
-      points_.push_back({op->GetSerial(), i, Vector(s)});
     }
+  } catch (const std::bad_alloc&) {
+    gDelete(prepared_);
+    return FALSE;
   }
   return TRUE;
 }
 
 ViewportPixel* ViewportSelect::GetNearestPoint(BaseObject* op, LONG x, LONG y, LONG maxRadius, Bool onlySelected,
                                                const LONG* ignore, LONG ignoreCount) {
-  const Projected* best = nullptr;
+  if (!prepared_) return nullptr;
+  const Prepared::Point* best = nullptr;
   LReal bestD = LReal(maxRadius) * maxRadius;
-  for (const Projected& p : points_) {
+  for (const Prepared::Point& p : prepared_->points) {
     if (op && op->GetSerial() != p.serial) continue;
     if (ignore && std::find(ignore, ignore + std::max<LONG>(ignoreCount, 0), p.index) != ignore + std::max<LONG>(ignoreCount, 0))
       continue;
@@ -216,3 +201,40 @@ ViewportPixel* ViewportSelect::GetNearestPoint(BaseObject* op, LONG x, LONG y, L
   result_.next = nullptr;
   return &result_;
 }
+
+// --- Controls ------------------------------------------------------------------------------------
+
+namespace hostctl {
+
+std::vector<PreparedPoint> PreparedPoints(const ViewportSelect* vs) {
+  std::vector<PreparedPoint> out;
+  const auto* prepared = vs ? Access::PreparedOf(*vs) : nullptr;
+  if (!prepared) return out;
+  for (const auto& p : prepared->points)
+    out.push_back({dynamic_cast<BaseObject*>(FindNodeBySerial(p.serial)), p.index, p.screen});
+  return out;
+}
+
+Occluder HidingPolygon(BaseDraw* bd, AtomArray* objects, PointObject* op, LONG index) {
+  Occluder found;
+  if (!bd || !objects || !op || index < 0 || index >= op->GetPointCount() || !op->GetPointR()) return found;
+  const viewint::Projector view(*bd);
+  const LVector s = view.ToScreen(LMatrix(op->GetMg()) * LVector(op->GetPointR()[index]));
+  if (view.Perspective() && s.z <= 0) return found;
+  viewint::OccluderMesh occluders(view);
+  for (LONG k = 0; k < objects->GetCount(); ++k)
+    occluders.Add(dynamic_cast<const PolygonObject*>(objects->GetIndex(k)), k, true);
+  const viewint::PointQuery q = viewint::QueryAt(view, s);
+  LReal nearest = 0;
+  for (size_t t = 0; t < occluders.Count(); ++t) {
+    LReal depth = 0;
+    if (!occluders.Crosses(t, q, &depth) || (found.polygon >= 0 && !(depth < nearest))) continue;
+    nearest = depth;
+    found.op = dynamic_cast<BaseObject*>(objects->GetIndex(occluders.Origin(t).first));
+    found.polygon = occluders.Origin(t).second;
+  }
+  found.depth = Real(nearest);
+  return found;
+}
+
+}  // namespace hostctl

@@ -10,5 +10,6 @@ list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/documents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawobserver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/occluders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pick.cpp
 )

@@ -8,6 +8,10 @@ enum {
   IDS_PARTICLEVOLUME = 0  // the material's name in the string table
 };
 
+// The most integration steps along a ray (the description's maximum): every step samples each
+// light, so the count multiplies the render's time.
+enum { ATMOSPHERE_MOST_STEPS = 1000 };
+
 enum {
   ATMOSPHERE_RADIUS_UNITS = 1000,    // Real: planet radius in scene units
   ATMOSPHERE_RADIUS_KM = 1001,       // Real: planet radius in kilometres
@@ -17,7 +21,7 @@ enum {
   ATMOSPHERE_DENSITY = 1005,         // Real: scales every layer's coefficients
   ATMOSPHERE_INTENSITY = 1006,       // Real: scales the in-scattered light
   ATMOSPHERE_QUALITY = 1007,         // LONG: kept with the render state, no effect
-  ATMOSPHERE_STEPS = 1008,           // LONG: integration steps along a ray
+  ATMOSPHERE_STEPS = 1008,           // LONG: integration steps along a ray, 2 .. ATMOSPHERE_MOST_STEPS
   ATMOSPHERE_LIGHTS = 1010,          // in/exclude list: the lights that scatter (empty: all)
 
   ATMOSPHERE_GROUP_PLANET = 900,

@@ -68,7 +68,7 @@ void ReadRenderSettings(const BaseContainer& bc, MyRender& r) {
   r.centerLocal = bc.GetVector(ATMOSPHERE_CENTER, Vector());
   r.center = LV(r.centerLocal);
   r.intensity = bc.GetReal(ATMOSPHERE_INTENSITY, 1.0f);
-  r.steps = std::max<LONG>(bc.GetLong(ATMOSPHERE_STEPS, 10), 2);
+  r.steps = std::min<LONG>(std::max<LONG>(bc.GetLong(ATMOSPHERE_STEPS, 10), 2), ATMOSPHERE_MOST_STEPS);
   const Real density = bc.GetReal(ATMOSPHERE_DENSITY, 1.0f);
 
   r.layerCount = 0;

@@ -1,5 +1,7 @@
 #include "hennix.h"
 
+#include <algorithm>
+
 #include "hennixids.h"
 #include "orvel_entry.h"
 #include "rotcopies.h"
@@ -32,7 +34,7 @@ BaseObject* Hennix::GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) {
   if (!dirty) return op->GetCache(hh);
 
   const BaseContainer* bc = op->GetDataInstance();
-  const LONG n = bc->GetLong(HENNIX_COUNT, 0);
+  const LONG n = std::min<LONG>(bc->GetLong(HENNIX_COUNT, 0), HENNIX_MOST);
   const Real start = bc->GetReal(HENNIX_START, 0.0f);
   const Real step = AngleStep(n, start, bc->GetReal(HENNIX_END, 0.0f));
   const Vector offset = bc->GetVector(HENNIX_OFFSET);

@@ -1,5 +1,7 @@
 #include "smoothdeformer.h"
 
+#include <algorithm>
+
 #include "c4d_description.h"
 #include "orvel_entry.h"
 
@@ -110,7 +112,7 @@ Bool SmoothDeformer::ModifyObject(BaseObject* mod, BaseDocument* doc, BaseObject
   if (!poly || !bc) return TRUE;
 
   float strength = bc->GetReal(SMOOTHDEFORMER_STRENGTH, 10.0f);
-  const LONG iterations = bc->GetLong(SMOOTHDEFORMER_ITERATIONS, 1);
+  const LONG iterations = std::min<LONG>(bc->GetLong(SMOOTHDEFORMER_ITERATIONS, 1), SMOOTHDEFORMER_MOST_ITERATIONS);
   const Bool fix = bc->GetBool(SMOOTHDEFORMER_FIXBORDER, TRUE);
   const LONG mode = bc->GetLong(SMOOTHDEFORMER_MODE, SMOOTH_MODE_UNIFORM);
   const Bool squared = bc->GetLong(SMOOTHDEFORMER_SQUARED, 0) != 0;

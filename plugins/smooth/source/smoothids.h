@@ -25,10 +25,13 @@ enum {
   SMOOTH_BUTTON = 200000     // the button that runs the smoothing
 };
 
+// The most steps the deformer takes (the description's maximum): each one is a whole solve.
+enum { SMOOTHDEFORMER_MOST_ITERATIONS = 20 };
+
 // Parameters of the deformer (the falloff's own live in the same container).
 enum {
   SMOOTHDEFORMER_STRENGTH = 1000,    // Real, 100 (10 when missing)
-  SMOOTHDEFORMER_ITERATIONS = 2000,  // LONG, 1
+  SMOOTHDEFORMER_ITERATIONS = 2000,  // LONG, 1; at most SMOOTHDEFORMER_MOST_ITERATIONS
   SMOOTHDEFORMER_MODE = 3000,        // LONG 3001 .. 3005, 3002 (3001 when missing)
   SMOOTHDEFORMER_FIXBORDER = 4000,   // Bool, TRUE
   SMOOTHDEFORMER_SQUARED = 6000,     // Bool, FALSE

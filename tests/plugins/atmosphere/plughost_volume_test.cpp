@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownParameter", "1024852 OUT 9999=1", 2,
                 "bad setting \"9999=1\": plug-in 1024852 has no parameter 9999"},
         BadCase{"VectorParameter", "1024852 OUT 2005=1,2", 2, "bad setting \"2005=1,2\": parameter 2005 wants x,y,z"},
-        BadCase{"TooFewSteps", "1024852 OUT 1008=1", 2, "bad setting \"1008=1\": out of range (2 or more)"},
+        BadCase{"TooFewSteps", "1024852 OUT 1008=1", 2, "bad setting \"1008=1\": out of range (2..1000)"},
+        BadCase{"TooManySteps", "1024852 OUT 1008=2147483647", 2,
+                "bad setting \"1008=2147483647\": out of range (2..1000)"},
         BadCase{"NotAMaterial", "1011219 OUT", 1, "plug-in 1011219 is not a registered material"}),
     [](const auto& info) { return std::string(info.param.name); });
 

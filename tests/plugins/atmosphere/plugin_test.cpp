@@ -147,6 +147,20 @@ TEST_F(Atmosphere, DescriptionHoldsStepsAndRadiiAboveTheirMinimums) {
   Description::Free(desc);
 }
 
+// Steps have a maximum, 1000, in the description (the renderer holds to it too: see
+// AtmosphereSettings.StepsStayWithinTheirRange).
+TEST_F(Atmosphere, DescriptionHoldsStepsBelowTheirMaximum) {
+  Description* desc = Description::Alloc();
+  ASSERT_NE(desc, nullptr);
+  ASSERT_TRUE(GetNodeDescription(mat_, desc));
+  const BaseContainer* p = desc->GetParameter(DescID(ATMOSPHERE_STEPS));
+  ASSERT_NE(p, nullptr);
+  const GeData* max = p->GetDataPointer(DESC_MAX);
+  ASSERT_NE(max, nullptr);
+  EXPECT_EQ(max->GetType() == DA_LONG ? Real(max->GetLong()) : max->GetReal(), 1000);
+  Description::Free(desc);
+}
+
 TEST_F(Atmosphere, RayleighVolumeOverOneUnitWithTwoSteps) {
   Layers(true, false);
   Set(ATMOSPHERE_STEPS, GeData(LONG(2)));

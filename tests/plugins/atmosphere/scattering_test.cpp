@@ -65,6 +65,22 @@ TEST(AtmosphereSettings, ZeroRadiiAndHeightsStayFinite) {
   for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(t[c]));
 }
 
+// The renderer takes 2 to 1000 steps along a ray whatever the container holds: fewer read samples
+// that do not exist, more multiply the render's time without showing.
+TEST(AtmosphereSettings, StepsStayWithinTheirRange) {
+  const struct {
+    LONG set, read;
+  } cases[] = {{-7, 2}, {1, 2}, {8, 8}, {1000, 1000}, {1001, 1000}, {2147483647, 1000}};
+  for (const auto& c : cases) {
+    BaseContainer bc;
+    WriteDefaults(bc);
+    bc.SetLong(ATMOSPHERE_STEPS, c.set);
+    MyRender r;
+    ReadRenderSettings(bc, r);
+    EXPECT_EQ(r.steps, c.read) << c.set;
+  }
+}
+
 struct ClipCase {
   const char* name;
   LVector o;

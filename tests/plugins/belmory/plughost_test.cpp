@@ -112,6 +112,19 @@ TEST_F(PlughostBelmory, PressShiftAndCameraOptions) {
   ExpectNear(pts[0], Vector(50 - 100 * std::cos(w) + 100 * std::sin(w), 50 - 100 * std::sin(w) - 100 * std::cos(w), 0), 1e-3);
 }
 
+// A view of another size: the image takes it, and the press defaults to its centre, the quad's
+// centre, so the scale is the default drag's.
+TEST_F(PlughostBelmory, TakesTheViewSize) {
+  const RunResult r = Run({"scale", Path("quad.obj"), Path("out.obj"), "--size", "320x240", "--png", Path("out.png")});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_NE(r.out.find("Scale x:1.3 y:0.85\n"), std::string::npos) << r.out;
+  BaseBitmap* bmp = BaseBitmap::Alloc();
+  ASSERT_EQ(bmp->Init(Filename(Path("out.png").c_str())), IMAGE_OK);
+  EXPECT_EQ(bmp->GetWidth(), 320);
+  EXPECT_EQ(bmp->GetHeight(), 240);
+  BaseBitmap::Free(bmp);
+}
+
 TEST_F(PlughostBelmory, RefusesBadArgumentsAndWritesNothing) {
   const struct {
     std::vector<std::string> args;
@@ -123,6 +136,9 @@ TEST_F(PlughostBelmory, RefusesBadArgumentsAndWritesNothing) {
       {{"shear", Path("quad.obj"), Path("out.obj"), "--drag", "1"}, 2},
       {{"shear", Path("quad.obj"), Path("out.obj"), "--press", "nan,3"}, 2},
       {{"shear", Path("quad.obj"), Path("out.obj"), "--png"}, 2},
+      {{"shear", Path("quad.obj"), Path("out.obj"), "--size", "0x240"}, 2},
+      {{"shear", Path("quad.obj"), Path("out.obj"), "--size", "9000x240"}, 2},
+      {{"shear", Path("quad.obj"), Path("out.obj"), "--size", "320"}, 2},
       {{"shear", Path("missing.obj"), Path("out.obj"), "--png", Path("out.png")}, 1},
   };
   for (const auto& c : cases) {

@@ -102,6 +102,28 @@ TEST_F(Hennix, WithoutCopiesTheChildIsOnlyTurnedToTheStart) {
   }
 }
 
+// A count past the description's maximum (100000) makes the maximum: the copies of a child are
+// bounded however the count was set. (A memory cap far above what they take keeps a generator
+// without the bound from filling the machine.)
+TEST_F(Hennix, CountsPastTheMaximumMakeTheMaximum) {
+  BaseObject* leaf = BaseObject::Alloc(Onull);
+  leaf->SetName("Leaf");
+  Insert(leaf, nullptr);
+  Set(HENNIX_COUNT, GeData(LONG(2147483647)));
+  hostctl::SetMemoryCap(hostctl::OutstandingBytes() + (LLONG(256) << 20));
+  const bool passed = Pass();
+  hostctl::SetMemoryCap(0);
+  ASSERT_TRUE(passed);
+  LONG copies = 0;
+  const BaseObject* last = nullptr;
+  for (const BaseObject* c = gen->GetCache()->GetDown(); c; c = c->GetNext()) {
+    ++copies;
+    last = c;
+  }
+  EXPECT_EQ(copies, 100000);
+  EXPECT_EQ(last->GetName().std(), "Leaf.100000");
+}
+
 TEST_F(Hennix, NoChildrenGiveNothing) {
   ASSERT_TRUE(Pass());
   EXPECT_EQ(gen->GetCache(), nullptr);

@@ -27,4 +27,15 @@ TEST(HennixPlughost, CopiesACube) {
   EXPECT_EQ(CountLines(obj, "o cube.12"), 1u);
 }
 
+// The most copies the description allows, 100000 cubes, fit in a run capped at 200 MiB.
+TEST(HennixPlughost, TheMostCopiesOfACubeFitTheCap) {
+  ModuleCopy dir("hennix", "most");
+  const std::string out = (dir.dir / "copies.obj").string();
+  const RunResult r =
+      RunPlughost({"generate", "1017821", out, "cube", "10000=100000", "--plugins", dir.dir.string(), "--memory", "200"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_NE(r.out.find("100000 object(s) shown; wrote " + out), std::string::npos) << r.Output();
+  EXPECT_EQ(CountLines(ReadText(out), "o cube.100000"), 1u);
+}
+
 }  // namespace

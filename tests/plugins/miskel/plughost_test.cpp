@@ -90,11 +90,58 @@ TEST(PlughostMiskel, CtrlWeldsHalfwayInEveryCamera) {
   }
 }
 
+// Adjacent points in the middle of a 400 × 400 grid lie about one pixel apart in the fitted
+// 640 × 480 view: the view zooms in on them until each is the one picked at its pixel. Welding
+// point 80400 onto 80401 turns the two quads on their edge into triangles.
+TEST(PlughostMiskel, WeldsNeighboursOnA160kQuadGrid) {
+  TempFolder dir;
+  const std::string in = WriteMesh(dir, "grid.obj", testmeshes::Grid(400, 400), 1);
+  const std::string out = dir / "welded.obj";
+  const RunResult r = RunPlughost({"miskel", in, out, "80400", "80401"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_NE(r.out.find("welded point 80400 onto 80401: 160800 points, 160000 polygons"), std::string::npos) << r.out;
+  PolygonObject* op = ReadBack(out);
+  ASSERT_NE(op, nullptr);
+  ASSERT_EQ(op->GetPointCount(), 160800);
+  // The survivor keeps its place and moves down one index; the points after it follow.
+  EXPECT_EQ(op->GetPointR()[80400], Vector(201, 200, 0));
+  EXPECT_EQ(op->GetPointR()[80399], Vector(199, 200, 0));
+  LONG triangles = 0;
+  for (LONG i = 0; i < op->GetPolygonCount(); ++i) triangles += op->GetPolygonR()[i].c == op->GetPolygonR()[i].d ? 1 : 0;
+  EXPECT_EQ(triangles, 2);
+  PolygonObject::Free(op);
+}
+
+// The view's size: the images take it.
+TEST(PlughostMiskel, TakesTheViewSize) {
+  TempFolder dir;
+  const std::string in = WriteMesh(dir, "strip.obj", testmeshes::Grid(2, 1), 100);
+  const RunResult r = RunPlughost({"miskel", in, dir / "out.obj", "1", "2", "--size", "320x200", "--png", dir / "png"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  BaseBitmap* bmp = BaseBitmap::Alloc();
+  ASSERT_EQ(bmp->Init(Filename((dir / "png/miskel_after.png").c_str())), IMAGE_OK);
+  EXPECT_EQ(bmp->GetWidth(), 320);
+  EXPECT_EQ(bmp->GetHeight(), 200);
+  BaseBitmap::Free(bmp);
+}
+
 TEST(PlughostMiskel, RefusalsWriteNothing) {
   TempFolder dir;
   const std::string strip = WriteMesh(dir, "strip.obj", testmeshes::Grid(2, 1), 100);
   // Point 4 of the cube lies right behind point 0 in the front view.
   const std::string cube = WriteMesh(dir, "cube.obj", testmeshes::Cube(), 100);
+  // A small quad (points 4 to 7) behind the middle of a large one, far from its corners.
+  testmeshes::TestMesh walled = testmeshes::Grid(1, 1);
+  for (LONG i = 0; i < 4; ++i) walled.points.push_back(walled.points[size_t(i)] * 0.1f + Vector(0.45f, 0.45f, 1));
+  walled.polys.push_back(testmeshes::Quad(4, 5, 7, 6));
+  const std::string wall = WriteMesh(dir, "wall.obj", walled, 100);
+  // Point 6 sits 0.05 units above point 1 = (100, 0): in the closest view that shows points 1
+  // and 2 (centred between them, 5.43 pixels a unit) it lies nearer to the pixel under point 1
+  // than point 1 itself.
+  testmeshes::TestMesh crowded = testmeshes::Grid(2, 1);
+  crowded.points.push_back(crowded.points[1] + Vector(0, 0.0005f, 0));
+  crowded.polys.push_back(testmeshes::Tri(1, 6, 4));
+  const std::string crowd = WriteMesh(dir, "crowd.obj", crowded, 100);
   const std::string out = dir / "out.obj";
   const struct {
     std::vector<std::string> args;
@@ -110,6 +157,10 @@ TEST(PlughostMiskel, RefusalsWriteNothing) {
       {{strip, out, "1"}, 2, "miskel takes <in.obj> <out.obj> <from> <to>"},
       {{cube, out, "4", "5"}, 1, "point 4 cannot be picked at (127.5, 431.5): point 0 is picked there"},
       {{cube, out, "1", "4"}, 1, "point 4 cannot be picked"},
+      {{wall, out, "4", "0"}, 1, "point 4 cannot be picked at (300.3, 258.7): it is hidden behind polygon 0"},
+      {{crowd, out, "1", "2"}, 1, "point 1 cannot be picked at (48.0, 239.5): point 6 is picked there"},
+      {{strip, out, "1", "2", "--size", "0x480"}, 2, "--size wants WxH, each in 1..8192"},
+      {{strip, out, "1", "2", "--size", "640"}, 2, "--size wants WxH, each in 1..8192"},
       {{dir / "missing.obj", out, "1", "2"}, 1, "missing.obj"},
   };
   for (const auto& c : cases) {

@@ -222,6 +222,25 @@ TEST_F(Deformer, CancellationStopsBetweenIterations) {
   PolygonObject::Free(once);
 }
 
+// More iterations than the description allows (set past it) take the most it allows, 20: the
+// thread is asked 20 times (a 21st question would break the run off) and the points are those of
+// 20 iterations.
+TEST_F(Deformer, IterationsStopAtTheDescriptionsMaximum) {
+  bc->SetLong(SMOOTHDEFORMER_MODE, SMOOTH_MODE_UNIFORM);
+  bc->SetLong(SMOOTHDEFORMER_ITERATIONS, 20);
+  PolygonObject* twenty = LiftedGrid();
+  ASSERT_TRUE(Data()->ModifyObject(mod, doc, twenty, Matrix(), Matrix(), 1, 0, nullptr));
+  bc->SetLong(SMOOTHDEFORMER_ITERATIONS, 2147483647);
+  PolygonObject* most = LiftedGrid();
+  BaseThread thread;
+  hostctl::BreakThreadAt(&thread, 21);
+  ASSERT_TRUE(Data()->ModifyObject(mod, doc, most, Matrix(), Matrix(), 1, 0, &thread));
+  EXPECT_EQ(hostctl::ThreadQuestionCount(&thread), 20);
+  EXPECT_TRUE(SameBits(most->GetPointR(), twenty->GetPointR(), 25));
+  PolygonObject::Free(twenty);
+  PolygonObject::Free(most);
+}
+
 // Short memory anywhere in one deformation leaves the mesh either untouched or smoothed as with
 // memory, never smoothed with the wrong weights.
 TEST_F(Deformer, ShortMemoryLeavesTheMeshWholeOrWeighted) {

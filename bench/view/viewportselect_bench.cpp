@@ -1,0 +1,53 @@
+// ViewportSelect::Init with only visible points, the way the point-welding tool prepares a view:
+// grids of 200 × 200 (40k) and 1000 × 1000 (1M) quads, flat in a parallel front view fitted to
+// them, and bumpy (hills that hide one another) in an oblique perspective view. One thread; the
+// target is 1M quads in under 2 s.
+#include <benchmark/benchmark.h>
+
+#include "c4d.h"
+#include "c4d_view_document.h"
+#include "c4d_view_pick.h"
+#include "hostctl_view.h"
+#include "testmeshes.h"
+
+namespace {
+
+void BM_ViewportSelectInitVisible(benchmark::State& state) {
+  const LONG n = LONG(state.range(0));
+  const bool bumpy = state.range(1) != 0;
+  testmeshes::TestMesh m = bumpy ? testmeshes::NoisyGrid(n, n, 0.45f, false, testmeshes::Plane::XZ)
+                                 : testmeshes::Grid(n, n);
+  // 400 units across whatever the count; the bumps stay a fixed share of a quad.
+  const Real s = 400.0f / Real(n);
+  for (Vector& p : m.points) p = Vector(p.x * s - 200, p.y * s, p.z * s - 200);
+  if (!bumpy) for (Vector& p : m.points) p.y -= 200;
+  BaseDocument* doc = BaseDocument::Alloc();
+  PolygonObject* op = testmeshes::MakePolygonObject(m);
+  doc->InsertObject(op, nullptr, nullptr);
+  ViewCamera cam;
+  if (bumpy) {
+    // Hills hide the slopes behind them: the grid seen from 30 degrees above, 500 units off.
+    cam.mg = LMatrix(LVector(0, 250, -433), LVector(1, 0, 0), LVector(0, 0.866, 0.5), LVector(0, -0.5, 0.866));
+  } else {
+    cam.projection = PROJECTION_PARALLEL;
+    cam.mg = FrontCameraMatrix(LVector(), 1400);
+    cam.zoom = 432.0 / 400.0;  // as plughost fits a view: a tenth of the frame's height as margin
+  }
+  BaseDraw* bd = hostctl::AddView(doc, ViewFrame(), &cam);
+  AtomArray* objects = AtomArray::Alloc();
+  objects->Append(op);
+  ViewportSelect* vs = ViewportSelect::Alloc();
+  for (auto _ : state) benchmark::DoNotOptimize(vs->Init(640, 480, bd, objects, VIEWPORTSELECT_POINTS, TRUE, 0));
+  state.counters["visible"] = double(hostctl::PreparedPoints(vs).size());
+  state.counters["points"] = double(op->GetPointCount());
+  state.SetItemsProcessed(state.iterations() * op->GetPolygonCount());
+  ViewportSelect::Free(vs);
+  AtomArray::Free(objects);
+  KillDocument(doc);
+}
+BENCHMARK(BM_ViewportSelectInitVisible)
+    ->ArgNames({"n", "bumpy"})
+    ->ArgsProduct({{200, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
