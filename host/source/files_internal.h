@@ -22,7 +22,6 @@ std::FILE* OpenRegularFile(const std::string& path, bool* notRegular);
 class Sink {
  public:
   bool Write(const void* data, size_t size);
-  bool Write(const std::string& text) { return Write(text.data(), text.size()); }
   bool Failed() const { return error_ != 0; }
 
  private:
