@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -46,10 +45,6 @@ class HostFiles : public ::testing::Test {
     return text;
   }
   std::set<std::string> Snapshot() const { return dir.Snapshot(); }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::string TextOf(const PolygonObject* op) const {
     std::string text, error;
     EXPECT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
@@ -109,7 +104,7 @@ TEST_F(HostFiles, TargetsAndLinks) {
       continue;
     }
     ASSERT_TRUE(written) << error;
-    EXPECT_EQ(Bytes(Path(c.lands)), text);
+    EXPECT_EQ(FileBytes(Path(c.lands)), text);
     // Nothing else changed: the links are still links, no temporary is left.
     std::set<std::string> expected = before;
     expected.erase(c.lands + " = old");
@@ -213,7 +208,7 @@ TEST_F(HostFiles, HeldWritesGoInPlaceTogetherOrNotAtAll) {
     PolygonObject::Free(back);
   }
   ASSERT_TRUE(hostctl::ReplaceHeldFiles(&error)) << error;
-  EXPECT_EQ(Bytes(Path("a.obj")), text);
+  EXPECT_EQ(FileBytes(Path("a.obj")), text);
   BaseBitmap* png = BaseBitmap::Alloc();
   EXPECT_EQ(png->Init(Filename(Path("b.png").c_str())), IMAGE_OK);
   BaseBitmap::Free(png);
