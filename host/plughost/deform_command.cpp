@@ -78,7 +78,8 @@ std::vector<Vector> PointsOf(const BaseObject* op) {
 
 // Loads the deliverable and makes the deformer; NULL after printing why.
 ObjectPtr MakeDeformer(const DeformerRow& row, const std::string& pluginDir) {
-  ObjectPtr mod(LoadDeliverable(pluginDir, row.deliverable) ? BaseObject::Alloc(row.id) : nullptr);
+  if (!LoadDeliverable(pluginDir, row.deliverable)) return nullptr;
+  ObjectPtr mod(BaseObject::Alloc(row.id));
   if (!mod) std::fprintf(stderr, "the %s plug-in's deformer is not available\n", row.deliverable);
   return mod;
 }

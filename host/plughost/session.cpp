@@ -389,8 +389,11 @@ bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverabl
   const std::string resolved = std::filesystem::weakly_canonical(module, ec).string();
   for (const std::string& loaded : hostctl::LoadedPlugins())
     if (loaded == module || loaded == resolved) return true;
-  if (hostctl::LoadPlugin(module)) return true;
-  std::fprintf(stderr, "the %s plug-in did not load (%s)\n", deliverable.c_str(), module.c_str());
+  // The host tells why a module did not load on its console; that line is the error, shown once.
+  std::string reason;
+  if (QuietHost([&] { return hostctl::LoadPlugin(module) != FALSE; }, &reason)) return true;
+  if (reason.empty()) reason = "the " + deliverable + " plug-in did not load (" + module + ")";
+  std::fprintf(stderr, "%s\n", Utf8(reason).c_str());
   return false;
 }
 

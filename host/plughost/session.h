@@ -122,8 +122,9 @@ LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG cou
 
 // <pluginDir>/<deliverable>/<deliverable>-R110.so, where the build puts a deliverable's module.
 std::string DeliverableModule(const std::string& pluginDir, const std::string& deliverable);
-// Loads that module unless it is loaded already. Prints "the <deliverable> plug-in did not load
-// (<path>)" on failure.
+// Loads that module unless it is loaded already. On failure prints why in one line: the host's
+// reason ("Could not load plug-in <path>: no such file"), else "the <deliverable> plug-in did not
+// load (<path>)".
 bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable);
 // "<id> (<registered name>)", or "<id>" for an id nothing registered, for messages.
 std::string PluginLabel(LONG id);

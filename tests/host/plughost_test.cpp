@@ -277,6 +277,11 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
       {"CapOfNothing", "deform $/grid.obj $/out.obj --memory 0", 2, "--memory wants a whole number in 1..2147483647"},
       {"CapNotANumber", "deform $/grid.obj $/out.obj --memory lots", 2,
        "--memory wants a whole number in 1..2147483647"},
+      // A plug-ins folder without the module: the host's reason, as plughost's own line.
+      {"ToolNotInThePluginsFolder", "kelvane $/k --plugins $/none", 1,
+       "Could not load plug-in $/none/kelvane/kelvane-R110.so: no such file"},
+      {"DragToolNotInThePluginsFolder", "belmory rotate $/grid.obj $/out.obj --plugins $/none", 1,
+       "Could not load plug-in $/none/belmory/belmory-R110.so: no such file"},
   };
   for (const Case& c : cases) {
     const RunResult r = RunPlughost(Args(c.args));
