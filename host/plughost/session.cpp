@@ -499,28 +499,6 @@ bool MakeOutputFolder(const std::string& folder) {
   return false;
 }
 
-bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid) {
-  const std::string key = "phong=";
-  if (arg.compare(0, key.size(), key) != 0) return false;
-  const std::string value = arg.substr(key.size());
-  std::string why;
-  Real degrees = 0;
-  *valid = true;
-  if (value == "off") {
-    out->on = false;
-  } else if (!ParseRealArg(value, &degrees, &why)) {
-    *valid = false;
-    std::fprintf(stderr, "bad setting %s: %s (degrees or off)\n", Quote(arg).c_str(), why.c_str());
-  } else if (degrees < 0 || degrees > 180) {
-    *valid = false;
-    std::fprintf(stderr, "bad setting %s: out of range (0..180 or off)\n", Quote(arg).c_str());
-  } else {
-    out->on = true;
-    out->degrees = degrees;
-  }
-  return true;
-}
-
 SettingSpec PhongKey() {
   return Key("phong", 0, "degrees|off",
              "the phong tag of a polygon surface read from OBJ: its angle limit in degrees (0..180, default 80), or "
@@ -529,9 +507,24 @@ SettingSpec PhongKey() {
 
 bool PhongSetting(const Args& args, PhongOption* out) {
   const SettingArg* s = args.Own("phong");
-  bool valid = true;
-  if (s) ParsePhongSetting(s->token, out, &valid);
-  return valid;
+  if (!s) return true;
+  if (s->value == "off") {
+    out->on = false;
+    return true;
+  }
+  std::string why;
+  Real degrees = 0;
+  if (!ParseRealArg(s->value, &degrees, &why)) {
+    std::fprintf(stderr, "bad setting %s: %s (degrees or off)\n", Quote(s->token).c_str(), why.c_str());
+    return false;
+  }
+  if (degrees < 0 || degrees > 180) {
+    std::fprintf(stderr, "bad setting %s: out of range (0..180 or off)\n", Quote(s->token).c_str());
+    return false;
+  }
+  out->on = true;
+  out->degrees = degrees;
+  return true;
 }
 
 bool AddPhongTag(BaseObject* op, const PhongOption& phong) {

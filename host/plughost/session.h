@@ -185,13 +185,11 @@ struct PhongOption {
   bool on = true;
   Real degrees = 80;
 };
-// True when arg is a `phong=` setting: then *valid tells whether its value was good (after
-// printing "bad setting "<arg>": ..." when it was not) and *out holds it.
-bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid);
 // The `phong=` key of generate and plaxor; its value is read by PhongSetting.
 SettingSpec PhongKey();
 // The phong= setting among args (the default without one); false after printing why its value
-// is bad.
+// is bad: "bad setting "phong=soft": not a number (degrees or off)", "... out of range (0..180 or
+// off)".
 bool PhongSetting(const Args& args, PhongOption* out);
 // Gives op the phong tag the option asks for (nothing for "off"); false after printing
 // "out of memory".
