@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <chrono>
@@ -28,7 +29,17 @@
 
 namespace plughost {
 
+namespace {
+
+// The number readers skip white space before a number; a token is a number only as a whole.
+bool StartsBlank(const std::string& text) {
+  return !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
+}
+
+}  // namespace
+
 bool ParseLongArg(const std::string& text, LONG* out) {
+  if (StartsBlank(text)) return false;
   Bool error = FALSE;
   const LONG v = String(text).ToLong(&error);
   if (error) return false;
@@ -40,7 +51,7 @@ bool ParseRealArg(const std::string& text, Real* out, std::string* why) {
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == text.c_str() || *end != '\0' || std::isnan(v)) {
+  if (text.empty() || StartsBlank(text) || end == text.c_str() || *end != '\0' || std::isnan(v)) {
     if (why) *why = "not a number";
     return false;
   }
