@@ -76,6 +76,7 @@ TEST(Plughost, SamplesAndOtherCommands) {
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
+      {"--memory 200", 2, "plughost: --memory <MB> wants a command after it"},
       {"samples", 2, "samples takes <outdir>"},
       {"kelvane {d} --drag nan,0", 2, "--drag wants x,y"},
       {"kelvane {d} --drag 10,-inf", 2, "--drag wants x,y"},
