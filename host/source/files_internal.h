@@ -40,7 +40,7 @@ class Sink {
 
 // Replaces the regular file at path (or makes it) with what produce writes to the sink. The
 // target is checked first (hostctl::CheckWritable: an existing target must be a regular file
-// the process may write, its folder must exist and be writable). The bytes go to a new file
+// the process may write and replace, its folder must exist and be writable). The bytes go to a new file
 // beside the target, which is flushed to the disk and closed and only then renamed over the
 // target (or held until hostctl::ReplaceHeldFiles), every step checked; on any failure only the
 // new file is removed and the target stays exactly as it was. produce answers false to give up:
