@@ -167,7 +167,7 @@ void PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const 
   ParamTable table;
   if (cmd.describe && cmd.describe(extra, ctx, &table)) {
     std::printf("%ss of %s with their ranges:\n%s", table.noun.c_str(), table.owner.c_str(),
-                ParamHelp(table, cmd.settings.keys, cmd.settings.links).c_str());
+                ParamHelp(table, cmd.settings).c_str());
   } else if (cmd.settings.byId) {
     std::printf("  <id>=<value>            any parameter the plug-in's description shows, checked against its type and "
                 "range; plughost help %s <plug-in id> lists them\n",

@@ -78,7 +78,8 @@ std::vector<Vector> PointsOf(const BaseObject* op) {
 
 // Loads the deliverable and makes the deformer; NULL after printing why.
 ObjectPtr MakeDeformer(const DeformerRow& row, const std::string& pluginDir) {
-  ObjectPtr mod(LoadDeliverable(pluginDir, row.deliverable) ? BaseObject::Alloc(row.id) : nullptr);
+  if (!LoadDeliverable(pluginDir, row.deliverable)) return nullptr;
+  ObjectPtr mod(BaseObject::Alloc(row.id));
   if (!mod) std::fprintf(stderr, "the %s plug-in's deformer is not available\n", row.deliverable);
   return mod;
 }
@@ -154,8 +155,9 @@ int Deform(const Args& args, const Context& ctx) {
   }
   // An empty file or one of comments reads as an empty object: deforming it would report success
   // on nothing.
+  const PointObject* points = dynamic_cast<const PointObject*>(input.get());
   const PolygonObject* mesh = dynamic_cast<const PolygonObject*>(input.get());
-  if (PointsOf(input.get()).empty() || (mesh && mesh->GetPolygonCount() == 0)) {
+  if (!points || points->GetPointCount() == 0 || (mesh && mesh->GetPolygonCount() == 0)) {
     std::fprintf(stderr, "%s: no polygons\n", in.c_str());
     return 1;
   }

@@ -291,18 +291,19 @@ bool HelpPluginId(const std::vector<std::string>& extra, LONG* id) {
   return !extra.empty() && ParseLongArg(extra[0], id);
 }
 
-std::string ParamHelp(const ParamTable& table, const std::vector<SettingSpec>& keys, bool links) {
+std::string ParamHelp(const ParamTable& table, const SettingsSpec& settings) {
   std::string text;
   for (const ParamInfo& p : table.params) {
-    if (p.type == ParamInfo::Type::kOther || (p.type == ParamInfo::Type::kLink && !links)) continue;
+    if (p.type == ParamInfo::Type::kOther || (p.type == ParamInfo::Type::kLink && !settings.links)) continue;
     std::string names;
     bool refused = false;
-    for (const SettingSpec& k : keys) {
+    for (const SettingSpec& k : settings.keys) {
       if (k.id != p.id || (k.onlyFor != 0 && k.onlyFor != table.plugin)) continue;
       names += std::string(k.key) + ", ";
       refused = refused || k.refused;
     }
-    if (refused) continue;
+    // A command that takes no parameter by id sets only those its keys name.
+    if (refused || (names.empty() && !settings.byId)) continue;
     text += "  " + names + std::to_string(p.id) + (p.name.empty() ? "" : " (" + p.name + ")") + ": " +
             WantedText(p) + "\n";
   }

@@ -104,8 +104,9 @@ bool DescribeNode(LONG id, const char* kind, ParamTable* out) {
   return described;
 }
 
-// Help's lines for the parameters, with the keys that name some of them: "  strength, 1000
-// (Strength): a number, 0 or more".
-std::string ParamHelp(const ParamTable& table, const std::vector<SettingSpec>& keys, bool links);
+// Help's lines for the parameters the settings can set, with the keys that name some of them:
+// "  strength, 1000 (Strength): a number, 0 or more". Without settings by id only the keys'
+// parameters are listed; links only where the settings take them.
+std::string ParamHelp(const ParamTable& table, const SettingsSpec& settings);
 
 }  // namespace plughost

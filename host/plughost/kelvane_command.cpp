@@ -8,7 +8,6 @@
 #include <string>
 
 #include "c4d.h"
-#include "c4d_registry.h"
 #include "c4d_view_document.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
@@ -43,7 +42,7 @@ void BuildScene(BaseDocument* doc) {
 // Scale sub-tool and writes the two images. Returns the exit code.
 int RunDrag(const std::string& before, const std::string& after, const std::string& plugins, Real dx,
             Real dy, LONG steps) {
-  if (!FindPluginRecord(ID_KELVANE)) LoadDeliverable(plugins, "kelvane");
+  if (!LoadDeliverable(plugins, "kelvane")) return 1;
   SessionDocument doc;
   if (!doc.Get()) return 1;
   BuildScene(doc.Get());

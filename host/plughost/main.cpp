@@ -98,7 +98,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   // --memory may also come before the command; it joins the command's options from there.
-  const int first = std::strcmp(argv[1], "--memory") == 0 && argc > 3 ? 3 : 1;
+  const bool memoryFirst = std::strcmp(argv[1], "--memory") == 0;
+  if (memoryFirst && argc <= 3) {
+    std::fprintf(stderr, "plughost: --memory <MB> wants a command after it\n");
+    return 2;
+  }
+  const int first = memoryFirst ? 3 : 1;
   const plughost::Command* cmd = plughost::FindCommand(argv[first]);
   if (!cmd) {
     std::fprintf(stderr, "plughost: unknown command %s\n", plughost::Quote(argv[first]).c_str());

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "c4d.h"
-#include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
 #include "miskelids.h"
@@ -151,7 +150,7 @@ int RunWeld(const WeldJob& job) {
                  n);
     return 2;
   }
-  if (!FindPluginRecord(ID_MISKEL) && !LoadDeliverable(job.plugins, "miskel")) return 1;
+  if (!LoadDeliverable(job.plugins, "miskel")) return 1;
   SessionDocument doc;
   if (!doc.Get()) return 1;
   PolygonObject* op = mesh.release();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <chrono>
@@ -28,7 +29,17 @@
 
 namespace plughost {
 
+namespace {
+
+// The number readers skip white space before a number; a token is a number only as a whole.
+bool StartsBlank(const std::string& text) {
+  return !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
+}
+
+}  // namespace
+
 bool ParseLongArg(const std::string& text, LONG* out) {
+  if (StartsBlank(text)) return false;
   Bool error = FALSE;
   const LONG v = String(text).ToLong(&error);
   if (error) return false;
@@ -40,7 +51,7 @@ bool ParseRealArg(const std::string& text, Real* out, std::string* why) {
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == text.c_str() || *end != '\0' || std::isnan(v)) {
+  if (text.empty() || StartsBlank(text) || end == text.c_str() || *end != '\0' || std::isnan(v)) {
     if (why) *why = "not a number";
     return false;
   }
@@ -389,8 +400,11 @@ bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverabl
   const std::string resolved = std::filesystem::weakly_canonical(module, ec).string();
   for (const std::string& loaded : hostctl::LoadedPlugins())
     if (loaded == module || loaded == resolved) return true;
-  if (hostctl::LoadPlugin(module)) return true;
-  std::fprintf(stderr, "the %s plug-in did not load (%s)\n", deliverable.c_str(), module.c_str());
+  // The host tells why a module did not load on its console; that line is the error, shown once.
+  std::string reason;
+  if (QuietHost([&] { return hostctl::LoadPlugin(module) != FALSE; }, &reason)) return true;
+  if (reason.empty()) reason = "the " + deliverable + " plug-in did not load (" + module + ")";
+  std::fprintf(stderr, "%s\n", Utf8(reason).c_str());
   return false;
 }
 
@@ -496,28 +510,6 @@ bool MakeOutputFolder(const std::string& folder) {
   return false;
 }
 
-bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid) {
-  const std::string key = "phong=";
-  if (arg.compare(0, key.size(), key) != 0) return false;
-  const std::string value = arg.substr(key.size());
-  std::string why;
-  Real degrees = 0;
-  *valid = true;
-  if (value == "off") {
-    out->on = false;
-  } else if (!ParseRealArg(value, &degrees, &why)) {
-    *valid = false;
-    std::fprintf(stderr, "bad setting %s: %s (degrees or off)\n", Quote(arg).c_str(), why.c_str());
-  } else if (degrees < 0 || degrees > 180) {
-    *valid = false;
-    std::fprintf(stderr, "bad setting %s: out of range (0..180 or off)\n", Quote(arg).c_str());
-  } else {
-    out->on = true;
-    out->degrees = degrees;
-  }
-  return true;
-}
-
 SettingSpec PhongKey() {
   return Key("phong", 0, "degrees|off",
              "the phong tag of a polygon surface read from OBJ: its angle limit in degrees (0..180, default 80), or "
@@ -526,9 +518,24 @@ SettingSpec PhongKey() {
 
 bool PhongSetting(const Args& args, PhongOption* out) {
   const SettingArg* s = args.Own("phong");
-  bool valid = true;
-  if (s) ParsePhongSetting(s->token, out, &valid);
-  return valid;
+  if (!s) return true;
+  if (s->value == "off") {
+    out->on = false;
+    return true;
+  }
+  std::string why;
+  Real degrees = 0;
+  if (!ParseRealArg(s->value, &degrees, &why)) {
+    std::fprintf(stderr, "bad setting %s: %s (degrees or off)\n", Quote(s->token).c_str(), why.c_str());
+    return false;
+  }
+  if (degrees < 0 || degrees > 180) {
+    std::fprintf(stderr, "bad setting %s: out of range (0..180 or off)\n", Quote(s->token).c_str());
+    return false;
+  }
+  out->on = true;
+  out->degrees = degrees;
+  return true;
 }
 
 bool AddPhongTag(BaseObject* op, const PhongOption& phong) {

@@ -122,8 +122,9 @@ LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG cou
 
 // <pluginDir>/<deliverable>/<deliverable>-R110.so, where the build puts a deliverable's module.
 std::string DeliverableModule(const std::string& pluginDir, const std::string& deliverable);
-// Loads that module unless it is loaded already. Prints "the <deliverable> plug-in did not load
-// (<path>)" on failure.
+// Loads that module unless it is loaded already. On failure prints why in one line: the host's
+// reason ("Could not load plug-in <path>: no such file"), else "the <deliverable> plug-in did not
+// load (<path>)".
 bool LoadDeliverable(const std::string& pluginDir, const std::string& deliverable);
 // "<id> (<registered name>)", or "<id>" for an id nothing registered, for messages.
 std::string PluginLabel(LONG id);
@@ -184,13 +185,11 @@ struct PhongOption {
   bool on = true;
   Real degrees = 80;
 };
-// True when arg is a `phong=` setting: then *valid tells whether its value was good (after
-// printing "bad setting "<arg>": ..." when it was not) and *out holds it.
-bool ParsePhongSetting(const std::string& arg, PhongOption* out, bool* valid);
 // The `phong=` key of generate and plaxor; its value is read by PhongSetting.
 SettingSpec PhongKey();
 // The phong= setting among args (the default without one); false after printing why its value
-// is bad.
+// is bad: "bad setting "phong=soft": not a number (degrees or off)", "... out of range (0..180 or
+// off)".
 bool PhongSetting(const Args& args, PhongOption* out);
 // Gives op the phong tag the option asks for (nothing for "off"); false after printing
 // "out of memory".

@@ -1,13 +1,11 @@
 // plughost view: draws a scene into one view of the stand-in host and saves the view's image.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "c4d.h"
 #include "c4d_view_document.h"
 #include "hostctl.h"
-#include "hostctl_raster.h"
 #include "hostctl_view.h"
 #include "session.h"
 
@@ -76,10 +74,7 @@ int View(const Args& args, const Context& ctx) {
     std::fprintf(stderr, "view: tool %d is not registered or did not start\n", tool);
     return 1;
   }
-  DrawViews(0x502, bd);
-  hostctl::ViewImage img;
-  RasterizeDrawing(*bd, img);
-  const bool saved = HostWrite([&] { return SaveViewImage(img, Filename(out.c_str())) == IMAGE_OK; }, out);
+  const bool saved = SaveViewPng(bd, out);
   const size_t calls = hostctl::Recording(bd).size();
   hostctl::DeactivateTool();
   if (!saved) return 1;

@@ -172,6 +172,7 @@ struct HelpCase {
   std::vector<std::string> args;
   std::string usage;  // the first line
   std::string shows;  // a line further down ("" for none)
+  std::string hides = "";  // a line that must not be there ("" for none)
 };
 
 class PlughostHelp : public ::testing::TestWithParam<HelpCase> {};
@@ -186,6 +187,9 @@ TEST_P(PlughostHelp, PrintsTheUsage) {
   EXPECT_EQ(r.out.rfind(c.usage + "\n", 0), 0u) << r.out;
   if (!c.shows.empty()) {
     EXPECT_NE(r.out.find("\n" + c.shows + "\n"), std::string::npos) << r.out;
+  }
+  if (!c.hides.empty()) {
+    EXPECT_EQ(r.out.find("\n" + c.hides + "\n"), std::string::npos) << r.out;
   }
   EXPECT_TRUE(fs::is_empty(dir.path));
 }
@@ -247,7 +251,9 @@ std::vector<HelpCase> HelpCases() {
   cases.push_back({"EffectRanges", {"help", "post", "1024853"}, UsageOf("post"), "  1000 (Exposure): a number, 0 or more"});
   cases.push_back({"MaterialRanges", {"help", "volume", "1024852"}, UsageOf("volume"),
                    "  1008 (Steps): a whole number in 2..1000"});
-  cases.push_back({"PlaxorRanges", {"help", "plaxor"}, UsageOf("plaxor"), "  width, 3100 (Width): a number, 0.001 or more"});
+  // plaxor sets only the parameters its keys name: the ratio it keeps off itself is not offered.
+  cases.push_back({"PlaxorRanges", {"help", "plaxor"}, UsageOf("plaxor"), "  width, 3100 (Width): a number, 0.001 or more",
+                   "  3120 (Keep Ratio): 0 or 1"});
   return cases;
 }
 

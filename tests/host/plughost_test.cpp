@@ -76,6 +76,7 @@ TEST(Plughost, SamplesAndOtherCommands) {
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
+      {"--memory 200", 2, "plughost: --memory <MB> wants a command after it"},
       {"samples", 2, "samples takes <outdir>"},
       {"kelvane {d} --drag nan,0", 2, "--drag wants x,y"},
       {"kelvane {d} --drag 10,-inf", 2, "--drag wants x,y"},
@@ -277,6 +278,11 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
       {"CapOfNothing", "deform $/grid.obj $/out.obj --memory 0", 2, "--memory wants a whole number in 1..2147483647"},
       {"CapNotANumber", "deform $/grid.obj $/out.obj --memory lots", 2,
        "--memory wants a whole number in 1..2147483647"},
+      // A plug-ins folder without the module: the host's reason, as plughost's own line.
+      {"ToolNotInThePluginsFolder", "kelvane $/k --plugins $/none", 1,
+       "Could not load plug-in $/none/kelvane/kelvane-R110.so: no such file"},
+      {"DragToolNotInThePluginsFolder", "belmory rotate $/grid.obj $/out.obj --plugins $/none", 1,
+       "Could not load plug-in $/none/belmory/belmory-R110.so: no such file"},
   };
   for (const Case& c : cases) {
     const RunResult r = RunPlughost(Args(c.args));

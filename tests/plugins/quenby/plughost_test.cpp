@@ -102,6 +102,11 @@ TEST(QuenbyPlughost, Mistakes) {
       {{"post", "1024853", in}, 2, "post takes <plug-in id> <in.png> <out.png>"},
       {{"post", "quenby", in, out}, 2, "bad argument \"quenby\": <plug-in id> wants a whole number\n"},
       {{"post", "1024853", in, out, "gain=much"}, 2, "bad setting \"gain=much\": gain wants a number\n"},
+      // A number is the whole token: white space before it is not skipped.
+      {{"post", "1024853", in, out, "gain= 2"}, 2, "bad setting \"gain= 2\": gain wants a number\n"},
+      {{"post", "1024853", in, out, "1000= 2"}, 2, "bad setting \"1000= 2\": parameter 1000 wants a number, 0 or more\n"},
+      {{"render", "1011219", out, "uvw", " 64", "64"}, 2,
+       "bad argument \" 64\": expected width and height, each in 1..8192\n"},
       {{"post", "1024853", in, out, "exposure=2"}, 2, "bad setting \"exposure=2\""},
       {{"post", "1024853", in, out, "1000=a,b"}, 2, "bad setting \"1000=a,b\": parameter 1000 wants a number, 0 or more\n"},
       {{"post", "1024853", in, out, "77777=3"}, 2, "bad setting \"77777=3\": plug-in 1024853 has no parameter 77777\n"},
