@@ -36,6 +36,9 @@ function(_orvel_add_module name outdir)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE orvel_entry c4dhost orvel_warnings ${P_LIBS})
+  if(TARGET ${name}_ids)
+    target_link_libraries(${target} PRIVATE ${name}_ids)
+  endif()
   # c4d_main lives in the entry library and nothing in the module calls it: pull it in.
   target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--undefined=c4d_main
                       -Wl,--version-script=${ORVEL_MODULE_EXPORTS})
@@ -69,6 +72,67 @@ endfunction()
 set(ORVEL_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/testplugins)
 function(orvel_add_test_plugin name)
   _orvel_add_module(${name} ${ORVEL_TEST_PLUGIN_DIR} ${ARGN})
+endfunction()
+
+# orvel_add_ids(<deliverable>)
+# INTERFACE target <deliverable>_ids with the deliverable's ids header alone (ids/<deliverable>ids.h:
+# plug-in, string and parameter ids), for its own libraries and module and for the programs that
+# name its parameters (plughost, tests, benchmarks). Call it first in the deliverable's folder.
+function(orvel_add_ids name)
+  add_library(${name}_ids INTERFACE)
+  target_include_directories(${name}_ids INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/ids)
+endfunction()
+
+# The libraries besides other cores that a core may link: the toolkit and the shared cell lattice.
+# Each exposes the value headers only (c4dhost_values), so a core that links them still cannot
+# include a scene, render or plug-in interface header.
+set(ORVEL_CORE_LIBRARIES orvel orvel_solver orvel_cellperm)
+
+# orvel_add_core(<deliverable> SOURCES ... [LIBS ...])
+# The deliverable's host-free maths: static library <deliverable>_core over the host's value
+# headers (c4dhost_values: scalars, vectors, matrices, memory, strings, polygon records and the
+# like), never the scene, render or plug-in interface headers (tests core_boundary_*). LIBS may
+# name the toolkit, the shared value libraries (ORVEL_CORE_LIBRARIES), other cores made by this
+# function and the deliverable's own ids; anything else stops the configuration. The source folder
+# is the core's public include folder, and <deliverable>_ids comes along when the deliverable
+# declares it.
+function(orvel_add_core name)
+  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  foreach(lib ${C_LIBS})
+    if(lib MATCHES "_core$")
+      # The other core may be declared in a folder read later: check it once all are read. A
+      # deferred call expands its arguments when it runs, so they are spelled out here.
+      cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+                                CALL _orvel_check_core_link [[${name}]] [[${lib}]])")
+    elseif(NOT (lib IN_LIST ORVEL_CORE_LIBRARIES OR lib STREQUAL "${name}_ids"))
+      _orvel_refuse_core_link(${name} ${lib})
+    endif()
+  endforeach()
+  add_library(${name}_core STATIC ${C_SOURCES})
+  set_target_properties(${name}_core PROPERTIES ORVEL_CORE ON)
+  target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
+  target_link_libraries(${name}_core PUBLIC c4dhost_values ${C_LIBS} PRIVATE orvel_warnings)
+  if(TARGET ${name}_ids)
+    target_link_libraries(${name}_core PUBLIC ${name}_ids)
+  endif()
+endfunction()
+
+function(_orvel_refuse_core_link name lib)
+  string(REPLACE ";" ", " allowed "${ORVEL_CORE_LIBRARIES}")
+  message(FATAL_ERROR "${name}_core links ${lib}: a core links only the toolkit and shared value "
+                      "libraries (${allowed}), other cores made by orvel_add_core and ${name}_ids")
+endfunction()
+
+# A library named like a core that is not one (a static library over the whole host) would bring
+# the host's headers back into the core that links it.
+function(_orvel_check_core_link name lib)
+  if(NOT TARGET ${lib})
+    _orvel_refuse_core_link(${name} ${lib})
+  endif()
+  get_target_property(is_core ${lib} ORVEL_CORE)
+  if(NOT is_core)
+    _orvel_refuse_core_link(${name} ${lib})
+  endif()
 endfunction()
 
 # orvel_add_test(<name> SOURCES ... [LIBS ...] [PLUGINS ...] [PLUGHOST] [LABELS ...])

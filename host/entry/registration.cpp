@@ -8,6 +8,12 @@ Bool RunRegistrations(const PluginRegistration* list, LONG count) {
   return TRUE;
 }
 
+Bool RunRegistrations(const PluginRegistration* list, LONG count, const char* failureLine) {
+  if (RunRegistrations(list, count)) return TRUE;
+  if (failureLine) GePrint(String(failureLine));
+  return FALSE;
+}
+
 Bool DefaultPluginMessage(LONG id, void*) {
   switch (id) {
     case C4DPL_MSG_NONE: return TRUE;

@@ -1,5 +1,5 @@
 // Video-post effects in a render: the effect's scene node (BaseVideoPost) and the colour
-// conversions effects use. The plug-in side, what each stage of a render hands it
+// conversions effects use (c4d_color.h). The plug-in side, what each stage of a render hands it
 // (VideoPostStruct) and the pixel record (PixelPost) are in c4d_videopostdata.h.
 //
 // A render with effects (hostctl::RunVideoPost) runs, for each effect:
@@ -12,6 +12,7 @@
 //   Execute with the same call types closed (open flag FALSE) in reverse order.
 #pragma once
 
+#include "c4d_color.h"
 #include "c4d_container.h"
 #include "c4d_scene_atom.h"
 #include "c4d_videopostdata.h"
@@ -38,10 +39,3 @@ class BaseVideoPost : public BaseList2D {
   explicit BaseVideoPost(LONG type) : BaseList2D(type) {}
   C4DAtom* AllocSame() const override;
 };
-
-// Colour conversions of the hexcone model, component-wise on (r, g, b) and (h, s, v): h in
-// [0, 1) (0 red, 1/3 green, 2/3 blue), s = (max - min) / max, v = max. Nothing is clamped, so
-// colours above 1 convert back to themselves; a colour whose largest component is 0 or below has
-// no hue or saturation: (0, 0, max), which converts back to grey at max.
-Vector RGBToHSV(const Vector& rgb);
-Vector HSVToRGB(const Vector& hsv);

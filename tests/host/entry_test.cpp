@@ -313,6 +313,31 @@ TEST(RegistrationTable, RunsInOrderAndStopsAtTheFirstFailure) {
   EXPECT_TRUE(RunRegistrations(bad, 0));
 }
 
+// The form with a failure line prints it on the console when a registration fails, and only then.
+const PluginRegistration kGood[] = {{"a", FakeOk}, {"c", FakeLast}};
+const PluginRegistration kBad[] = {{"a", FakeOk}, {"b", FakeFail}, {"c", FakeLast}};
+
+TEST(RegistrationTable, PrintsItsFailureLineOnlyOnAFailure) {
+  struct {
+    const char* what;
+    Bool (*run)();
+    Bool result;
+    std::vector<std::string> console;
+  } cases[] = {
+      {"failure", [] { return RunRegistrations(kBad, "failed to register Test"); }, FALSE,
+       {"failed to register Test"}},
+      {"success", [] { return RunRegistrations(kGood, "failed to register Test"); }, TRUE, {}},
+      {"failure without a line", [] { return RunRegistrations(kBad, LONG(3), nullptr); }, FALSE, {}},
+  };
+  for (const auto& c : cases) {
+    hostctl::ClearConsole();
+    gCalls.clear();
+    EXPECT_EQ(c.run(), c.result) << c.what;
+    EXPECT_EQ(hostctl::ConsoleLines(), c.console) << c.what;
+    EXPECT_EQ(gCalls.back(), c.result ? "last" : "fail") << c.what;
+  }
+}
+
 // A named class registers with its name and passes the registration's answer on; a class whose
 // name string is missing is left out without failing the module.
 struct NamedCase {

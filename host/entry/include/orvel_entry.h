@@ -1,7 +1,8 @@
 // What a plug-in module's entry functions (PluginStart, PluginMessage) are made of. Part of the
 // entry layer orvel_entry that every module links: a module lists its registrations in one table
-// run at start, registers each class only when its name string is present, and answers the
-// host's messages with DefaultPluginMessage unless it has messages of its own.
+// run at start (with a console line of its own when one fails), registers each class only when
+// its name string is present, and answers the host's messages with DefaultPluginMessage unless it
+// has messages of its own.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,15 @@ Bool RunRegistrations(const PluginRegistration* list, LONG count);
 template <size_t N>
 Bool RunRegistrations(const PluginRegistration (&list)[N]) {
   return RunRegistrations(list, LONG(N));
+}
+
+// The same, and when a registration fails, failureLine goes on the host console (one line; none
+// for NULL) before FALSE is returned: the form for a module that tells the user it did not start.
+Bool RunRegistrations(const PluginRegistration* list, LONG count, const char* failureLine);
+
+template <size_t N>
+Bool RunRegistrations(const PluginRegistration (&list)[N], const char* failureLine) {
+  return RunRegistrations(list, LONG(N), failureLine);
 }
 
 // The answers of a module without messages of its own: TRUE for C4DPL_MSG_NONE, the result of

@@ -2,7 +2,8 @@
 // between copies. Plain functions in single precision, as the generator computes them.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 
 // The rotation by angle (radians, right-hand rule of the direction) about axis: 0 +X, 1 -X, 2 +Y,
 // 3 -Y, 4 +Z, 5 -Z; any other value turns about +Y.

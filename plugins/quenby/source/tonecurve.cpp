@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "c4d_videopost.h"
+#include "c4d_color.h"
 
 double ToneCurve(Real v, Bool variant) {
   const double x = v;

@@ -2,7 +2,7 @@
 // testable without the host.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_types.h"
 
 // The settings one render maps its pixels with.
 struct ToneSettings {

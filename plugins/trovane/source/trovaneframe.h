@@ -2,7 +2,8 @@
 // the first two span the plane across it, in which the points are displaced.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 
 // The frame of a line running along v: third axis v normalised; first and second axis
 // perpendicular to it (second = normalised v x (0, 0, 1), first = second x third, normalised),

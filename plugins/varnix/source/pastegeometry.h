@@ -3,7 +3,7 @@
 // its polygon, edge and selection indices shift.
 #pragma once
 
-#include "c4d_scene_tags.h"
+#include "c4d_polygon.h"
 #include "c4d_vector.h"
 #include "mycontainersarray.h"
 

@@ -1,7 +1,9 @@
 // Planar intersections and polygon areas.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_polygon.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 #include "helpers-vec.h"
 
 // The parameter value that means "no hit" throughout the system.

@@ -14,7 +14,7 @@
 
 #include <cassert>
 
-#include "c4d.h"
+#include "c4d_types.h"
 #include "dynamicArray.h"
 
 template <class T> class SparseMatrix {

@@ -1,7 +1,9 @@
 // Stepping around a point through the polygons that share it.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_neighbor.h"
+#include "c4d_polygon.h"
+#include "c4d_types.h"
 
 // The next polygon around point, seen from a polygon whose neighbour record is info (from the
 // host's Neighbor): the first neighbour across side 0, 1, 2, 3, in that order, that has point

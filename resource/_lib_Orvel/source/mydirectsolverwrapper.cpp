@@ -15,6 +15,7 @@ extern "C" {
 
 #include <amd.h>
 
+#include "c4d_console.h"
 #include "mysuperluhooks.h"
 
 namespace {

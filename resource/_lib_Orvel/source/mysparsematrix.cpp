@@ -1,5 +1,6 @@
 #include "mysparsematrix.h"
 
+#include "c4d_console.h"
 #include "mycontainersarray.h"
 
 Bool SparseRowsWellFormed(int nrow, int ncol, const int* rowptr, const int* colind, Bool noEmptyRows) {

@@ -1,7 +1,7 @@
 // Face normals of polygons.
 #pragma once
 
-#include "c4d_scene_tags.h"
+#include "c4d_polygon.h"
 #include "c4d_vector.h"
 
 // The unit normal of polygon v over the points padr: (b - a) x (c - a) for a triangle (c == d),
