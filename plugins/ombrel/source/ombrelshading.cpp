@@ -1,7 +1,5 @@
 #include "ombrelshading.h"
 
-#include <cmath>
-
 #include "c4d_random.h"
 #include "ombrelids.h"
 
