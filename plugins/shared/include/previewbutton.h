@@ -26,7 +26,7 @@ inline void PreviewSet(const DescID& id, LONG& flags, LONG button) {
 // Message type with data: MSG_DESCRIPTION_GETBITMAP for button gets a w x h bitmap of 24 bits that
 // draw(*bc, bm) fills, handed to the host; none when bc is NULL or the bitmap cannot be made.
 inline void PreviewMessage(LONG type, void* data, const BaseContainer* bc, LONG button, LONG w, LONG h,
-                           void (*draw)(const BaseContainer& bc, BaseBitmap* bm)) {
+                           void (*draw)(const BaseContainer&, BaseBitmap*)) {
   if (type != MSG_DESCRIPTION_GETBITMAP || !bc) return;
   DescriptionGetBitmap* request = static_cast<DescriptionGetBitmap*>(data);
   if (!request || request->id[0].id != button) return;
