@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "c4d_random.h"
 #include "celllattice.h"
-#include "linkedshader.h"
+#include "greyvalue.h"
 #include "pelmireids.h"
 
 ScatterAxis MakeScatterAxis(Real cellSize, LONG repeat) {
@@ -24,31 +25,12 @@ ScatterAxis MakeScatterAxis(Real cellSize, LONG repeat) {
   return a;
 }
 
-ScatterSettings ReadScatterSettings(const BaseContainer& bc) {
-  ScatterSettings s;
-  s.cellSize = bc.GetReal(PELMIRE_CELLSIZE, 0.0f);
-  if (!(s.cellSize >= kMinCellSize)) s.cellSize = kMinCellSize;  // NaN too
-  const Real copies = bc.GetReal(PELMIRE_COPIES, 0.0f);
-  s.copies = copies > 0 ? FMin(copies, kMaxCopies) : 0.0f;
-  s.variation = bc.GetReal(PELMIRE_VARIATION, 0.0f);
-  s.background = bc.GetVector(PELMIRE_BACKGROUND, Vector());
-  s.aspect = Real(LMax(bc.GetLong(PELMIRE_ASPECT_Y, 0), 1)) / Real(LMax(bc.GetLong(PELMIRE_ASPECT_X, 0), 1));
-  s.blend = bc.GetLong(PELMIRE_BLEND, 0);
-  s.opacity = bc.GetReal(PELMIRE_OPACITY, 0.0f);
-  s.regularity = bc.GetReal(PELMIRE_REGULARITY, 0.0f);
-  s.u = MakeScatterAxis(s.cellSize, bc.GetLong(PELMIRE_REPEAT_U, 0));
-  s.v = MakeScatterAxis(s.cellSize, bc.GetLong(PELMIRE_REPEAT_V, 0));
-  return s;
-}
-
-Vector ScatterSample(const ScatterSettings& s, const ScatterLinks& links, ChannelData& cd) {
+Vector ScatterColour(const ScatterSettings& s, ScatterSampler& links, const Vector& p, const Vector& delta,
+                     Bool alphaPass) {
   if (!links.thing) return s.background;
-  const Vector p = cd.p, delta = cd.d;
-  const LONG flags = cd.texflag;
   const LReal su = LReal(p.x) * s.u.inverse, sv = LReal(p.y) * s.v.inverse;
   const Real sz = p.z * s.u.inverse;
   const CellLattice lattice(su, sv, s.u.period, s.v.period);
-  const Bool alphaPass = (flags & TEX_ALPHA) != 0;
   // Copies per cell: m - 1 certain ones and a last one with probability `last`.
   const LONG m = LONG(std::ceil(s.copies));
   const Real last = s.copies - Real(m - 1);
@@ -62,14 +44,11 @@ Vector ScatterSample(const ScatterSettings& s, const ScatterLinks& links, Channe
 
     Real density = 1, size = 1;
     if (links.density || links.size) {
-      cd.p = Vector(Real((LReal(cx) + 0.5) * s.u.width), Real((LReal(cy) + 0.5) * s.v.width), 0);
-      cd.d = Vector(s.u.width, s.v.width, 0);
-      cd.texflag = flags & (TEX_TILE | TEX_MIRROR);
-      if (links.density) density = Brightness(links.density->Sample(&cd));
-      if (links.size) size = Brightness(links.size->Sample(&cd));
-      cd.p = p;
-      cd.d = delta;
-      cd.texflag = flags;
+      const Vector centre(Real((LReal(cx) + 0.5) * s.u.width), Real((LReal(cy) + 0.5) * s.v.width), 0);
+      const Vector widths(s.u.width, s.v.width, 0);
+      if (links.density)
+        density = Brightness(links.Sample(ScatterLink::kDensity, ScatterFrame::kCellCentre, centre, widths));
+      if (links.size) size = Brightness(links.Sample(ScatterLink::kSize, ScatterFrame::kCellCentre, centre, widths));
     }
 
     for (LONG i = 0; i < m; ++i) {
@@ -88,18 +67,18 @@ Vector ScatterSample(const ScatterSettings& s, const ScatterLinks& links, Channe
       if (!(x0 <= su && su <= x0 + width && y0 <= sv && sv <= y0 + height)) continue;
 
       // Sample the copy in its own UV frame.
-      cd.p = Vector(Real((su - x0) / width), Real((sv - y0) / height), sz);
-      cd.d = Vector(delta.x * (1.0f / width) / s.cellSize, delta.y * (1.0f / height) / s.cellSize,
-                    delta.z / s.cellSize);
-      cd.texflag = (flags | TEX_ALPHA) & ~TEX_BUMP;
+      const Vector copyPoint(Real((su - x0) / width), Real((sv - y0) / height), sz);
+      const Vector copyDelta(delta.x * (1.0f / width) / s.cellSize, delta.y * (1.0f / height) / s.cellSize,
+                             delta.z / s.cellSize);
       Real alpha = s.opacity;
-      if (links.mask) alpha = Brightness(links.mask->Sample(&cd)) * s.opacity;
-      else if (alphaPass || links.thingAlpha) alpha = Brightness(links.thing->Sample(&cd)) * s.opacity;
-      cd.texflag = flags;
+      if (links.mask)
+        alpha = Brightness(links.Sample(ScatterLink::kMask, ScatterFrame::kCopyAlpha, copyPoint, copyDelta)) * s.opacity;
+      else if (alphaPass || links.thingAlpha)
+        alpha = Brightness(links.Sample(ScatterLink::kThing, ScatterFrame::kCopyAlpha, copyPoint, copyDelta)) * s.opacity;
 
       h = h * (1.0f - alpha) + alpha * alpha;
       if (alphaPass) continue;
-      const Vector c = links.thing->Sample(&cd);
+      const Vector c = links.Sample(ScatterLink::kThing, ScatterFrame::kCopyColour, copyPoint, copyDelta);
       switch (s.blend) {
         case PELMIRE_BLEND_MULTIPLY: col = col * (1.0f - alpha) + (col ^ c) * alpha; break;
         case PELMIRE_BLEND_ADD: col = col + c * alpha; break;
@@ -107,9 +86,6 @@ Vector ScatterSample(const ScatterSettings& s, const ScatterLinks& links, Channe
       }
     }
   }
-  cd.p = p;
-  cd.d = delta;
-  cd.texflag = flags;
   if (alphaPass) return Vector(Clamp01(h));
   return Vector(Clamp01(col.x), Clamp01(col.y), Clamp01(col.z));
 }

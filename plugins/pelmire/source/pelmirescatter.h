@@ -1,14 +1,15 @@
 // Texture scattering: copies of a linked shader (the "thing") placed at random in the cells of a
 // square lattice over UV space, thinned by a density shader, scaled by a size shader, masked by a
-// mask shader and composited over a background colour. Plain maths over the render state; the
-// linked shaders are sampled through BaseShader::Sample.
+// mask shader and composited over a background colour. Plain maths: the linked shaders arrive
+// through ScatterSampler; scattershading.h reads them and the settings from the host.
 //
 // Units: the lattice works in cell units (UV divided by the cell width of each axis). A copy is
 // anchored at its lower-left corner (cell corner + two draws) and is ratio x s + 0.05 cells wide
 // and (ratio x s + 0.05) x aspect high, s = (1 - draw x variation) x size x 0.95.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 
 // One axis of the lattice: cells fit a repeat length R exactly when one is set.
 struct ScatterAxis {
@@ -39,20 +40,32 @@ struct ScatterSettings {
   ScatterAxis u, v;
 };
 
-// The settings from a node container, with the shader's fallbacks for missing values and its
-// clamps: cell size at least kMinCellSize, aspect ids at least 1, copies 0..kMaxCopies.
-ScatterSettings ReadScatterSettings(const BaseContainer& bc);
+enum class ScatterLink { kThing, kMask, kDensity, kSize };
 
-// The prepared linked shaders (NULL when unset); thingAlpha: the thing reports alpha support.
-struct ScatterLinks {
-  BaseShader* thing = nullptr;
-  BaseShader* mask = nullptr;
-  BaseShader* density = nullptr;
-  BaseShader* size = nullptr;
-  Bool thingAlpha = FALSE;
+// Where a linked shader is asked, which sets the texture flags of its sample: the render's flags
+// are those of the sample being scattered.
+enum class ScatterFrame {
+  kCellCentre,  // density and size at a cell's centre: the render's tiling and mirroring only
+  kCopyAlpha,   // a copy's opacity: the render's flags, alpha asked for and bump cleared
+  kCopyColour   // a copy's colour: the render's flags
 };
 
-// The colour of one sample (coverage as grey for alpha requests, TEX_ALPHA). cd's point, delta
-// and texture flags are changed while the links are sampled and restored bit for bit before
-// returning. Allocates nothing; safe on many threads with distinct cd.
-Vector ScatterSample(const ScatterSettings& s, const ScatterLinks& links, ChannelData& cd);
+// The linked shaders as the scattering asks them: the colour of a linked shader at point p with
+// delta d (UV units) in a frame, the rest of the sample as the render gave it. Only the links
+// flagged here are asked; thingAlpha: the thing reports alpha support.
+class ScatterSampler {
+ public:
+  Bool thing = FALSE, mask = FALSE, density = FALSE, size = FALSE;
+  Bool thingAlpha = FALSE;
+
+  virtual Vector Sample(ScatterLink link, ScatterFrame frame, const Vector& p, const Vector& d) = 0;
+
+ protected:
+  ~ScatterSampler() = default;
+};
+
+// The colour of the sample at UV point p with delta d, or in the alpha pass the coverage of the
+// copies as grey; the background without a thing. Allocates nothing; safe on many threads, each
+// with its own sampler.
+Vector ScatterColour(const ScatterSettings& s, ScatterSampler& links, const Vector& p, const Vector& delta,
+                     Bool alphaPass);

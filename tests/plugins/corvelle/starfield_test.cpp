@@ -6,7 +6,7 @@
 
 #include "corvelleids.h"
 #include "expect.h"
-#include "starfield.h"
+#include "starshading.h"
 #include "testshaders.h"
 
 namespace corvelle {

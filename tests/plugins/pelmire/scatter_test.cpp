@@ -8,7 +8,7 @@
 
 #include "expect.h"
 #include "pelmireids.h"
-#include "pelmirescatter.h"
+#include "scattershading.h"
 #include "testshaders.h"
 
 namespace {

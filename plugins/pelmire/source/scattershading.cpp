@@ -1,0 +1,74 @@
+#include "scattershading.h"
+
+#include "pelmireids.h"
+
+ScatterSettings ReadScatterSettings(const BaseContainer& bc) {
+  ScatterSettings s;
+  s.cellSize = bc.GetReal(PELMIRE_CELLSIZE, 0.0f);
+  if (!(s.cellSize >= kMinCellSize)) s.cellSize = kMinCellSize;  // NaN too
+  const Real copies = bc.GetReal(PELMIRE_COPIES, 0.0f);
+  s.copies = copies > 0 ? FMin(copies, kMaxCopies) : 0.0f;
+  s.variation = bc.GetReal(PELMIRE_VARIATION, 0.0f);
+  s.background = bc.GetVector(PELMIRE_BACKGROUND, Vector());
+  s.aspect = Real(LMax(bc.GetLong(PELMIRE_ASPECT_Y, 0), 1)) / Real(LMax(bc.GetLong(PELMIRE_ASPECT_X, 0), 1));
+  s.blend = bc.GetLong(PELMIRE_BLEND, 0);
+  s.opacity = bc.GetReal(PELMIRE_OPACITY, 0.0f);
+  s.regularity = bc.GetReal(PELMIRE_REGULARITY, 0.0f);
+  s.u = MakeScatterAxis(s.cellSize, bc.GetLong(PELMIRE_REPEAT_U, 0));
+  s.v = MakeScatterAxis(s.cellSize, bc.GetLong(PELMIRE_REPEAT_V, 0));
+  return s;
+}
+
+namespace {
+
+// The linked shaders sampled through the caller's channel data: each sample gets the point and
+// delta it is asked at and the texture flags of its frame, made from the flags the render gave.
+class ChannelLinks final : public ScatterSampler {
+ public:
+  ChannelLinks(const ScatterLinks& links, ChannelData& cd) : links_(links), cd_(cd), flags_(cd.texflag) {
+    thing = links.thing != nullptr;
+    mask = links.mask != nullptr;
+    density = links.density != nullptr;
+    size = links.size != nullptr;
+    thingAlpha = links.thingAlpha;
+  }
+
+  Vector Sample(ScatterLink link, ScatterFrame frame, const Vector& p, const Vector& d) override {
+    cd_.p = p;
+    cd_.d = d;
+    switch (frame) {
+      case ScatterFrame::kCellCentre: cd_.texflag = flags_ & (TEX_TILE | TEX_MIRROR); break;
+      case ScatterFrame::kCopyAlpha: cd_.texflag = (flags_ | TEX_ALPHA) & ~TEX_BUMP; break;
+      case ScatterFrame::kCopyColour: cd_.texflag = flags_; break;
+    }
+    return Shader(link)->Sample(&cd_);
+  }
+
+ private:
+  BaseShader* Shader(ScatterLink link) const {
+    switch (link) {
+      case ScatterLink::kThing: return links_.thing;
+      case ScatterLink::kMask: return links_.mask;
+      case ScatterLink::kDensity: return links_.density;
+      case ScatterLink::kSize: return links_.size;
+    }
+    return nullptr;
+  }
+
+  const ScatterLinks& links_;
+  ChannelData& cd_;
+  const LONG flags_;
+};
+
+}  // namespace
+
+Vector ScatterSample(const ScatterSettings& s, const ScatterLinks& links, ChannelData& cd) {
+  const Vector p = cd.p, delta = cd.d;
+  const LONG flags = cd.texflag;
+  ChannelLinks sampler(links, cd);
+  const Vector colour = ScatterColour(s, sampler, p, delta, (flags & TEX_ALPHA) != 0);
+  cd.p = p;
+  cd.d = delta;
+  cd.texflag = flags;
+  return colour;
+}
