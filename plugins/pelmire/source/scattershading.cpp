@@ -23,9 +23,13 @@ namespace {
 
 // The linked shaders sampled through the caller's channel data: each sample gets the point and
 // delta it is asked at and the texture flags of its frame, made from the flags the render gave.
+// Links and frames index small tables, as this runs for every sample of every link.
 class ChannelLinks final : public ScatterSampler {
  public:
-  ChannelLinks(const ScatterLinks& links, ChannelData& cd) : links_(links), cd_(cd), flags_(cd.texflag) {
+  ChannelLinks(const ScatterLinks& links, ChannelData& cd)
+      : shaders_{links.thing, links.mask, links.density, links.size},
+        flags_{cd.texflag & (TEX_TILE | TEX_MIRROR), (cd.texflag | TEX_ALPHA) & ~TEX_BUMP, cd.texflag},
+        cd_(cd) {
     thing = links.thing != nullptr;
     mask = links.mask != nullptr;
     density = links.density != nullptr;
@@ -36,28 +40,14 @@ class ChannelLinks final : public ScatterSampler {
   Vector Sample(ScatterLink link, ScatterFrame frame, const Vector& p, const Vector& d) override {
     cd_.p = p;
     cd_.d = d;
-    switch (frame) {
-      case ScatterFrame::kCellCentre: cd_.texflag = flags_ & (TEX_TILE | TEX_MIRROR); break;
-      case ScatterFrame::kCopyAlpha: cd_.texflag = (flags_ | TEX_ALPHA) & ~TEX_BUMP; break;
-      case ScatterFrame::kCopyColour: cd_.texflag = flags_; break;
-    }
-    return Shader(link)->Sample(&cd_);
+    cd_.texflag = flags_[size_t(frame)];
+    return shaders_[size_t(link)]->Sample(&cd_);
   }
 
  private:
-  BaseShader* Shader(ScatterLink link) const {
-    switch (link) {
-      case ScatterLink::kThing: return links_.thing;
-      case ScatterLink::kMask: return links_.mask;
-      case ScatterLink::kDensity: return links_.density;
-      case ScatterLink::kSize: return links_.size;
-    }
-    return nullptr;
-  }
-
-  const ScatterLinks& links_;
+  BaseShader* const shaders_[4];  // in the order of ScatterLink
+  const LONG flags_[3];           // in the order of ScatterFrame
   ChannelData& cd_;
-  const LONG flags_;
 };
 
 }  // namespace
