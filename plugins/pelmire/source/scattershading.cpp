@@ -21,28 +21,29 @@ ScatterSettings ReadScatterSettings(const BaseContainer& bc) {
 
 namespace {
 
-// The linked shaders sampled through the caller's channel data: each sample gets the point and
-// delta it is asked at and the texture flags of its frame, made from the flags the render gave.
-// Links and frames index small tables, as this runs for every sample of every link.
-class ChannelLinks final : public ScatterSampler {
+// The sampler of ScatterColour over the caller's channel data: the point, delta and texture flags
+// are written as the scattering moves, the flags of a frame made from those the render gave.
+class ChannelLinks {
  public:
   ChannelLinks(const ScatterLinks& links, ChannelData& cd)
-      : shaders_{links.thing, links.mask, links.density, links.size},
+      : thing(links.thing != nullptr),
+        mask(links.mask != nullptr),
+        density(links.density != nullptr),
+        size(links.size != nullptr),
+        thingAlpha(links.thingAlpha),
+        shaders_{links.thing, links.mask, links.density, links.size},
         flags_{cd.texflag & (TEX_TILE | TEX_MIRROR), (cd.texflag | TEX_ALPHA) & ~TEX_BUMP, cd.texflag},
-        cd_(cd) {
-    thing = links.thing != nullptr;
-    mask = links.mask != nullptr;
-    density = links.density != nullptr;
-    size = links.size != nullptr;
-    thingAlpha = links.thingAlpha;
-  }
+        cd_(cd) {}
 
-  Vector Sample(ScatterLink link, ScatterFrame frame, const Vector& p, const Vector& d) override {
+  void At(const Vector& p, const Vector& d, ScatterFrame f) {
     cd_.p = p;
     cd_.d = d;
-    cd_.texflag = flags_[size_t(frame)];
-    return shaders_[size_t(link)]->Sample(&cd_);
+    Frame(f);
   }
+  void Frame(ScatterFrame f) { cd_.texflag = flags_[size_t(f)]; }
+  Vector Sample(ScatterLink link) { return shaders_[size_t(link)]->Sample(&cd_); }
+
+  const Bool thing, mask, density, size, thingAlpha;
 
  private:
   BaseShader* const shaders_[4];  // in the order of ScatterLink
