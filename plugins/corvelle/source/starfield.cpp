@@ -2,22 +2,11 @@
 
 #include <cmath>
 
-#include "c4d_random.h"
-#include "celllattice.h"
-#include "greyvalue.h"
-
 namespace corvelle {
 
 namespace {
 
 constexpr LONG kBins = kCurveSamples;  // one bin per curve sample
-
-// The grey value of a linked shader's colour, clamped and with its gamma.
-Real LinkValue(const Vector& colour, Bool gammaOn, Real gamma) {
-  Real n = Clamp01(Brightness(colour));
-  if (gammaOn) n = Real(std::pow(LReal(n), 1.0 / LReal(gamma)));
-  return n;
-}
 
 }  // namespace
 
@@ -74,50 +63,6 @@ Bool ShufflePermutation(LONG seed, DynArray<LONG>& perm) {
     perm[size_t(j)] = swap;
   }
   return TRUE;
-}
-
-Real StarFieldValue(const StarSettings& s, const StarTables& t, const StarPoint& at, StarLinkSampler& links) {
-  if (!t.Ready()) return 0;
-  Real wu = s.cellU, wv = s.cellV;
-  // Cells stay square on a texture whose lengths differ.
-  const Real lx = std::fabs(at.lenU), ly = std::fabs(at.lenV);
-  if (lx > 0 && ly > 0) {
-    if (lx > ly) wu = wu * ly / lx;
-    else wv = wv * lx / ly;
-  }
-  const LReal u = LReal(at.u) / wu, v = LReal(at.v) / wv;
-  const Real fu = at.du / wu, fv = at.dv / wv;
-  const Real ru = fu * s.radius, rv = fv * s.radius;
-  const CellLattice lattice(u, v, 0, 0);  // periods 0: the stars repeat every 1024 cells
-  const Real keep = s.regularity > 0 ? 1.0f - s.regularity : 1.0f;
-
-  Real sum = 0;
-  for (LONG k = 0; k < 4; ++k) {
-    const LONG cx = lattice.ix + cubes2d[k][0], cy = lattice.iy + cubes2d[k][1];
-    Random rnd;
-    rnd.Init(ULONG(lattice.Hash(k, t.perm.begin())) * 913u);
-    const Real r1 = rnd.Get01(), r2 = rnd.Get01();
-    Real m = 1;
-    if (links.density || links.mix) {
-      // Both links are asked at the cell's corner.
-      const Real x = Real(LReal(cx) * wu), y = Real(LReal(cy) * wv);
-      if (links.density &&
-          rnd.Get01() > LinkValue(links.Sample(StarLink::kDensity, x, y), s.densityGammaOn, s.densityGamma))
-        continue;
-      if (links.mix) m = LinkValue(links.Sample(StarLink::kMix, x, y), s.mixGammaOn, s.mixGamma);
-    }
-    const Real r4 = rnd.Get01(), r5 = rnd.Get01();
-    const LReal yc = LReal(cy) + 0.5 + r4 * keep, xc = LReal(cx) + 0.5 + r5 * keep;
-    const Real size = LookUp(t.size, s.sizeFromBrightness ? r1 : r2);
-    const Real bu = fu + (ru - fu) * size, bv = fv + (rv - fv) * size;
-    if (!(bu > 0 && bv > 0)) continue;  // a star without extent (or NaN) adds nothing
-    const LReal qv = (v - yc) / bv, qu = (u - xc) / bu;
-    const LReal q = qv * qv + qu * qu;
-    if (!(q <= 1)) continue;
-    const Real a = LookUp(t.brightness, r1), b = LookUp(t.brightness2, r2);
-    sum += Real(1.0 - std::sqrt(q)) * (a + (b - a) * (1.0f - m));
-  }
-  return sum;
 }
 
 }  // namespace corvelle

@@ -1,12 +1,17 @@
 // The star field: at most one star per lattice cell, present with a probability from a density
 // shader, with brightness and size drawn from curves through tabulated inverse distributions, and
 // a radius measured in pixel footprints. Plain maths: curves arrive as samples and the linked
-// shaders through StarLinkSampler; starshading.h reads both from the host.
+// shaders are asked through a sampler (StarFieldValue); starshading.h reads both from the host.
 #pragma once
 
+#include <cmath>
+
+#include "c4d_random.h"
 #include "c4d_types.h"
 #include "c4d_vector.h"
+#include "celllattice.h"
 #include "dynamicArray.h"
+#include "greyvalue.h"
 
 namespace corvelle {
 
@@ -66,21 +71,65 @@ struct StarPoint {
 
 enum class StarLink { kDensity, kMix };
 
-// The density and mix shaders as the star field asks them: the colour of a linked shader at the
-// UV point (x, y), the rest of the sample as the render gave it. The field takes the colour's
-// grey value, clamps it and applies the gamma. Only the links flagged here are asked.
-class StarLinkSampler {
- public:
-  Bool density = FALSE, mix = FALSE;
-
-  virtual Vector Sample(StarLink link, Real x, Real y) = 0;
-
- protected:
-  ~StarLinkSampler() = default;
-};
+// The grey value of a linked shader's colour, clamped and with its gamma.
+inline Real StarLinkValue(const Vector& colour, Bool gammaOn, Real gamma) {
+  Real n = Clamp01(Brightness(colour));
+  if (gammaOn) n = Real(std::pow(LReal(n), 1.0 / LReal(gamma)));
+  return n;
+}
 
 // The grey value of the star field at one sample (not clamped); 0 when the tables are not ready.
 // Allocates nothing; safe on many threads, each with its own sampler.
-Real StarFieldValue(const StarSettings& s, const StarTables& t, const StarPoint& at, StarLinkSampler& links);
+//
+// The sampler is the render's sample as a cursor over which the density and mix shaders are
+// asked; any type with these members (starshading.h adapts the channel data):
+//   Bool density, mix;             // which links are set: only those are sampled
+//   void At(Real x, Real y);       // move the sample's UV point to (x, y), the rest as it was
+//   Vector Sample(StarLink link);  // a link's colour where the sample stands
+// A template so that the adapter is inlined, as Output runs for every sample of a render.
+template <class Sampler>
+Real StarFieldValue(const StarSettings& s, const StarTables& t, const StarPoint& at, Sampler& links) {
+  if (!t.Ready()) return 0;
+  Real wu = s.cellU, wv = s.cellV;
+  // Cells stay square on a texture whose lengths differ.
+  const Real lx = std::fabs(at.lenU), ly = std::fabs(at.lenV);
+  if (lx > 0 && ly > 0) {
+    if (lx > ly) wu = wu * ly / lx;
+    else wv = wv * lx / ly;
+  }
+  const LReal u = LReal(at.u) / wu, v = LReal(at.v) / wv;
+  const Real fu = at.du / wu, fv = at.dv / wv;
+  const Real ru = fu * s.radius, rv = fv * s.radius;
+  const CellLattice lattice(u, v, 0, 0);  // periods 0: the stars repeat every 1024 cells
+  const Real keep = s.regularity > 0 ? 1.0f - s.regularity : 1.0f;
+
+  Real sum = 0;
+  for (LONG k = 0; k < 4; ++k) {
+    const LONG cx = lattice.ix + cubes2d[k][0], cy = lattice.iy + cubes2d[k][1];
+    Random rnd;
+    rnd.Init(ULONG(lattice.Hash(k, t.perm.begin())) * 913u);
+    const Real r1 = rnd.Get01(), r2 = rnd.Get01();
+    Real m = 1;
+    if (links.density || links.mix) {
+      // Both links are asked at the cell's corner.
+      links.At(Real(LReal(cx) * wu), Real(LReal(cy) * wv));
+      if (links.density &&
+          rnd.Get01() > StarLinkValue(links.Sample(StarLink::kDensity), s.densityGammaOn, s.densityGamma))
+        continue;
+      if (links.mix) m = StarLinkValue(links.Sample(StarLink::kMix), s.mixGammaOn, s.mixGamma);
+    }
+    const Real r4 = rnd.Get01(), r5 = rnd.Get01();
+    const LReal yc = LReal(cy) + 0.5 + r4 * keep, xc = LReal(cx) + 0.5 + r5 * keep;
+    const Real size = LookUp(t.size, s.sizeFromBrightness ? r1 : r2);
+    const Real bu = fu + (ru - fu) * size, bv = fv + (rv - fv) * size;
+    if (!(bu > 0 && bv > 0)) continue;  // a star without extent (or NaN) adds nothing
+    const LReal qv = (v - yc) / bv, qu = (u - xc) / bu;
+    const LReal q = qv * qv + qu * qu;
+    if (!(q <= 1)) continue;
+    const Real a = LookUp(t.brightness, r1), b = LookUp(t.brightness2, r2);
+    sum += Real(1.0 - std::sqrt(q)) * (a + (b - a) * (1.0f - m));
+  }
+  return sum;
+}
 
 }  // namespace corvelle

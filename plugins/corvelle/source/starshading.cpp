@@ -63,20 +63,20 @@ void StarFootprint(const ChannelData& cd, Real& du, Real& dv) {
 
 namespace {
 
-// The linked shaders sampled through the caller's channel data, of which only the point's x and
-// y change.
-class ChannelLinks final : public StarLinkSampler {
+// The sampler of StarFieldValue over the caller's channel data, of which only the point's x and y
+// change.
+class ChannelLinks {
  public:
-  ChannelLinks(const StarLinks& links, ChannelData& cd) : links_(links), cd_(cd) {
-    density = links.density != nullptr;
-    mix = links.mix != nullptr;
-  }
+  ChannelLinks(const StarLinks& links, ChannelData& cd)
+      : density(links.density != nullptr), mix(links.mix != nullptr), links_(links), cd_(cd) {}
 
-  Vector Sample(StarLink link, Real x, Real y) override {
+  void At(Real x, Real y) {
     cd_.p.x = x;
     cd_.p.y = y;
-    return (link == StarLink::kDensity ? links_.density : links_.mix)->Sample(&cd_);
   }
+  Vector Sample(StarLink link) { return (link == StarLink::kDensity ? links_.density : links_.mix)->Sample(&cd_); }
+
+  const Bool density, mix;
 
  private:
   const StarLinks& links_;
