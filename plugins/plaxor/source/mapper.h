@@ -167,7 +167,7 @@ class Mapper {
   Bool phongPresent, phongLimit;
   Real phongAngle, phongCosine;
   Bool phongEdgeBreaks;
-  GeArray<UCHAR> phongBreaks;  // 4 per polygon, non-zero for a marked break edge
+  GeArray<UCHAR> phongBreaks;  // 4 per polygon, non-zero for a break edge marked on either side
   GridSubdiv grid;
   Real tileSizeX, tileSizeY, tileRecX, tileRecY, tileOriginX, tileOriginY;
   Matrix inverseUv;  // layout plane to UV space, the height passed through as z
