@@ -3,6 +3,7 @@
 // every command, and standard output holding only the commands' results.
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,7 +199,7 @@ TEST_P(PlughostHelp, PrintsTheUsage) {
 const std::vector<std::pair<std::string, std::string>>& CommandUsages() {
   static const std::vector<std::pair<std::string, std::string>> commands = {
       {"list", "[folder]"},
-      {"samples", "<outdir>"},
+      {"samples", "<outdir> [--only deliverable[,...]]"},
       {"help", "[command] [plug-in]..."},
       {"view", "<out.png> [--obj file] [--camera front|top|right|perspective] [--size WxH] [--tool n] [--plugins folder]"},
       {"smooth", "<in.obj> <out.obj> <points|edges|polygons> <indices|all> [strength=r] [weighting=3001..3005] "
@@ -300,5 +301,63 @@ TEST(PlughostSamples, WriteOneLineEach) {
     i += len;
   }
 }
+
+// samples --only: the samples of the deliverables named, in the table's order whatever the order
+// named, and nothing else; a sample belongs to the first deliverable it needs (the tone-mapped
+// atmosphere view is atmosphere's, not quenby's). A name that is no deliverable's, or an empty
+// one, exits 2 naming them all and makes nothing.
+struct OnlyCase {
+  const char* name;
+  std::string only;
+  int status;
+  std::vector<std::string> samples;  // the samples of the result lines, in order
+  std::set<std::string> files;       // what the folder holds afterwards
+};
+void PrintTo(const OnlyCase& c, std::ostream* os) { *os << "--only \"" << c.only << "\""; }
+
+class PlughostSamplesOnly : public ::testing::TestWithParam<OnlyCase> {};
+
+TEST_P(PlughostSamplesOnly, WritesOnlyTheirFiles) {
+  const OnlyCase& c = GetParam();
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string out = dir / "out";
+  const RunResult r = RunPlughost({"samples", out, "--only", c.only});
+  EXPECT_EQ(r.status, c.status) << r.Output();
+  std::istringstream lines(r.out);
+  std::string line;
+  for (const std::string& name : c.samples) {
+    ASSERT_TRUE(std::getline(lines, line)) << name << "\n" << r.out;
+    EXPECT_EQ(line.rfind(name + " sample: ", 0), 0u) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << "a line beyond the samples: " << line;
+  std::set<std::string> files;
+  if (fs::exists(out))
+    for (const auto& e : fs::directory_iterator(out)) files.insert(e.path().filename().string());
+  EXPECT_EQ(files, c.files);
+  if (c.status == 2) {
+    EXPECT_EQ(r.err, "--only wants one or more of atmosphere, belmory, corvelle, durnet, fraskin, hennix, kelvane, "
+                     "lorvex, miskel, ombrel, pelmire, plaxor, quenby, smooth, trovane or varnix, separated by commas\n");
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+const std::set<std::string> kSmoothAndPlaxorFiles = {"plaxor_input.obj", "plaxor_mapped.obj", "plaxor_surface.obj",
+                                                      "smooth_after.obj", "smooth_before.obj"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlughostSamplesOnly,
+    ::testing::Values(
+        OnlyCase{"SmoothAndPlaxor", "smooth,plaxor", 0, {"smooth", "plaxor"}, kSmoothAndPlaxorFiles},
+        OnlyCase{"TableOrderOnce", "plaxor,smooth,plaxor", 0, {"smooth", "plaxor"}, kSmoothAndPlaxorFiles},
+        OnlyCase{"Atmosphere", "atmosphere", 0, {"atmosphere-space", "atmosphere-ground", "atmosphere-ground-quenby"},
+                 {"atmosphere-space.png", "atmosphere-ground.png", "atmosphere-ground-quenby.png"}},
+        OnlyCase{"Quenby", "quenby", 0, {"quenby"}, {"quenby_ramp.png"}},
+        OnlyCase{"UnknownName", "smooth,nosuch", 2, {}, {}},
+        OnlyCase{"SampleNameIsNoDeliverable", "belmory-edgerotate", 2, {}, {}},
+        OnlyCase{"EmptyName", "smooth,,plaxor", 2, {}, {}},
+        OnlyCase{"TrailingComma", "smooth,", 2, {}, {}},
+        OnlyCase{"Empty", "", 2, {}, {}}),
+    [](const ::testing::TestParamInfo<OnlyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(Plughost, GeneratorAndPostSamples) {
   char dir[] = "/tmp/orvel-plughost-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string d = dir;
-  RunResult r = RunPlughost({"samples", d});
+  RunResult r = RunPlughost({"samples", d, "--only", "lorvex,hennix,quenby"});
   EXPECT_EQ(r.status, 0) << r.Output();
   EXPECT_TRUE(Has(r, "1 object(s) shown; wrote " + d + "/lorvex_joined.obj")) << r.Output();
   EXPECT_TRUE(Has(r, "12 object(s) shown; wrote " + d + "/hennix_copies.obj")) << r.Output();

@@ -1,11 +1,16 @@
 // Entry functions of the pivot and edge tools.
-#include "belmoryregistration.h"
+#include "orvel_entry.h"
+#include "pivottools.h"
 
-Bool PluginStart() {
-  LONG count = 0;
-  const PluginRegistration* list = BelmoryRegistrations(&count);
-  return RunRegistrations(list, count);
-}
+// Pivot rotate, shear, pivot scale, edge rotate; the start stops at the first that fails.
+static const PluginRegistration kRegistrations[] = {
+    {"RegisterPivotRotateTool", RegisterPivotRotateTool},
+    {"RegisterShearTool", RegisterShearTool},
+    {"RegisterPivotScaleTool", RegisterPivotScaleTool},
+    {"RegisterRotateEdgeTool", RegisterRotateEdgeTool},
+};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

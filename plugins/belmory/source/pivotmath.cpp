@@ -70,6 +70,57 @@ Real SegmentRayDistance(const Vector& a, const Vector& b, Vector& closest, const
   return Len(closest - (origin + d * (r * (w - c * s))));
 }
 
+namespace {
+
+// Farther than any edge: the search starts from it.
+constexpr Real kNoEdge = 9e18f;
+
+}  // namespace
+
+Bool NearestMeshEdge(const Vector* points, LONG pointCount, const CPolygon* polygons, LONG polygonCount,
+                     SkipPolygon skip, const void* context, const Vector& origin, const Vector& ray,
+                     LONG& index1, LONG& index2, Vector& position, Vector& direction) {
+  index1 = index2 = -1;
+  Real best = kNoEdge;
+  Vector bestPos, bestDir;
+  auto inRange = [pointCount](LONG i) { return i >= 0 && i < pointCount; };
+  for (LONG i = 0; points && polygons && i < polygonCount; ++i) {
+    if (skip && skip(context, i)) continue;
+    const CPolygon& p = polygons[i];
+    if (!inRange(p.a) || !inRange(p.b) || !inRange(p.c) || !inRange(p.d)) continue;
+    const LONG sides[4][2] = {{p.a, p.b}, {p.b, p.c}, {p.d, p.a}, {p.c, p.d}};
+    const int n = p.c != p.d ? 4 : 3;
+    for (int s = 0; s < n; ++s) {
+      const Vector& from = points[sides[s][0]];
+      const Vector& to = points[sides[s][1]];
+      // A zero-length edge has no direction to turn about.
+      if (from == to) continue;
+      Vector closest;
+      const Real d = SegmentRayDistance(from, to, closest, origin, ray);
+      if (!std::isfinite(d) || !(d < best)) continue;
+      best = d;
+      index1 = sides[s][0];
+      index2 = sides[s][1];
+      bestPos = closest;
+      bestDir = from - to;
+    }
+  }
+  if (index1 < 0) return FALSE;
+  position = bestPos;
+  direction = bestDir;
+  return TRUE;
+}
+
+Matrix PivotFrameFacingCamera(const Matrix& camera, const Vector& w0, const Vector& w1, const Vector& pivot) {
+  const Vector d = w1 - w0;
+  Matrix frame = camera;
+  const Vector& z = frame.v3;
+  const Real along = z * d;
+  const Real t = along != 0 ? (z * pivot - z * w0) / along : 0;
+  frame.off = w0 + d * t;
+  return frame;
+}
+
 Matrix FrameFromAxis(const Vector& axis) {
   Matrix m;
   m.v3 = !axis;

@@ -1,15 +1,15 @@
 #include "pivotstate.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "pivotmath.h"
 
 namespace {
 
-constexpr Real kNoEdge = 9e18f;
-
 bool IsPolygonObject(const BaseObject* op) { return op && op->GetType() == Opolygon; }
+
+// The edge search's view of the object's hidden polygons.
+Bool IsHidden(const void* hidden, LONG i) { return static_cast<const BaseSelect*>(hidden)->IsSelected(i); }
 
 // Calls fn(i) for every index of sel below count, ascending.
 template <class Fn>
@@ -61,50 +61,18 @@ Bool FindNearestEdge(PolygonObject* op, BaseDraw* bd, Real x, Real y, LONG& inde
   if (!op || !bd) return FALSE;
   const Matrix mg = op->GetMg(), img = !mg;
   const Vector nearPt = img * bd->SW(Vector(x, y, 0)), farPt = img * bd->SW(Vector(x, y, 1));
-  const Vector ray = farPt - nearPt;
-  const Vector* pts = op->GetPointR();
-  const CPolygon* polys = op->GetPolygonR();
-  const LONG pcnt = op->GetPointCount(), vcnt = op->GetPolygonCount();
-  const BaseSelect* hidden = op->GetPolygonH();
-  Real best = kNoEdge;
-  Vector bestPos, bestDir;
-  auto inRange = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
-  for (LONG i = 0; pts && polys && i < vcnt; ++i) {
-    if (hidden->IsSelected(i)) continue;
-    const CPolygon& p = polys[i];
-    if (!inRange(p.a) || !inRange(p.b) || !inRange(p.c) || !inRange(p.d)) continue;
-    const LONG sides[4][2] = {{p.a, p.b}, {p.b, p.c}, {p.d, p.a}, {p.c, p.d}};
-    const int n = p.c != p.d ? 4 : 3;
-    for (int s = 0; s < n; ++s) {
-      const Vector& from = pts[sides[s][0]];
-      const Vector& to = pts[sides[s][1]];
-      // A zero-length edge has no direction to turn about.
-      if (from == to) continue;
-      Vector closest;
-      const Real d = SegmentRayDistance(from, to, closest, nearPt, ray);
-      if (!std::isfinite(d) || !(d < best)) continue;
-      best = d;
-      index1 = sides[s][0];
-      index2 = sides[s][1];
-      bestPos = closest;
-      bestDir = from - to;
-    }
-  }
-  if (index1 < 0) return FALSE;
-  position = mg * bestPos;
-  direction = mg ^ bestDir;
+  Vector pos, dir;
+  if (!NearestMeshEdge(op->GetPointR(), op->GetPointCount(), op->GetPolygonR(), op->GetPolygonCount(), IsHidden,
+                       op->GetPolygonH(), nearPt, farPt - nearPt, index1, index2, pos, dir))
+    return FALSE;
+  position = mg * pos;
+  direction = mg ^ dir;
   return TRUE;
 }
 
 Matrix ScreenPivotFrame(BaseDraw* bd, Real x, Real y, const Vector& pivot) {
   const Vector w0 = bd->SW(Vector(x, y, 0.1f)), w1 = bd->SW(Vector(x, y, 1.0f));
-  const Vector d = w1 - w0;
-  Matrix frame = bd->GetMg();
-  const Vector& z = frame.v3;
-  const Real along = z * d;
-  const Real t = along != 0 ? (z * pivot - z * w0) / along : 0;
-  frame.off = w0 + d * t;
-  return frame;
+  return PivotFrameFacingCamera(bd->GetMg(), w0, w1, pivot);
 }
 
 Bool GetWorkingPoints(LONG mode, PointObject* op, BaseSelect* working, BaseSelect* all) {

@@ -9,16 +9,15 @@
 class BaseSelect;
 
 // The edge of a visible polygon of op that passes nearest to the mouse ray under (x, y) of bd:
-// its two point indices (both -1 when op has no such edge), the edge's point nearest to the ray
-// (world space) and its direction, point index1 minus point index2 (world space, no offset).
-// Sides a-b, b-c, d-a and, for a quad, c-d are tried in that order per polygon; the first edge
-// with the smallest distance wins. Hidden polygons, polygons with a corner outside the points
-// and edges of zero length are skipped. TRUE when an edge was found.
+// NearestMeshEdge (pivotmath.h) in op's own space with its hidden polygons skipped, the ray taken
+// from the view and the edge's point and direction carried into world space (the direction
+// without the offset). Both indices are -1, FALSE, without such an edge or without op or bd.
 Bool FindNearestEdge(PolygonObject* op, BaseDraw* bd, Real x, Real y, LONG& index1, LONG& index2,
                      Vector& position, Vector& direction);
 
 // The view's camera matrix with its offset moved to the point under (x, y) in the plane through
-// pivot that faces the camera: a frame whose x and y axes are the screen's.
+// pivot that faces the camera: a frame whose x and y axes are the screen's
+// (PivotFrameFacingCamera, pivotmath.h, over the view's ray from depth 0.1 to 1).
 Matrix ScreenPivotFrame(BaseDraw* bd, Real x, Real y, const Vector& pivot);
 
 // The points a drag in editing mode `mode` transforms (into working) and every point of op (into

@@ -2,10 +2,9 @@
 #include "hennix.h"
 #include "orvel_entry.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterHennix", RegisterHennix}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterHennix", RegisterHennix}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -2,10 +2,9 @@
 #include "kelvane.h"
 #include "orvel_entry.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterKelvane", RegisterKelvane}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterKelvane", RegisterKelvane}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() { FreeKelvane(); }
 

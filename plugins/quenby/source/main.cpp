@@ -2,10 +2,9 @@
 #include "orvel_entry.h"
 #include "quenby.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterQuenby", RegisterQuenby}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterQuenby", RegisterQuenby}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

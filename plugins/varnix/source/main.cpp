@@ -3,10 +3,9 @@
 #include "orvel_entry.h"
 #include "varnixcommands.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterVarnix", RegisterVarnix}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterVarnix", RegisterVarnix}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

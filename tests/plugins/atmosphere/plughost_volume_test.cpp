@@ -63,8 +63,9 @@ TEST_F(PlughostVolume, PlanetFromSpace) {
 }
 
 TEST_F(PlughostVolume, SamplesWriteBothViews) {
-  // Only this sample is checked: the others belong to their deliverables' tests.
-  const RunResult r = RunPlughost({"samples", dir_.string()});
+  // The tone-mapped view needs the quenby module too, which this test does not ask for: only the
+  // two plain views are checked.
+  const RunResult r = RunPlughost({"samples", dir_.string(), "--only", "atmosphere"});
   for (const char* name : {"atmosphere-space.png", "atmosphere-ground.png"}) {
     EXPECT_NE(r.out.find("wrote " + (dir_ / name).string()), std::string::npos) << r.Output();
     BaseBitmap* bm = Read((dir_ / name).string());

@@ -1,5 +1,5 @@
-// The plain maths of the pivot and edge tools: snapping, the edge-to-ray distance and frames
-// around an axis.
+// The plain maths of the pivot and edge tools: snapping, the edge-to-ray distance, the mesh edge
+// nearest to a ray, the pivot frame facing the camera and frames around an axis.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +106,95 @@ TEST(SegmentRayDistance, AZeroLengthSegmentIsItsPoint) {
   EXPECT_NEAR(d, std::sqrt(20.0f), 1e-5);
   EXPECT_EQ(closest, Vector(2, 4, 0));
 }
+
+// Polygon 0 is a quad, polygon 1 names a point that does not exist, polygon 2 has only
+// zero-length sides, polygon 3 is a triangle whose third side runs c-a. Rays run along +z.
+const Vector kEdgePoints[] = {{0, 0, 0},   {100, 0, 0}, {100, 100, 0}, {0, 100, 0},
+                              {50, 2, 0},  {300, 0, 0}, {50, 2, 0}};
+const CPolygon kEdgePolygons[] = {CPolygon(0, 1, 2, 3), CPolygon(0, 1, 9, 3), CPolygon(4, 6, 6, 4),
+                                  CPolygon(1, 5, 2)};
+
+struct EdgeCase {
+  const char* name;
+  unsigned hidden;  // bit i: polygon i is skipped
+  Vector origin;
+  LONG a, b;        // -1, -1: no edge
+  Vector position, direction;
+};
+
+class MeshEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(MeshEdge, NearestVisibleEdge) {
+  const EdgeCase& c = GetParam();
+  auto hidden = [](const void* mask, LONG i) { return Bool((*static_cast<const unsigned*>(mask) >> i) & 1u); };
+  LONG a = 7, b = 7;
+  const Vector untouched(-1, -1, -1);
+  Vector pos = untouched, dir = untouched;
+  EXPECT_EQ(NearestMeshEdge(kEdgePoints, 7, kEdgePolygons, 4, hidden, &c.hidden, c.origin, Vector(0, 0, 1), a, b,
+                            pos, dir),
+            c.a >= 0);
+  EXPECT_EQ(a, c.a);
+  EXPECT_EQ(b, c.b);
+  ExpectNear(pos, c.a >= 0 ? c.position : untouched, 1e-4);
+  ExpectNear(dir, c.a >= 0 ? c.direction : untouched, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeshEdge,
+    ::testing::Values(
+        EdgeCase{"SideAB", 0, Vector(50, -3, -10), 0, 1, Vector(50, 0, 0), Vector(-100, 0, 0)},
+        // 50 from every side of the quad and from the triangle's side c-a: the first side wins.
+        EdgeCase{"TieKeepsTheFirst", 0, Vector(50, 50, -10), 0, 1, Vector(50, 0, 0), Vector(-100, 0, 0)},
+        EdgeCase{"SideDABeforeCD", 0, Vector(2, 98, -10), 3, 0, Vector(0, 98, 0), Vector(0, 100, 0)},
+        // The skipped polygons' sides would be nearest; of the triangle, side c-a is.
+        EdgeCase{"HiddenBrokenAndDegenerateSkipped", 1u, Vector(50, 1, -10), 2, 1, Vector(100, 1, 0),
+                 Vector(0, 100, 0)},
+        EdgeCase{"EverythingSkipped", 0xfu, Vector(50, 1, -10), -1, -1, Vector(), Vector()}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+TEST(MeshEdge, NoPointsOrPolygonsFindNothing) {
+  const struct {
+    const Vector* points;
+    LONG polygons;
+  } cases[] = {{nullptr, 4}, {kEdgePoints, 0}};
+  for (const auto& c : cases) {
+    LONG a = 7, b = 7;
+    Vector pos, dir;
+    EXPECT_FALSE(NearestMeshEdge(c.points, 7, kEdgePolygons, c.polygons, nullptr, nullptr, Vector(50, 1, -10),
+                                 Vector(0, 0, 1), a, b, pos, dir));
+    EXPECT_EQ(a, -1);
+    EXPECT_EQ(b, -1);
+  }
+}
+
+struct PivotFrameCase {
+  const char* name;
+  Matrix camera;
+  Vector w0, w1, pivot, offset;
+};
+
+class PivotFrame : public ::testing::TestWithParam<PivotFrameCase> {};
+
+TEST_P(PivotFrame, CameraAxesAtTheRayInThePivotsPlane) {
+  const PivotFrameCase& c = GetParam();
+  const Matrix f = PivotFrameFacingCamera(c.camera, c.w0, c.w1, c.pivot);
+  ExpectNear(f, Matrix(c.offset, c.camera.v1, c.camera.v2, c.camera.v3), 1e-5);
+}
+
+// A camera looking along +x from (-50, 0, 0).
+const Matrix kSideCamera(Vector(-50, 0, 0), Vector(0, 0, -1), Vector(0, 1, 0), Vector(1, 0, 0));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PivotFrame,
+    ::testing::Values(
+        PivotFrameCase{"Straight", Matrix(Vector(0, 0, -100), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)),
+                       Vector(3, 4, -80), Vector(3, 4, 0), Vector(7, 9, 40), Vector(3, 4, 40)},
+        PivotFrameCase{"SlantedRay", kSideCamera, Vector(-40, 2, 3), Vector(0, 4, 3), Vector(20, 9, 9),
+                       Vector(20, 5, 3)},
+        // A ray within the plane never meets it: the frame stays at the ray's start.
+        PivotFrameCase{"RayParallelToThePlane", kSideCamera, Vector(1, 2, 3), Vector(1, 6, 3), Vector(20, 9, 9),
+                       Vector(1, 2, 3)}),
+    [](const ::testing::TestParamInfo<PivotFrameCase>& info) { return std::string(info.param.name); });
 
 struct FrameCase {
   const char* name;

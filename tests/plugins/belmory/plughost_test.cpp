@@ -187,7 +187,7 @@ TEST_F(PlughostBelmory, CountsOnlyPointsThatReallyMoved) {
 }
 
 TEST_F(PlughostBelmory, SampleTurnsTheHingeThirtyDegrees) {
-  const RunResult r = RunPlughost({"samples", dir.string()});
+  const RunResult r = RunPlughost({"samples", dir.string(), "--only", "belmory"});
   ASSERT_EQ(r.status, 0) << r.Output();
   EXPECT_TRUE(fs::exists(dir / "belmory_edgerotate.png"));
   const std::vector<Vector> pts = ReadPoints((dir / "belmory_edgerotate.obj").string());

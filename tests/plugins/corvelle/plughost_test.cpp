@@ -58,7 +58,7 @@ TEST(CorvellePlughost, StarsOnThePlaneAtDefaultsAndNoneUnderABlackDensity) {
 TEST(CorvellePlughost, SamplesRenderTheDefaults) {
   const TempFolder dir;
   ASSERT_FALSE(dir.path.empty());
-  const RunResult r = RunPlughost({"samples", dir.path});
+  const RunResult r = RunPlughost({"samples", dir.path, "--only", "corvelle"});
   EXPECT_EQ(r.status, 0) << r.Output();
   for (const char* f : {"corvelle-uvw.png", "corvelle-plane.png"})
     EXPECT_TRUE(std::filesystem::exists(dir / f)) << f << "\n" << r.Output();

@@ -162,33 +162,44 @@ TEST(MoveUpdate, QuantisedToMoveStep) {
   EXPECT_NEAR(op.delta.x, 12.7, 1e-12);
 }
 
-TEST(MovePivotUpdate, PlacesPivotInUnitBoxCoordinates) {
+// The pivot goes where the drag ends, stored in the coordinates of the unit box and found there
+// again through the box's scaled matrix; the box itself stays.
+struct MovePivotCase {
+  std::string name;
+  LVector halfSize, boxOffset;
+  LVector start, current;
+  LVector pivot;
+};
+
+class MovePivotUpdate : public ::testing::TestWithParam<MovePivotCase> {};
+
+TEST_P(MovePivotUpdate, PlacesPivotInUnitBoxCoordinates) {
+  const MovePivotCase& c = GetParam();
   GlobMovePivotOperation op;
   Settings s;
   Manipulator m = UnitBox();
-  m.halfSize = LVector(2, 1, 1);
+  m.halfSize = c.halfSize;
+  m.box.off = c.boxOffset;
   op.frame.off = LVector(0, 0, 0);
-  op.startPoint = LVector(0, 0, 0);
-  op.currentPoint = LVector(2, 0, 0);
+  op.startPoint = c.start;
+  op.currentPoint = c.current;
   op.UpdateTransformation(s, m, kCorner);
   EXPECT_EQ(m.pivotMode, PIVOT_PLACED);
-  ExpectNear(m.pivot, LVector(1, 0, 0), kEps);
+  ExpectNear(m.pivot, c.pivot, kEps);
+  ExpectNear(m.GetScaledMatrix() * m.pivot, c.current, kEps);
   EXPECT_EQ(m.pivotCode[0], 0);
-  EXPECT_EQ(m.halfSize, LVector(2, 1, 1));  // the box stays
+  EXPECT_EQ(m.halfSize, c.halfSize);
 }
 
-// A flat box's scaled matrix is singular; the pivot must still come back to where it was put.
-TEST(MovePivotUpdate, FlatBoxKeepsPivotOnItsPlane) {
-  GlobMovePivotOperation op;
-  Settings s;
-  Manipulator m = UnitBox();
-  m.halfSize = LVector(2, 3, 0);
-  m.box.off = LVector(10, 0, 0);
-  op.currentPoint = LVector(11, 1.5, 0);
-  op.UpdateTransformation(s, m, kCorner);
-  ExpectNear(m.GetScaledMatrix() * m.pivot, LVector(11, 1.5, 0), kEps);
-  ExpectNear(m.pivot, LVector(0.5, 0.5, 0), kEps);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovePivotUpdate,
+    ::testing::Values(
+        MovePivotCase{"ScaledBox", LVector(2, 1, 1), LVector(0, 0, 0), LVector(0, 0, 0), LVector(2, 0, 0),
+                      LVector(1, 0, 0)},
+        // A flat box's scaled matrix is singular; the pivot must still come back to where it was put.
+        MovePivotCase{"FlatBoxKeepsPivotOnItsPlane", LVector(2, 3, 0), LVector(10, 0, 0), LVector(0, 0, 0),
+                      LVector(11, 1.5, 0), LVector(0.5, 0.5, 0)}),
+    [](const ::testing::TestParamInfo<MovePivotCase>& info) { return info.param.name; });
 
 TEST(Handles, CountsPerBoxShape) {
   GlobScaleOperation scale;

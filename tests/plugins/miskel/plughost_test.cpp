@@ -175,7 +175,7 @@ TEST(PlughostMiskel, RefusalsWriteNothing) {
 
 TEST(PlughostMiskel, SampleWeldsTheGridCentreHalfwayToACorner) {
   TempFolder dir;
-  const RunResult r = RunPlughost({"samples", dir.path.string()});
+  const RunResult r = RunPlughost({"samples", dir.path.string(), "--only", "miskel"});
   ASSERT_EQ(r.status, 0) << r.Output();
   for (const char* name : {"miskel_before.png", "miskel_after.png"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
   PolygonObject* op = ReadBack(dir / "miskel_after.obj");

@@ -25,14 +25,14 @@ class PelmirePlughost : public ::testing::Test {
 };
 
 TEST_F(PelmirePlughost, SampleScattersTheDiscItDraws) {
-  RunResult r = RunPlughost({"samples", dir_});
+  RunResult r = RunPlughost({"samples", dir_, "--only", "pelmire"});
   EXPECT_EQ(r.status, 0) << r.Output();
   for (const char* f : {"pelmire-thing.png", "pelmire-disc-uvw.png", "pelmire-disc-plane.png"})
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + f)) << f << "\n" << r.Output();
 }
 
 TEST_F(PelmirePlughost, SettingsSetParametersAndLinkShaders) {
-  ASSERT_EQ(RunPlughost({"samples", dir_}).status, 0);
+  ASSERT_EQ(RunPlughost({"samples", dir_, "--only", "pelmire"}).status, 0);
   const std::string disc = dir_ + "/pelmire-thing.png", out = dir_ + "/out.png", empty = dir_ + "/empty.png";
   std::FILE* f = std::fopen(empty.c_str(), "w");
   ASSERT_NE(f, nullptr);

@@ -300,8 +300,7 @@ TEST_F(PlughostPlaxor, ThePhongTagSmoothsTheNormalsAcrossEdges) {
 }
 
 TEST_F(PlughostPlaxor, TheSampleRunsInSamples) {
-  // Only plaxor's sample is checked: the others belong to their deliverables' tests.
-  const RunResult r = RunPlughost({"samples", dir.path});
+  const RunResult r = RunPlughost({"samples", dir.path, "--only", "plaxor"});
   EXPECT_NE(r.out.find("plaxor sample: "), std::string::npos) << r.Output();
   EXPECT_NE(r.out.find("289 of 289 points mapped"), std::string::npos) << r.Output();
   const std::string surface = ReadText(dir / "plaxor_surface.obj");

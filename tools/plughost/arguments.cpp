@@ -86,6 +86,17 @@ bool ReadValue(const ArgSpec& spec, const std::string& token, ArgValue* out) {
       return true;
     }
     case ArgKind::kChoice: return InChoices(spec.choices, token);
+    case ArgKind::kChoiceList: {
+      // Every name between the commas must be a choice: "a,,c" and "a," name an empty one.
+      size_t start = 0;
+      while (true) {
+        const size_t comma = token.find(',', start);
+        const std::string name = token.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (name.empty() || !InChoices(spec.choices, name)) return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+      }
+    }
     case ArgKind::kFile:
     case ArgKind::kFolder:
     case ArgKind::kText: return !token.empty();
@@ -106,6 +117,7 @@ std::string Placeholder(const ArgSpec& spec) {
     case ArgKind::kFile: return "file";
     case ArgKind::kFolder: return "folder";
     case ArgKind::kChoice: return spec.choices;
+    case ArgKind::kChoiceList: return std::string(spec.choices) + "[,...]";
     case ArgKind::kSizePair: return "width height";
     case ArgKind::kText: return spec.name;
   }
@@ -310,6 +322,7 @@ std::string KindText(const ArgSpec& spec) {
     case ArgKind::kFile: return "a file";
     case ArgKind::kFolder: return "a folder";
     case ArgKind::kChoice: return ChoiceText(spec.choices);
+    case ArgKind::kChoiceList: return "one or more of " + ChoiceText(spec.choices) + ", separated by commas";
     case ArgKind::kSizePair: return within("width and height, each");
     case ArgKind::kText: return "a value";
   }
@@ -331,8 +344,10 @@ bool ParseArgs(const Command& cmd, const std::vector<std::string>& tokens, Args*
       if (out->Has(spec->name)) return Fail(std::string(spec->name) + " is given twice");
       ArgValue value;
       if (spec->kind != ArgKind::kFlag) {
+        // A list of choices names them all, whatever its usage text shows.
+        const bool named = spec->shows && spec->kind != ArgKind::kChoiceList;
         if (i + 1 >= tokens.size() || !ReadValue(*spec, tokens[i + 1], &value))
-          return Fail(std::string(spec->name) + " wants " + (spec->shows ? std::string(spec->shows) : KindText(*spec)));
+          return Fail(std::string(spec->name) + " wants " + (named ? std::string(spec->shows) : KindText(*spec)));
         ++i;
       }
       out->options.emplace_back(spec->name, value);

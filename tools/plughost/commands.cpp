@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "c4d_registry.h"
 #include "hostctl.h"
@@ -40,8 +42,19 @@ std::string Joined(const std::vector<std::string>& parts) {
   return text;
 }
 
+// The names of a list option's value ("smooth,plaxor"), which the parser has checked.
+std::set<std::string> Names(const std::string& list) {
+  std::set<std::string> names;
+  std::istringstream in(list);
+  for (std::string name; std::getline(in, name, ',');) names.insert(name);
+  return names;
+}
+
 int Samples(const Args& args, const Context& ctx) {
   const std::string outdir = args.positional[0].text;
+  // --only keeps the samples of the deliverables it names, still in table order.
+  const ArgValue* only = args.Option("--only");
+  const std::set<std::string> wanted = only ? Names(only->text) : std::set<std::string>();
   if (!MakeOutputFolder(outdir)) return 1;
   // Each sample writes its own files into the folder and makes one line of what it wrote. The
   // files go into place only when every sample succeeded, so the first failure ends the run and
@@ -50,6 +63,7 @@ int Samples(const Args& args, const Context& ctx) {
   for (const Command& c : Commands()) {
     for (const Sample& s : c.samples) {
       if (rc != 0 || Interrupted()) return rc;
+      if (only && !wanted.count(s.needs.front())) continue;
       const char* missing = nullptr;
       for (const char* d : s.needs)
         if (!missing && !std::filesystem::exists(DeliverableModule(ctx.defaultPluginDir, d))) missing = d;
@@ -98,15 +112,26 @@ const Command kListCommand = {
     {},
     List,
     {}};
-const Command kSamplesCommand = {
-    "samples",
-    "make the folder and write every built-in sample into it, one line each (or a line saying it was skipped "
-    "because its plug-in is not built)",
-    {Arg("outdir", ArgKind::kFolder, "the folder for the samples' files")},
-    {},
-    {},
-    Samples,
-    {}};
+// The samples row, whose --only takes the deliverables the other rows' samples belong to, sorted
+// and written as choices ("atmosphere|belmory|..."); the text lives as long as the table.
+Command SamplesCommand(const std::vector<Command>& rows) {
+  std::set<std::string> names;
+  for (const Command& c : rows)
+    for (const Sample& s : c.samples) names.insert(s.needs.front());
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : "|") + n;
+  static const std::string choices = text;
+  return {"samples",
+          "make the folder and write every built-in sample into it, or only those of the deliverables --only names, "
+          "one line each (or a line saying it was skipped because its plug-in is not built)",
+          {Arg("outdir", ArgKind::kFolder, "the folder for the samples' files")},
+          {Arg("--only", ArgKind::kChoiceList, "write only the samples of these deliverables")
+               .Choices(choices.c_str())
+               .Shows("deliverable[,...]")},
+          {},
+          Samples,
+          {}};
+}
 const Command kHelpCommand = {
     "help",
     "print the list of commands, or a command's arguments, options and settings; with a plug-in id after "
@@ -125,10 +150,14 @@ std::string Pad(const std::string& text, size_t width) {
 }  // namespace
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> table = {kListCommand,    kSamplesCommand, kHelpCommand,    kViewCommand,
-                                             kSmoothCommand,  kDeformCommand,  kKelvaneCommand, kRenderCommand,
-                                             kGenerateCommand, kBelmoryCommand, kMiskelCommand, kDurnetCommand,
-                                             kVarnixCommand,  kPostCommand,    kVolumeCommand,  kPlaxorCommand};
+  static const std::vector<Command> table = [] {
+    std::vector<Command> rows = {kListCommand,    kHelpCommand,     kViewCommand,    kSmoothCommand,
+                                 kDeformCommand,  kKelvaneCommand,  kRenderCommand,  kGenerateCommand,
+                                 kBelmoryCommand, kMiskelCommand,   kDurnetCommand,  kVarnixCommand,
+                                 kPostCommand,    kVolumeCommand,   kPlaxorCommand};
+    rows.insert(rows.begin() + 1, SamplesCommand(rows));
+    return rows;
+  }();
   return table;
 }
 

@@ -25,6 +25,7 @@ enum class ArgKind {
   kFile,       // a file name
   kFolder,     // a folder name
   kChoice,     // one of `choices`, written "a|b|c"
+  kChoiceList, // option only: one or more of `choices`, separated by commas ("a,c")
   kSizePair,   // positional only: width and height as two whole numbers, each within min..max
   kText        // positional only: any text (a list of indices, an input shape or file)
 };
@@ -35,7 +36,7 @@ struct ArgSpec {
   const char* name = "";  // the option ("--drag") or the placeholder of a positional ("in.obj")
   ArgKind kind = ArgKind::kText;
   const char* help = "";
-  const char* choices = "";             // kChoice
+  const char* choices = "";             // kChoice, kChoiceList
   double min = -HUGE_VAL, max = HUGE_VAL;  // kWhole, kNumber, kSize, kSizePair
   bool optional = false;                // positional: may be left out, together with those after it
   bool repeats = false;                 // positional: takes one or more of the remaining arguments

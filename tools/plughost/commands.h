@@ -23,7 +23,8 @@ typedef int (*CommandFn)(const Args& args, const Context& ctx);
 typedef int (*SampleFn)(const std::string& outdir, const Context& ctx);
 
 // One sample of `plughost samples`: its name, the deliverables it needs (a sample whose module is
-// not built is skipped with a line saying so) and what writes it.
+// not built is skipped with a line saying so) and what writes it. The first deliverable it needs
+// is the one it belongs to, by which `samples --only` picks it.
 struct Sample {
   const char* name;
   std::vector<const char*> needs;
