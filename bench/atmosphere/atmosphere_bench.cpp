@@ -33,7 +33,7 @@ void BM_SegmentTransmission(benchmark::State& state) {
   ReadRenderSettings(bc, r);
   const LVector o(0, 100 + kKm, 0);
   size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(r.CalcSegmentTransmissionCoeff(nullptr, o, RayDirection(i++), 0, 5));
+  for (auto _ : state) benchmark::DoNotOptimize(r.SegmentTransmission(o, RayDirection(i++), 0, 5));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SegmentTransmission);

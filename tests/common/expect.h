@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "c4d.h"
 
 namespace expect_detail {
@@ -20,6 +22,13 @@ void ExpectNear(const Vec3T<T>& a, const typename expect_detail::Same<Vec3T<T>>:
   EXPECT_NEAR(a.x, b.x, tol) << "x";
   EXPECT_NEAR(a.y, b.y, tol) << "y";
   EXPECT_NEAR(a.z, b.z, tol) << "z";
+}
+
+// Each component within tolerance × |want| of want's (a relative tolerance per channel, for
+// colours and transmissions spanning several orders of magnitude).
+template <class T>
+void ExpectRelative(const Vec3T<T>& got, const typename expect_detail::Same<Vec3T<T>>::type& want, double tolerance) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], std::fabs(want[c]) * tolerance) << "channel " << c;
 }
 
 template <class T>

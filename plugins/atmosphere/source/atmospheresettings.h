@@ -1,5 +1,5 @@
-// The material's parameters as plain container maths: defaults, the read-only values shown
-// beside them, and the render state read from them with the renderer's fallbacks and bounds.
+// The material's parameters in its container: defaults, the read-only values shown beside them,
+// and the render state read from them with the renderer's fallbacks and bounds.
 #pragma once
 
 #include "c4d_container.h"

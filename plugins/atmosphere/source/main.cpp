@@ -3,12 +3,11 @@
 #include "orvel_entry.h"
 #include "particlevolume.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {
-      {"RegisterParticleVolume", RegisterParticleVolume},
-  };
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {
+    {"RegisterParticleVolume", RegisterParticleVolume},
+};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "c4d_scene_object.h"
-
 namespace {
 
 double Sign(double v) { return v >= 0 ? 1.0 : -1.0; }
@@ -13,24 +11,6 @@ double Sign(double v) { return v >= 0 ? 1.0 : -1.0; }
 double Fit(double v) { return Sign(v) / (2.3193 * std::fabs(v) + std::sqrt(1.52 * v * v + 4.0)); }
 
 LVector Exp(const LVector& v) { return LVector(std::exp(v.x), std::exp(v.y), std::exp(v.z)); }
-
-// Clears the volume data's render object for as long as it lives, then puts it back.
-class ClearedObject {
- public:
-  explicit ClearedObject(VolumeData* vd) : vd_(vd), op_(vd->op) { vd->op = nullptr; }
-  ~ClearedObject() { vd_->op = op_; }
-  ClearedObject(const ClearedObject&) = delete;
-  ClearedObject& operator=(const ClearedObject&) = delete;
-
- private:
-  VolumeData* vd_;
-  BaseObject* op_;
-};
-
-bool Admitted(const MyRender& r, const RayLight* light) {
-  if (r.lightCount <= 0) return true;
-  return std::find(r.lightList, r.lightList + r.lightCount, light) != r.lightList + r.lightCount;
-}
 
 }  // namespace
 
@@ -77,11 +57,7 @@ double ChapmanDepth(double H, double r, double mu, double l, double radiusKm) {
   return std::isfinite(depth) ? depth : HUGE_VAL;
 }
 
-void MyRender::PlaceCenter(const BaseObject* op) {
-  center = op ? LM(op->GetMg()) * LV(centerLocal) : LV(centerLocal);
-}
-
-LVector MyRender::CalcSegmentTransmissionCoeff(VolumeData*, LVector o, LVector d, double t0, double t1) const {
+LVector MyRender::SegmentTransmission(const LVector& o, const LVector& d, double t0, double t1) const {
   LVector depth;
   for (LONG i = 0; i < layerCount; ++i) {
     const ScatterLayer& layer = layers[i];
@@ -109,59 +85,4 @@ LVector MyRender::ScatterCoefficient(double h, double mu) const {
     for (int c = 0; c < 3; ++c) s[c] += layer.beta[c] * rho * phase;
   }
   return s;
-}
-
-LVector MyRender::InscatterFunc::operator()(const LVector& p) const {
-  const MyRender& s = render;
-  LVector sum;
-  bool lit = false;
-  for (LONG i = vd->GetLightCount() - 1; i >= 0; --i) {
-    const RayLight* light = vd->GetLight(i);
-    if (!light) continue;
-    Vector c, l;
-    {
-      ClearedObject cleared(vd);
-      if (light->lr.object_cnt > 0) {
-        Bool nodif = FALSE, nospec = FALSE;
-        CalcRestrictionInc(&light->lr, vd->op, nodif, nospec);
-        if (nodif) continue;
-      }
-      if (!Admitted(s, light)) continue;
-      if (!vd->Illuminance(light, &c, &l, SV(p), Vector(), Vector(), Vector(), nullptr,
-                           ILLUMINANCE_FROM_MATERIAL | ILLUMINANCE_SHADOW, 0, 0x80))
-        continue;
-    }
-    if (std::fabs(c.x) < 1e-6f && std::fabs(c.y) < 1e-6f && std::fabs(c.z) < 1e-6f) continue;
-    if (s.layerCount == 0) continue;
-    const double mu = LV(l) * rayDir;
-    const double h = ((p - s.center).GetLength() - s.radiusUnits) * s.kmPerUnit;
-    sum += LV(c) ^ s.ScatterCoefficient(h, mu);
-    lit = true;
-  }
-  if (!lit) return LVector();
-  return sum ^ s.CalcSegmentTransmissionCoeff(vd, rayOrigin, rayDir, 0, (p - rayOrigin) * rayDir);
-}
-
-LVector MyRender::Inscatter(VolumeData* vd, const LVector& o, const LVector& d, double L) const {
-  double t0 = 0, t1 = L;
-  if (!RaySphereClip(radiusUnits + thickness * unitsPerKm, o - center, d, t0, t1, 1)) return LVector();
-  const LONG n = std::max<LONG>(steps, 2);
-  const double dt = (t1 - t0) / n;
-  const InscatterFunc f{*this, o, d, vd};
-  // Trapezoids between neighbouring samples, the two half intervals at the ends closed with
-  // values extrapolated linearly; kept as a running sum so that no sample is stored.
-  LVector p = o + d * (t0 + 0.5 * dt);
-  const LVector f0 = f(p);
-  p += d * dt;
-  LVector before = f0, last = f(p);
-  LVector sum = (2.0 * f0 - (last - f0) * 0.5) * 0.25 + (f0 + last) * 0.5;
-  for (LONG k = 2; k < n; ++k) {
-    p += d * dt;
-    const LVector next = f(p);
-    sum += (last + next) * 0.5;
-    before = last;
-    last = next;
-  }
-  sum += (2.0 * last - (before - last) * 0.5) * 0.25;
-  return sum * (dt * kmPerUnit);
 }

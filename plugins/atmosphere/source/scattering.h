@@ -1,15 +1,21 @@
 // Single scattering in a planet's atmosphere: up to two exponentially thinning layers of air
 // around a sphere, the closed-form optical depth of a straight segment through them, and the
-// light they scatter towards a ray's origin, integrated along the ray.
+// light they scatter towards a ray's origin, integrated along the ray. The maths needs no host:
+// the members that take the renderer's objects (the render object's matrix, the volume data's
+// lights) are defined by the material's glue (scatteringlights.cpp).
 //
 // Units: positions and ray lengths in scene units; heights, scale heights and optical lengths
 // in kilometres (kmPerUnit converts); coefficients per kilometre. Directions are unit vectors.
 #pragma once
 
-#include "c4d_light.h"
-#include "c4d_render.h"
+#include <algorithm>
+
 #include "c4d_types.h"
 #include "c4d_vector.h"
+
+class BaseObject;
+class RayLight;
+class VolumeData;
 
 // One layer of air: density e^(-height / scaleHeight), up to `top`.
 struct ScatterLayer {
@@ -74,12 +80,43 @@ struct MyRender {
   // Sets center for a sample of render object op (NULL: centerLocal is in world space).
   void PlaceCenter(const BaseObject* op);
   // The transmission per channel along o + t·d for t in [t0, t1]; 1 without layers. vd is not
-  // read: the centre is the one PlaceCenter set.
+  // read: the centre is the one PlaceCenter set (SegmentTransmission does the work).
   LVector CalcSegmentTransmissionCoeff(VolumeData* vd, LVector o, LVector d, double t0, double t1) const;
+  // CalcSegmentTransmissionCoeff without the volume data.
+  LVector SegmentTransmission(const LVector& o, const LVector& d, double t0, double t1) const;
   // The scattering coefficient per channel towards a ray at height h (km) above the surface for
   // the cosine mu between light and ray; heights below the surface count as the surface.
   LVector ScatterCoefficient(double h, double mu) const;
   // The light scattered towards o along o + t·d for t in [0, L] (clipped to the atmosphere), by
   // `steps` samples of InscatterFunc; not yet scaled by the intensity.
   LVector Inscatter(VolumeData* vd, const LVector& o, const LVector& d, double L) const;
+  // The integral of Inscatter for any sample function f (LVector f(const LVector& p)): `steps`
+  // samples at the midpoints of equal intervals of [0, L] clipped to the atmosphere, 0 when the
+  // clip leaves nothing.
+  template <class Sample>
+  LVector IntegrateAlongRay(const LVector& o, const LVector& d, double L, const Sample& f) const;
 };
+
+template <class Sample>
+LVector MyRender::IntegrateAlongRay(const LVector& o, const LVector& d, double L, const Sample& f) const {
+  double t0 = 0, t1 = L;
+  if (!RaySphereClip(radiusUnits + thickness * unitsPerKm, o - center, d, t0, t1, 1)) return LVector();
+  const LONG n = std::max<LONG>(steps, 2);
+  const double dt = (t1 - t0) / n;
+  // Trapezoids between neighbouring samples, the two half intervals at the ends closed with
+  // values extrapolated linearly; kept as a running sum so that no sample is stored.
+  LVector p = o + d * (t0 + 0.5 * dt);
+  const LVector f0 = f(p);
+  p += d * dt;
+  LVector before = f0, last = f(p);
+  LVector sum = (2.0 * f0 - (last - f0) * 0.5) * 0.25 + (f0 + last) * 0.5;
+  for (LONG k = 2; k < n; ++k) {
+    p += d * dt;
+    const LVector next = f(p);
+    sum += (last + next) * 0.5;
+    before = last;
+    last = next;
+  }
+  sum += (2.0 * last - (before - last) * 0.5) * 0.25;
+  return sum * (dt * kmPerUnit);
+}

@@ -3,14 +3,13 @@
 #include "ombrel.h"
 #include "orvel_entry.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {
-      {"RegisterGrad", RegisterGrad},
-      {"RegisterSolid", RegisterSolid},
-      {"RegisterDescription", RegisterDescription},
-  };
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {
+    {"RegisterGrad", RegisterGrad},
+    {"RegisterSolid", RegisterSolid},
+    {"RegisterDescription", RegisterDescription},
+};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -1,6 +1,8 @@
 #include "ombrel.h"
 
 #include "ombrelids.h"
+#include "ombrelsample.h"
+#include "ombrelsettings.h"
 #include "orvel_entry.h"
 
 namespace {

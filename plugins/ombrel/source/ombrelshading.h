@@ -1,10 +1,11 @@
-// The shading of the two cell-noise shaders on plain data: settings from a parameter container,
-// the sample point in the chosen space, fBm over the cell noise, the colours and the fade towards
-// the average colour. The shader classes (ombrel.cpp) only glue these to the host.
+// The shading of the two cell-noise shaders on plain data: the settings record, fBm over the cell
+// noise, the colours and the fades towards the average colour. What reads the host (the
+// parameter container, ombrelsettings.h; the channel data of a sample, ombrelsample.h) and the
+// shader classes (ombrel.h) are the shaders' glue.
 #pragma once
 
-#include "c4d_container.h"
-#include "c4d_render.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 #include "cellnoise.h"
 
 // Bounds applied where the settings are built (and in the descriptions), so no setting divides
@@ -35,17 +36,6 @@ struct ShaderSettings {
   Vector borderColor, color1, color2 = Vector(1, 1, 1);
 };
 
-// Fills s and v from the node's container (missing values read as the documented defaults,
-// out-of-range values clamped to the bounds above).
-void InitShaderSettings(const BaseContainer& bc, ShaderSettings& s, VorSettings& v);
-
-// Weights (c1, c2, c3) of F1, F2, F3 for a preset; the custom preset reads 5001..5003.
-void PresetWeights(LONG preset, const BaseContainer& bc, Real& c1, Real& c2, Real& c3);
-
-// Writes the read-only period texts 2301, 2401, 2501 (the repeat length of the pattern along x,
-// y, z in the units of the chosen space) and 2601 (the repeat time along w, in seconds).
-void CalcTruePeriods(BaseContainer& bc);
-
 // ramp(lo, hi, x) = clamp((x - lo) / (hi - lo), 0, 1); for lo = hi a step: 1 from hi upwards.
 Real Ramp(Real lo, Real hi, Real x);
 // t^2 (3 - 2t), in double precision.
@@ -65,15 +55,11 @@ struct SamplePoint {
 // object and world 0.07, UVW 10.5.
 Real SpaceScale(LONG space);
 
-// objectMg is the hit object's global matrix (NULL when the sample has no hit object).
-SamplePoint SetupPoint(const ChannelData& cd, const ShaderSettings& s, const Matrix* objectMg);
+// The largest component of v: the size of a footprint, which the fades compare.
+Real LargestComponent(const Vector& v);
 
 // The fade towards the average colour for the footprint d: 0 sharp, 1 average alone.
 Real FadeToAverage(const Vector& d, Real blurScale);
-
-// Moves the point for one of the host's bump samples (bump channel with volume data only);
-// tangentFactor scales the bump step (1 for the gradient shader, 0.3 for the solid one).
-void ApplyBump(const ChannelData& cd, Real tangentFactor, SamplePoint& sp);
 
 // fBm of the weighted F combination, in [0, 1].
 Real CalcGradFbmVoronoi(const Vector& p, Real w, const Vector& d, const ShaderSettings& s,
@@ -91,17 +77,3 @@ Real BorderFade(Real a, Real blurScale, const ShaderSettings& s);
 // Average colour over 100 points of the unit cube drawn from Random (seed 100).
 Vector AverageGradColor(const ShaderSettings& s, const VorSettings& vor, VoronoiFunc noise);
 Vector AverageSolidColor(const ShaderSettings& s, const VorSettings& vor, VoronoiFunc noise);
-
-// Whole samples: the colour Output returns.
-Vector GradSample(const ChannelData& cd, const ShaderSettings& s, const VorSettings& vor,
-                  VoronoiFunc noise, const Vector& average, const Matrix* objectMg);
-Vector SolidSample(const ChannelData& cd, const ShaderSettings& s, const VorSettings& vor,
-                   VoronoiFunc noise, const Vector& average, const Matrix* objectMg);
-
-// Writes every parameter's default into a new node's container (the texts are left to
-// CalcTruePeriods).
-void WriteShaderDefaults(BaseContainer& bc);
-
-// Whether parameter id is editable for these settings: 1 or 0, or -1 when the shaders leave the
-// answer to the host.
-LONG GetEnabling(LONG id, const BaseContainer& bc);

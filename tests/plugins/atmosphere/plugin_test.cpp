@@ -20,10 +20,6 @@ namespace {
 
 const double kKm = 1.0 / 63.6;  // one kilometre in scene units at the default radii
 
-void ExpectRelative(const Vector& got, const Vector& want, double tolerance) {
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], std::fabs(want[c]) * tolerance) << "channel " << c;
-}
-
 class Atmosphere : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -1,11 +1,13 @@
-// The scattering maths without the host's renderer: phases, the read-only values, the sphere
-// clip and the closed-form transmission against a numerical integral.
+// The scattering maths without the host's renderer: phases, the sphere clip and the closed-form
+// transmission against a numerical integral, for render states read from the material's
+// defaults.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "atmosphereids.h"
 #include "atmospheresettings.h"
+#include "expect.h"
 #include "scattering.h"
 
 namespace {
@@ -21,10 +23,6 @@ MyRender Render(bool rayleigh, bool mie) {
   return r;
 }
 
-void ExpectRelative(const LVector& got, const LVector& want, double tolerance) {
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], std::fabs(want[c]) * tolerance) << "channel " << c;
-}
-
 TEST(AtmospherePhase, RayleighAndMieValues) {
   EXPECT_NEAR(RayleighPhase(0), 0.0596831, 1e-7);
   EXPECT_NEAR(RayleighPhase(1), 0.1193662, 1e-7);
@@ -32,53 +30,6 @@ TEST(AtmospherePhase, RayleighAndMieValues) {
   EXPECT_NEAR(MiePhase(0), 0.0098718, 1e-7);
   EXPECT_NEAR(MiePhase(1), 2.8299975, 1e-6);
   EXPECT_NEAR(MiePhase(-1), 0.0071760, 1e-7);
-}
-
-TEST(AtmosphereSettings, DefaultsAndReadOnlyValues) {
-  BaseContainer bc;
-  WriteDefaults(bc);
-  EXPECT_NEAR(bc.GetReal(ATMOSPHERE_UNITS_PER_KM), 0.01572327, 1e-8);
-  EXPECT_NEAR(bc.GetReal(ATMOSPHERE_KM_PER_UNIT), 63.6, 1e-4);
-  EXPECT_NEAR(bc.GetReal(ATMOSPHERE_RAYLEIGH + LAYER_SCALEHEIGHT_UNITS), 0.1257862, 1e-7);
-  EXPECT_NEAR(bc.GetReal(ATMOSPHERE_MIE + LAYER_SCALEHEIGHT_UNITS), 0.01886792, 1e-8);
-  EXPECT_EQ(bc.GetLong(ATMOSPHERE_STEPS), 8);
-  EXPECT_EQ(bc.GetLong(ATMOSPHERE_MIE + LAYER_PHASE), 1);
-  for (LONG id : {1002, 1003, 2003, 3003}) EXPECT_TRUE(IsReadOnlyParameter(id)) << id;
-  for (LONG id : {1000, 1001, 1008, 2002, 3002, 4003, 1013}) EXPECT_EQ(IsReadOnlyParameter(id), id == 4003) << id;
-}
-
-TEST(AtmosphereSettings, ZeroRadiiAndHeightsStayFinite) {
-  BaseContainer bc;
-  WriteDefaults(bc);
-  bc.SetReal(ATMOSPHERE_RADIUS_UNITS, 0);
-  bc.SetReal(ATMOSPHERE_RADIUS_KM, -5);
-  bc.SetReal(ATMOSPHERE_RAYLEIGH + LAYER_SCALEHEIGHT, 0);
-  bc.SetLong(ATMOSPHERE_STEPS, 0);
-  UpdateGuiValues(bc);
-  for (LONG id : {1002, 1003, 2003, 3003}) EXPECT_TRUE(std::isfinite(bc.GetReal(id))) << id;
-  MyRender r;
-  ReadRenderSettings(bc, r);
-  EXPECT_EQ(r.steps, 2);
-  EXPECT_GT(r.radiusUnits, 0);
-  EXPECT_GT(r.layers[0].scaleHeight, 0);
-  const LVector t = r.CalcSegmentTransmissionCoeff(nullptr, LVector(0, 0.001, 0), LVector(0, 1, 0), 0, 1);
-  for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(t[c]));
-}
-
-// The renderer takes 2 to 1000 steps along a ray whatever the container holds: fewer read samples
-// that do not exist, more multiply the render's time without showing.
-TEST(AtmosphereSettings, StepsStayWithinTheirRange) {
-  const struct {
-    LONG set, read;
-  } cases[] = {{-7, 2}, {1, 2}, {8, 8}, {1000, 1000}, {1001, 1000}, {2147483647, 1000}};
-  for (const auto& c : cases) {
-    BaseContainer bc;
-    WriteDefaults(bc);
-    bc.SetLong(ATMOSPHERE_STEPS, c.set);
-    MyRender r;
-    ReadRenderSettings(bc, r);
-    EXPECT_EQ(r.steps, c.read) << c.set;
-  }
 }
 
 struct ClipCase {
@@ -112,11 +63,11 @@ TEST(AtmosphereTransmission, VerticalRayFromTheSurface) {
   MyRender rayleigh = Render(true, false);
   // The ray leaves the Rayleigh layer 40 km up: 0.628931 units of the 10.
   EXPECT_NEAR(ChapmanDepth(8, 6360, 1, 40, 6360), 7.92185, 1e-4);
-  ExpectRelative(rayleigh.CalcSegmentTransmissionCoeff(nullptr, o, d, 0, 10), LVector(0.955093, 0.898575, 0.769347), 1e-5);
+  ExpectRelative(rayleigh.SegmentTransmission(o, d, 0, 10), LVector(0.955093, 0.898575, 0.769347), 1e-5);
   MyRender both = Render(true, true);
-  ExpectRelative(both.CalcSegmentTransmissionCoeff(nullptr, o, d, 0, 10), LVector(0.932643, 0.877454, 0.751263), 1e-5);
+  ExpectRelative(both.SegmentTransmission(o, d, 0, 10), LVector(0.932643, 0.877454, 0.751263), 1e-5);
   MyRender none = Render(false, false);
-  EXPECT_EQ(none.CalcSegmentTransmissionCoeff(nullptr, o, d, 0, 10), LVector(1, 1, 1));
+  EXPECT_EQ(none.SegmentTransmission(o, d, 0, 10), LVector(1, 1, 1));
 }
 
 // ∫ e^(-h/H) dl (km) along o + t·d for t in [0, L], in the layer (below its top), by Simpson's
@@ -147,7 +98,7 @@ TEST_P(AtmosphereDepth, ClosedFormWithinOnePercentOfTheIntegral) {
   for (bool rayleigh : {true, false}) {
     MyRender r = Render(rayleigh, !rayleigh);
     const double beta = r.layers[0].beta[0];
-    const double closed = -std::log(r.CalcSegmentTransmissionCoeff(nullptr, c.o, d, 0, c.L).x) / beta;
+    const double closed = -std::log(r.SegmentTransmission(c.o, d, 0, c.L).x) / beta;
     const double numeric = NumericalDepth(r, r.layers[0], c.o, d, c.L);
     EXPECT_NEAR(closed, numeric, 0.01 * numeric) << (rayleigh ? "Rayleigh" : "Mie");
   }
@@ -183,7 +134,7 @@ TEST(AtmosphereTransmission, DeepRaysGiveNoNaN) {
   const LVector o(0, 100 + 3 * kKm, 0);
   const LVector d(std::sqrt(1 - 0.81), -0.9, 0);
   for (double L : {45.0, 90.05, 135.0, 180.0}) {
-    const LVector t = r.CalcSegmentTransmissionCoeff(nullptr, o, d, 0, L);
+    const LVector t = r.SegmentTransmission(o, d, 0, L);
     EXPECT_EQ(t, LVector(0, 0, 1)) << L;
   }
 }

@@ -1,5 +1,5 @@
-// The shading of the cell-noise shaders on plain data: spaces and scale factors, presets, fBm,
-// fades, borders, bump offsets, settings bounds and the period texts.
+// The shading of the cell-noise shaders, in their core and their glue: spaces and scale factors,
+// presets, fBm, fades, borders, bump offsets, settings bounds and the period texts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,8 @@
 
 #include "c4d_random.h"
 #include "ombrelids.h"
+#include "ombrelsample.h"
+#include "ombrelsettings.h"
 #include "ombrelshading.h"
 
 namespace {
