@@ -8,7 +8,7 @@
 #include "hostctl.h"
 #include "testmeshes.h"
 #include "uvcopytag.h"
-#include "uvmesh.h"
+#include "uvmeshobject.h"
 
 namespace {
 

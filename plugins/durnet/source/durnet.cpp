@@ -5,7 +5,7 @@
 #include "myTools.h"
 #include "orvel_entry.h"
 #include "uvcopytag.h"
-#include "uvmesh.h"
+#include "uvmeshobject.h"
 
 namespace {
 

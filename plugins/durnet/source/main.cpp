@@ -1,11 +1,13 @@
 // Entry functions of the UV-to-mesh plug-in.
-#include "durnetregistration.h"
+#include "durnet.h"
+#include "orvel_entry.h"
 
-Bool PluginStart() {
-  LONG count = 0;
-  const PluginRegistration* list = DurnetRegistrations(&count);
-  return RunRegistrations(list, count);
-}
+// RegisterDurnet registers the UV copy tag and the three commands in that order.
+static const PluginRegistration kRegistrations[] = {
+    {"RegisterDurnet", RegisterDurnet},
+};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -2,7 +2,7 @@
 
 #include "c4d_description.h"
 #include "durnetids.h"
-#include "uvmesh.h"
+#include "uvmeshobject.h"
 
 NodeData* UVCopyTag::Alloc() { return gNew UVCopyTag; }
 
@@ -48,10 +48,7 @@ const char* Mismatch(const PolygonObject* mesh, const PolygonObject* linked, con
   const CPolygon* b = linked->GetPolygonR();
   for (LONG i = 0; i < vcnt; ++i)
     if (a[i].IsTriangle() != b[i].IsTriangle()) return "geometry mismatch";
-  if (!CanConvert(linked, uvw)) return "geometry mismatch";
-  for (LONG i = 0; i < vcnt; ++i)
-    for (LONG k = 0; k < 4; ++k)
-      if (a[i][k] < 0 || a[i][k] >= mesh->GetPointCount()) return "geometry mismatch";
+  if (!CanConvert(linked, uvw) || !CornersInRange(a, vcnt, mesh->GetPointCount())) return "geometry mismatch";
   return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "c4d_memory.h"
+
 namespace {
 
 LONG CornerCount(const CPolygon& p) { return p.IsTriangle() ? 3 : 4; }
@@ -68,11 +70,7 @@ class PointPolygons {
 
 }  // namespace
 
-Bool CanConvert(const PolygonObject* op, const UVWTag* uvw) {
-  if (!op || !uvw) return FALSE;
-  const LONG pcnt = op->GetPointCount(), vcnt = op->GetPolygonCount();
-  if (uvw->GetDataCount() < vcnt) return FALSE;
-  const CPolygon* polys = op->GetPolygonR();
+Bool CornersInRange(const CPolygon* polys, LONG vcnt, LONG pcnt) {
   for (LONG i = 0; i < vcnt; ++i)
     for (LONG k = 0; k < 4; ++k)
       if (polys[i][k] < 0 || polys[i][k] >= pcnt) return FALSE;
@@ -87,9 +85,7 @@ Bool UVWtoPolymesh(const CPolygon* polys, const Vector* points, const UVWStruct*
   *newPcnt = 0;
   if (vcnt <= 0 || pcnt <= 0) return TRUE;
 
-  for (LONG i = 0; i < vcnt; ++i)
-    for (LONG k = 0; k < 4; ++k)
-      if (polys[i][k] < 0 || polys[i][k] >= pcnt) return FALSE;
+  if (!CornersInRange(polys, vcnt, pcnt)) return FALSE;
   CPolygon* out = static_cast<CPolygon*>(GeAllocNoClear(sizeof(CPolygon) * size_t(vcnt)));
   if (!out) return FALSE;
   for (LONG i = 0; i < vcnt; ++i) out[i] = CPolygon(-1, -1, -1, -1);
@@ -146,53 +142,23 @@ Bool UVWtoPolymesh(const CPolygon* polys, const Vector* points, const UVWStruct*
   return TRUE;
 }
 
-Bool SetupUVWObject(PolygonObject* mesh, PolygonObject* source, UVWTag* uvw, Bool measure, UVMeshInfo& info) {
-  info = UVMeshInfo();
-  info.source = source;
-  info.mesh = mesh;
-  info.uvw = uvw;
-  if (!mesh || !CanConvert(source, uvw)) return FALSE;
-  const LONG pcnt = source->GetPointCount(), vcnt = source->GetPolygonCount();
-  const CPolygon* polys = source->GetPolygonR();
-  const Vector* points = source->GetPointR();
-  const UVWStruct* uvs = static_cast<const UVWStruct*>(uvw->GetDataAddressR());
-
-  CPolygon* newPolys = nullptr;
-  Vector* newPoints = nullptr;
-  LONG newPcnt = 0;
-  if (!UVWtoPolymesh(polys, points, uvs, pcnt, vcnt, &newPolys, &newPoints, &newPcnt)) return FALSE;
-  const LONG meshVcnt = newPolys ? vcnt : 0;
-  if ((mesh->GetPointCount() != newPcnt || mesh->GetPolygonCount() != meshVcnt) &&
-      !mesh->ResizeObject(newPcnt, meshVcnt, 0)) {
-    GeFree(newPolys);
-    GeFree(newPoints);
-    return FALSE;
-  }
-  Vector* meshPoints = mesh->GetPointW();
-  for (LONG i = 0; i < newPcnt; ++i)
-    meshPoints[i] = Vector(100.0f * newPoints[i].x, 100.0f - 100.0f * newPoints[i].y, 0.0f);
-  if (meshVcnt) {
-    CPolygon* meshPolys = mesh->GetPolygonW();
-    for (LONG i = 0; i < meshVcnt; ++i) meshPolys[i] = newPolys[i];
-  }
-  GeFree(newPolys);
-  GeFree(newPoints);
-
-  if (!measure) return TRUE;
-  for (LONG i = 0; i < meshVcnt; ++i) {
+UVMeshMeasures MeasureUVMesh(const CPolygon* polys, const UVWStruct* uvs, const Vector* points, LONG vcnt,
+                             const Vector* meshPoints, LONG meshPcnt) {
+  UVMeshMeasures m;
+  for (LONG i = 0; i < vcnt; ++i) {
     const CPolygon& p = polys[i];
     const UVWStruct& s = uvs[i];
     if (p.IsTriangle()) {
-      info.uvArea += std::fabs(Cross(s.a, s.b, s.c)) * 0.5;
-      info.surfaceArea += TriangleArea(points[p.a], points[p.b], points[p.c]);
+      m.uvArea += std::fabs(Cross(s.a, s.b, s.c)) * 0.5;
+      m.surfaceArea += TriangleArea(points[p.a], points[p.b], points[p.c]);
     } else {
-      info.uvArea += std::fabs(Cross(s.a, s.b, s.c) + Cross(s.a, s.c, s.d)) * 0.5;
-      info.surfaceArea += TriangleArea(points[p.a], points[p.b], points[p.c]) +
-                          TriangleArea(points[p.a], points[p.c], points[p.d]);
+      m.uvArea += std::fabs(Cross(s.a, s.b, s.c) + Cross(s.a, s.c, s.d)) * 0.5;
+      m.surfaceArea += TriangleArea(points[p.a], points[p.b], points[p.c]) +
+                       TriangleArea(points[p.a], points[p.c], points[p.d]);
     }
   }
   LVector sum;
-  for (LONG i = 0; i < newPcnt; ++i) sum += LVector(meshPoints[i]);
-  if (newPcnt) info.centroid = Vector(sum / LReal(newPcnt));
-  return TRUE;
+  for (LONG i = 0; i < meshPcnt; ++i) sum += LVector(meshPoints[i]);
+  if (meshPcnt) m.centroid = Vector(sum / LReal(meshPcnt));
+  return m;
 }

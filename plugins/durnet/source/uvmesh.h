@@ -1,19 +1,12 @@
-// The UV mesh of a polygon object: a flat polygon mesh whose points are the object's UV
-// coordinates, 100 units for the unit UV square, with the object's polygons. Corners that share
-// a point and a UV share one mesh point; a seam (one point, different UVs) splits it.
+// The UV mesh of a polygon mesh: a flat polygon mesh whose points are the mesh's UV coordinates,
+// 100 units for the unit UV square, with the mesh's polygons. Corners that share a point and a UV
+// share one mesh point; a seam (one point, different UVs) splits it. Plain arrays only: the
+// object and tag side is uvmeshobject.h.
 #pragma once
 
-#include "c4d.h"
-
-// What SetupUVWObject made and measured.
-struct UVMeshInfo {
-  PolygonObject* source = nullptr;
-  PolygonObject* mesh = nullptr;
-  UVWTag* uvw = nullptr;       // the UVW tag the mesh shows
-  LReal uvArea = 0;            // sum over the polygons of their UV area (unit square: 1)
-  LReal surfaceArea = 0;       // sum over the polygons of their area in 3D
-  Vector centroid;             // mean of the mesh's points
-};
+#include "c4d_polygon.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 
 // Squared UV distance up to which two corners at one point share a mesh point.
 constexpr LReal kUVWeldDistance2 = 1e-16;
@@ -29,13 +22,21 @@ constexpr LReal kUVWeldDistance2 = 1e-16;
 Bool UVWtoPolymesh(const CPolygon* polys, const Vector* points, const UVWStruct* uvw, LONG pcnt, LONG vcnt,
                    CPolygon** newPolys, Vector** newPoints, LONG* newPcnt);
 
-// Makes mesh the UV mesh of source as uvw gives it: a UV (u, v) becomes the point
-// (100 u, 100 - 100 v, 0) (v runs downwards), the polygons are source's over the welded points.
-// With measure set, info's areas and centroid are filled (else they stay 0). FALSE, with mesh
-// unchanged, when uvw holds fewer entries than source has polygons, a polygon names a point
-// outside source, or memory is short. info names source, mesh and uvw either way.
-Bool SetupUVWObject(PolygonObject* mesh, PolygonObject* source, UVWTag* uvw, Bool measure, UVMeshInfo& info);
+// TRUE when all four corners of each of the vcnt polygons name a point in [0, pcnt).
+Bool CornersInRange(const CPolygon* polys, LONG vcnt, LONG pcnt);
 
-// TRUE when uvw covers every polygon of op and every polygon corner names one of op's points:
-// only then can op be converted.
-Bool CanConvert(const PolygonObject* op, const UVWTag* uvw);
+// The point of the UV mesh for a UV (u, v): (100 u, 100 - 100 v, 0), v running downwards.
+inline Vector UVMeshPoint(const Vector& uv) { return Vector(100.0f * uv.x, 100.0f - 100.0f * uv.y, 0.0f); }
+
+// What measuring a UV mesh gives.
+struct UVMeshMeasures {
+  LReal uvArea = 0;       // sum over the polygons of their UV area (unit square: 1)
+  LReal surfaceArea = 0;  // sum over the polygons of their area in 3D
+  Vector centroid;        // mean of the UV mesh's points, 0 without points
+};
+
+// Measures the vcnt polygons polys with their UV entries uvs over the 3D points (a quad as the
+// triangles a, b, c and a, c, d, its two UV halves added signed before the absolute value; sums
+// in double precision), and the centroid of the UV mesh's meshPcnt points meshPoints.
+UVMeshMeasures MeasureUVMesh(const CPolygon* polys, const UVWStruct* uvs, const Vector* points, LONG vcnt,
+                             const Vector* meshPoints, LONG meshPcnt);

@@ -1,11 +1,7 @@
 // Entry functions of the smoothing plug-in.
 #include "smoothregistration.h"
 
-Bool PluginStart() {
-  LONG count = 0;
-  const PluginRegistration* list = SmoothRegistrations(&count);
-  return RunRegistrations(list, count);
-}
+Bool PluginStart() { return RunRegistrations(kSmoothRegistrations); }
 
 void PluginEnd() {}
 

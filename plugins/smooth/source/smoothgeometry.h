@@ -10,7 +10,9 @@
 // it has no edge (edge index -1, seen FALSE) and no operator or system entry ever comes from it.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_polygon.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 #include "dynamicArray.h"
 #include "mycontainersarray.h"
 #include "mycontainershashtable.h"
@@ -87,7 +89,7 @@ class GeometryInfo {
             float* weights, Bool triangulate, Bool fixBorder, LONG rings);
 
   // The same for a polygon object: its polygons are read, its points written by the solve.
-  // A NULL object returns FALSE.
+  // A NULL object returns FALSE. Defined with the host glue (smooth_cmd), as it reads the object.
   Bool Init(PolygonObject* op, float* weights, Bool triangulate, Bool fixBorder, LONG rings);
 
   Bool IsCollected(LONG face) const { return collected.count == 0 || collected[face] != 0; }

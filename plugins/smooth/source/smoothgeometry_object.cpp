@@ -1,4 +1,5 @@
 // Host glue of the mesh preparation: reads a polygon object's arrays.
+#include "c4d_scene_object.h"
 #include "smoothgeometry.h"
 
 Bool GeometryInfo::Init(PolygonObject* op, float* w, Bool triangulateFaces, Bool fixBorderPoints,

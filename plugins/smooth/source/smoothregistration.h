@@ -3,7 +3,14 @@
 #pragma once
 
 #include "orvel_entry.h"
+#include "randomfalloff.h"
+#include "smoothcmd.h"
+#include "smoothdeformer.h"
 
-// The plug-in's registrations in start order: the command, then the deformer
-// (RegisterSmoothDeform), then the cone falloff (RegisterRandomFalloff).
-const PluginRegistration* SmoothRegistrations(LONG* count);
+// The plug-in's registrations in start order: the command, then the deformer, then the cone
+// falloff.
+inline const PluginRegistration kSmoothRegistrations[] = {
+    {"RegisterTestTool", RegisterTestTool},
+    {"RegisterSmoothDeform", RegisterSmoothDeform},
+    {"RegisterRandomFalloff", RegisterRandomFalloff},
+};

@@ -401,10 +401,8 @@ TEST(SmoothRegistration, TheCommandsInstanceMustBeMade) {
 // The command, then the deformer, then the falloff; the entry layer runs the table in order and
 // stops at the first failure (tests/host/entry_test.cpp).
 TEST(SmoothRegistrationOrder, CommandThenDeformerThenFalloff) {
-  LONG count = 0;
-  const PluginRegistration* list = SmoothRegistrations(&count);
   std::vector<std::string> names;
-  for (LONG i = 0; i < count; ++i) names.push_back(list[i].name);
+  for (const PluginRegistration& r : kSmoothRegistrations) names.push_back(r.name);
   EXPECT_EQ(names, (std::vector<std::string>{"RegisterTestTool", "RegisterSmoothDeform", "RegisterRandomFalloff"}));
 }
 
