@@ -134,10 +134,8 @@ Bool Fraskin::Message(GeListNode* node, LONG type, void* data) {
     bc->SetReal(FRASKIN_RADIUS_INNER, inner < 0 ? 0.0f : (inner > outer ? outer : inner));
   } else if (type == MSG_MENUPREPARE) {
     if (BaseObject* op = dynamic_cast<BaseObject*>(node)) op->SetDeformMode(TRUE);
-  } else if (type == MSG_DESCRIPTION_GETBITMAP && bc) {
-    HandPreview(data, FRASKIN_PREVIEW, kFraskinPreviewWidth, kFraskinPreviewHeight,
-                [bc](BaseBitmap* bm) { DrawFraskinPreview(*bc, bm); });
   }
+  PreviewMessage(type, data, bc, FRASKIN_PREVIEW, kFraskinPreviewWidth, kFraskinPreviewHeight, DrawFraskinPreview);
   return ObjectData::Message(node, type, data);
 }
 
@@ -156,14 +154,12 @@ Bool Fraskin::GetDDescription(GeListNode* node, Description* description, LONG& 
 }
 
 Bool Fraskin::GetDParameter(GeListNode* node, const DescID& id, GeData& t_data, LONG& flags) {
-  const LONG which = id[0].id;
-  if (PreviewRelevant(which)) ++previewCounter;
-  if (which == FRASKIN_PREVIEW) AnswerPreviewButton(node, id, t_data, flags, previewCounter);
+  PreviewGet(node, id, t_data, flags, previewCounter, FRASKIN_PREVIEW, PreviewRelevant(id[0].id));
   return ObjectData::GetDParameter(node, id, t_data, flags);
 }
 
 Bool Fraskin::SetDParameter(GeListNode* node, const DescID& id, const GeData& t_data, LONG& flags) {
-  if (id[0].id == FRASKIN_PREVIEW) flags |= DESCFLAGS_PARAM_DONE;
+  PreviewSet(id, flags, FRASKIN_PREVIEW);
   return ObjectData::SetDParameter(node, id, t_data, flags);
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "fraskindisplace.h"
+#include "fraskinnoise.h"
 #include "fraskinids.h"
 
 // Size of the preview image.

@@ -1,14 +1,8 @@
 #include "fraskindisplace.h"
 
-#include <cmath>
-
 #include "fraskinids.h"
 
 namespace {
-
-// Positions reach the noise scaled so that the default scale of 1 gives features of a useful size.
-constexpr Real kNoiseFrequency = 0.0775f;
-constexpr Real kRidgedFrequency = 0.019375f;
 
 inline bool Corner(LONG i, LONG n) { return i >= 0 && i < n; }
 
@@ -50,31 +44,16 @@ Real FalloffArgument(Real dist, Real inner, Real outer) {
   return (dist - inner) / (outer - inner);
 }
 
-Real FraskinNoise::Value(const Vector& s, Real t) const {
-  if (type < FRASKIN_NOISE_RIDGED) return noise->Noise(type, FALSE, s * kNoiseFrequency, t, octaves, absolute, 0.25f, 0.25f, 0);
-  return noise->RidgedMultifractal(s * kRidgedFrequency, t, octaves, offset, gain, 0);
-}
-
 Vector SamplePosition(const DisplaceSettings& s, const Vector& q) {
   Vector p = q + s.offset;
   if (s.moving) p -= s.velocity * s.time;
   return s.scale != 0 ? p / s.scale : Vector(0, 0, 0);
 }
 
-LONG DisplacePoints(const DisplaceSettings& s, const FraskinNoise& noise, Vector* points, LONG n,
-                    const Vector* normals, const Real* weights, BaseThread* thread) {
+Vector DisplacePoint(const DisplaceSettings& s, Vector q, const Vector& normal, Real value, Real falloff,
+                     Real weight) {
   const Real band = s.d1 - s.d0;
-  for (LONG i = 0; i < n; ++i) {
-    if (thread && i % 64 == 0 && thread->TestBreak()) return i;
-    Vector q = s.toDeformer * points[i];
-    const Real value = noise.Value(SamplePosition(s, q), s.noiseTime);
-    Real falloff = 1.0f;
-    if (s.falloff) falloff = s.falloff->GetPoint(FalloffArgument(Len(q), s.inner, s.outer)).y;
-    const Real w = weights ? weights[i] : 1.0f;
-    const Vector normal = normals ? s.toDeformer ^ normals[i] : Vector(0, 0, 0);
-    const Vector d = DisplaceDirection(s.direction, q, normal);
-    q += d * (w * (s.d0 + band * value) * falloff);
-    points[i] = s.toObject * q;
-  }
-  return n;
+  const Vector d = DisplaceDirection(s.direction, q, normal);
+  q += d * (weight * (s.d0 + band * value) * falloff);
+  return s.toObject * q;
 }

@@ -1,9 +1,14 @@
 // The point noise deformer's maths over plain arrays: point normals, the displacement direction,
-// the falloff argument and the displacement of every point. Positions are in the deformer's space
-// unless said otherwise.
+// the falloff argument, the sample position and the move of one point. The loop over the points,
+// which samples the host's noise and falloff curve for each, is glue (fraskinnoise.h). Positions
+// are in the deformer's space unless said otherwise.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_facenormal.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
+
+class SplineData;
 
 // Adds the unit face normal of each polygon (CalcFaceNormal) to its corners (a, b, c and, for a
 // quad, d) and normalises the sums; normals has n entries and is overwritten. A point without
@@ -18,16 +23,6 @@ Vector DisplaceDirection(LONG direction, const Vector& q, const Vector& normal);
 // The falloff curve's argument for a point at distance dist from the origin: (dist - inner) /
 // (outer - inner). With equal radii it is a step: 0 at or inside the radius, 1 outside.
 Real FalloffArgument(Real dist, Real inner, Real outer);
-
-// The noise of the deformer: a host noise type below FRASKIN_NOISE_RIDGED, the ridged
-// multifractal from it on. Value gives N in [0, 1] at the sample position s.
-struct FraskinNoise {
-  C4DNoise* noise = nullptr;
-  LONG type = 13;
-  Real octaves = 3, offset = 1, gain = 1;
-  Bool absolute = FALSE;
-  Real Value(const Vector& s, Real t) const;
-};
 
 // How the points move (one evaluation).
 struct DisplaceSettings {
@@ -48,9 +43,8 @@ struct DisplaceSettings {
 // The position at which the noise is sampled for a point at q (deformer space).
 Vector SamplePosition(const DisplaceSettings& s, const Vector& q);
 
-// Moves points[0 .. n - 1] (object space) in place. normals (object space, for
-// FRASKIN_DIR_NORMAL) and weights (one per point) may be NULL. With a thread, TestBreak is asked
-// before points 0, 64, 128, ...; a break keeps the points done so far. Answers the number of
-// points moved (n without a break).
-LONG DisplacePoints(const DisplaceSettings& s, const FraskinNoise& noise, Vector* points, LONG n,
-                    const Vector* normals, const Real* weights, BaseThread* thread);
+// Where a point at q moves, in object space: q + d × weight × (d0 + (d1 − d0) × value) × falloff,
+// d the direction DisplaceDirection gives for s.direction, q and normal (both in deformer space),
+// carried by s.toObject. value is the noise at the point, falloff the curve's value (1 without).
+Vector DisplacePoint(const DisplaceSettings& s, Vector q, const Vector& normal, Real value, Real falloff,
+                     Real weight);

@@ -2,10 +2,9 @@
 #include "fraskin.h"
 #include "orvel_entry.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterFraskin", RegisterFraskin}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterFraskin", RegisterFraskin}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -2,10 +2,9 @@
 #include "lorvex.h"
 #include "orvel_entry.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterLorvex", RegisterLorvex}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterLorvex", RegisterLorvex}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -1,52 +1,28 @@
 #include "splinejoin.h"
 
-#include <climits>
+#include "joinmath.h"
 
 namespace {
-
-LONG SaturatingAdd(LONG a, LONG b) { return a > LONG_MAX - b ? LONG_MAX : a + b; }
 
 bool IsActiveSpline(const BaseObject* op) { return (op->GetInfo() & OBJECT_ISSPLINE) && op->GetDeformMode(); }
 bool IsActiveLine(const BaseObject* op) { return op->GetType() == Oline && op->GetDeformMode(); }
 
-// What an object of the walk's kind adds: its points and at least one segment.
-void Count(const SplineObject* sp, LONG& scnt, LONG& pcnt) {
-  pcnt = SaturatingAdd(pcnt, sp->GetPointCount());
-  scnt = SaturatingAdd(scnt, LMax(1, sp->GetSegmentCount()));
-}
-
 template <class Takes>
 void CountWalk(const BaseObject* op, LONG& scnt, LONG& pcnt, Takes takes) {
-  if (takes(op)) Count(static_cast<const SplineObject*>(op), scnt, pcnt);
+  if (takes(op)) {
+    const SplineObject* sp = static_cast<const SplineObject*>(op);
+    CountJoined(sp->GetPointCount(), sp->GetSegmentCount(), scnt, pcnt);
+  }
   for (const BaseObject* c = op->GetDown(); c; c = c->GetNext()) CountWalk(c, scnt, pcnt, takes);
 }
 
-// Writes sp's n points (carried by inv × m) and its segments at pi and si. A spline without
-// segment tag is one segment closed as `closed`; a copied segment keeps to the points sp has
-// left, so a malformed tag cannot take points of the next object.
+// Writes sp's n points (carried by inv × m) and its segments at pi and si (JoinSegments).
 void AddPointsAndSegments(const SplineObject* sp, const Matrix& m, SplineObject* out, const Matrix& inv, LONG pi,
                           LONG si, Bool closed) {
   const LONG n = sp->GetPointCount();
-  if (n > 0) {
-    const Vector* p = sp->GetPointR();
-    Vector* q = out->GetPointW() + pi;
-    for (LONG i = 0; i < n; ++i) q[i] = inv * (m * p[i]);
-  }
-
+  if (n > 0) CarryPoints(sp->GetPointR(), n, m, inv, out->GetPointW() + pi);
   Segment* seg = static_cast<Segment*>(out->GetTagDataW(Tsegment)) + si;
-  const LONG scnt = sp->GetSegmentCount();
-  const Segment* own = sp->GetSegmentR();
-  if (scnt <= 0 || !own) {
-    seg[0].cnt = n;
-    seg[0].closed = closed;
-    return;
-  }
-  LONG left = n;
-  for (LONG s = 0; s < scnt; ++s) {
-    seg[s].cnt = LMax(0, LMin(own[s].cnt, left));
-    seg[s].closed = own[s].closed;
-    left -= seg[s].cnt;
-  }
+  JoinSegments(sp->GetSegmentR(), sp->GetSegmentCount(), n, closed, seg);
 }
 
 bool HasTangents(const SplineObject* sp) {
@@ -59,12 +35,7 @@ void AddTangents(const SplineObject* sp, const Matrix& m, SplineObject* out, con
   const LONG n = sp->GetPointCount();
   const bool bezierOut = out->GetInterpolationType() == SPLINETYPE_BEZIER;
   if (bezierOut && HasTangents(sp)) {
-    const Tangent* t = sp->GetTangentR();
-    Tangent* o = out->GetTangentW() + pi;
-    for (LONG i = 0; i < n; ++i) {
-      o[i].vl = inv ^ (m ^ t[i].vl);
-      o[i].vr = inv ^ (m ^ t[i].vr);
-    }
+    CarryTangents(sp->GetTangentR(), n, m, inv, out->GetTangentW() + pi);
     return;
   }
   if (bezierOut && sp->GetInterpolationType() != SPLINETYPE_LINEAR) {
@@ -89,7 +60,7 @@ void FillWalk(const BaseObject* op, const Matrix& parent, SplineObject* out, con
     const SplineObject* sp = static_cast<const SplineObject*>(op);
     fill(sp, m, pi, si);
     pi += sp->GetPointCount();
-    si += LMax(1, sp->GetSegmentCount());
+    si += JoinedSegments(sp->GetSegmentCount());
   }
   for (const BaseObject* c = op->GetDown(); c; c = c->GetNext()) FillWalk(c, m, out, inv, pi, si, takes, fill);
 }

@@ -7,7 +7,8 @@
 // children are still visited. Every object taken adds its point count n and max(1, its segment
 // count) segments, so a child without a segment tag (or without points) still adds one segment.
 // Counting and filling take the same objects in the same order: each object's points and segments
-// land in their own ranges of the output.
+// land in their own ranges of the output. What one object adds (counts, carried points and
+// tangents, segments) is computed over plain arrays in joinmath.h.
 #pragma once
 
 #include "c4d.h"

@@ -2,10 +2,9 @@
 #include "orvel_entry.h"
 #include "trovane.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterTrovane", RegisterTrovane}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterTrovane", RegisterTrovane}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -130,22 +130,18 @@ Bool Trovane::Message(GeListNode* node, LONG type, void* data) {
   BaseContainer* bc = ContainerOf(node);
   if (type == MSG_MENUPREPARE) {
     if (BaseObject* op = dynamic_cast<BaseObject*>(node)) op->SetDeformMode(TRUE);
-  } else if (type == MSG_DESCRIPTION_GETBITMAP && bc) {
-    HandPreview(data, TROVANE_PREVIEW, kTrovanePreviewSize, kTrovanePreviewSize,
-                [bc](BaseBitmap* bm) { DrawTrovanePreview(*bc, bm); });
   }
+  PreviewMessage(type, data, bc, TROVANE_PREVIEW, kTrovanePreviewSize, kTrovanePreviewSize, DrawTrovanePreview);
   return ObjectData::Message(node, type, data);
 }
 
 Bool Trovane::GetDParameter(GeListNode* node, const DescID& id, GeData& t_data, LONG& flags) {
-  const LONG which = id[0].id;
-  if (which == TROVANE_NOISE_TYPE) ++previewCounter;
-  if (which == TROVANE_PREVIEW) AnswerPreviewButton(node, id, t_data, flags, previewCounter);
+  PreviewGet(node, id, t_data, flags, previewCounter, TROVANE_PREVIEW, id[0].id == TROVANE_NOISE_TYPE);
   return ObjectData::GetDParameter(node, id, t_data, flags);
 }
 
 Bool Trovane::SetDParameter(GeListNode* node, const DescID& id, const GeData& t_data, LONG& flags) {
-  if (id[0].id == TROVANE_PREVIEW) flags |= DESCFLAGS_PARAM_DONE;
+  PreviewSet(id, flags, TROVANE_PREVIEW);
   return ObjectData::SetDParameter(node, id, t_data, flags);
 }
 

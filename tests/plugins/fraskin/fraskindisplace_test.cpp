@@ -1,4 +1,5 @@
-// The point noise deformer's maths: point normals, directions and the falloff argument.
+// The point noise deformer's maths: point normals, directions, the falloff argument, the sample
+// position and the move of one point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,6 +79,35 @@ TEST(SamplePosition, OffsetVelocityAndScale) {
   EXPECT_EQ(SamplePosition(s, Vector(10, 0, 0)), Vector(5.5f, 1, 1.5f));
   s.scale = 0;
   EXPECT_EQ(SamplePosition(s, Vector(10, 0, 0)), Vector(0, 0, 0));
+}
+
+// The move of one point: the band d0 .. d1 at the noise value, scaled by weight and falloff, along
+// the chosen direction, then carried back into object space.
+TEST(DisplacePoint, BandWeightFalloffDirectionAndTheWayBack) {
+  struct Case {
+    const char* name;
+    Real d0, d1;
+    LONG direction;
+    Matrix toObject;
+    Real value, falloff, weight;
+    Vector want;
+  };
+  const Vector q(1, 2, 3), normal(0, 0.6f, 0.8f);
+  const Case cases[] = {{"HalfTheBand", 0, 20, FRASKIN_DIR_Y, Matrix(), 0.5f, 1, 1, Vector(1, 12, 3)},
+                        {"BandBelowZero", -5, 5, FRASKIN_DIR_X, Matrix(), 0, 1, 1, Vector(-4, 2, 3)},
+                        {"WeightAndFalloff", 0, 20, FRASKIN_DIR_Z, Matrix(), 1, 0.5f, 0.5f, Vector(1, 2, 8)},
+                        {"BackToObjectSpace", 2, 2, FRASKIN_DIR_Y, MatrixMove(Vector(10, 0, 0)), 0.7f, 1, 1,
+                         Vector(11, 4, 3)},
+                        {"AlongTheNormal", 10, 10, FRASKIN_DIR_NORMAL, Matrix(), 0, 1, 1, Vector(1, 8, 11)},
+                        {"NoWeight", 0, 20, FRASKIN_DIR_Y, Matrix(), 1, 1, 0, q}};
+  for (const Case& c : cases) {
+    DisplaceSettings s;
+    s.d0 = c.d0;
+    s.d1 = c.d1;
+    s.direction = c.direction;
+    s.toObject = c.toObject;
+    EXPECT_EQ(DisplacePoint(s, q, normal, c.value, c.falloff, c.weight), c.want) << c.name;
+  }
 }
 
 }  // namespace
