@@ -1,10 +1,11 @@
 // The star shader's host glue: registration, parameters with their default curves, messages to
-// the linked shaders, enabling, and the render state. The star field itself is in starfield.h.
+// the linked shaders, enabling, and the render state. The star field is in starshading.h (what it
+// reads of the render) and starfield.h (the maths).
 #pragma once
 
 #include "c4d.h"
 #include "c4d_plugin.h"
-#include "starfield.h"
+#include "starshading.h"
 
 namespace corvelle {
 

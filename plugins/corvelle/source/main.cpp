@@ -3,10 +3,9 @@
 #include "corvelle.h"
 #include "orvel_entry.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterPelmire", corvelle::RegisterPelmire}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterPelmire", corvelle::RegisterPelmire}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

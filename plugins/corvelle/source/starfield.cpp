@@ -2,41 +2,27 @@
 
 #include <cmath>
 
-#include "celllattice.h"
-#include "corvelleids.h"
-#include "linkedshader.h"
-
 namespace corvelle {
 
 namespace {
 
-constexpr LONG kBins = 256;
-
-Bool Constant(DynArray<Real>& table) { return table.resize(0, 0.0f) && table.resize(2, 1.0f, TRUE); }
+constexpr LONG kBins = kCurveSamples;  // one bin per curve sample
 
 }  // namespace
 
-SplineData InitSpline(Bool mirror, Bool middle, Real x) {
-  SplineData spline;
-  spline.InsertKnot(0, 0, 0);
-  if (middle) spline.InsertKnot(x, x > 0.75f ? 0.0f : 0.1f, 0);
-  spline.InsertKnot(1, 1, 0);
-  if (mirror) spline.Mirror();
-  return spline;
-}
+Bool MissingCurvePdf(DynArray<Real>& table) { return table.resize(0, 0.0f) && table.resize(2, 1.0f, TRUE); }
 
-Bool GeneratePdf(const SplineData* spline, DynArray<Real>& table) {
-  if (!spline) return Constant(table);
+Bool PdfFromSamples(const Real (&samples)[kCurveSamples], DynArray<Real>& table) {
   Real y[kBins];
   for (LONG i = 0; i < kBins; ++i) {
-    const Real v = spline->GetPoint(Real(i) / 255.0f).y;
+    const Real v = samples[i];
     y[i] = v > 0 ? v : 0.0f;  // negative density would make the cumulative area fall
   }
   // Cumulative area C_i by the trapezoid rule, normalised to end at 1.
   LReal c[kBins];
   c[0] = 0;
   for (LONG i = 1; i < kBins; ++i) c[i] = c[i - 1] + LReal(y[i - 1] + y[i]) * 0.5 * (1.0 / 255.0);
-  if (!(c[kBins - 1] > 0)) return Constant(table);  // no area to distribute: as a missing curve
+  if (!(c[kBins - 1] > 0)) return MissingCurvePdf(table);  // no area to distribute
   for (LONG i = 1; i < kBins; ++i) c[i] /= c[kBins - 1];
 
   if (!table.resize(0, 0.0f) || !table.resize(size_t(kBins), 0.0f, TRUE)) {
@@ -77,104 +63,6 @@ Bool ShufflePermutation(LONG seed, DynArray<LONG>& perm) {
     perm[size_t(j)] = swap;
   }
   return TRUE;
-}
-
-StarSettings ReadStarSettings(const BaseContainer& bc) {
-  StarSettings s;
-  s.radius = bc.GetReal(CORVELLE_RADIUS, 0.0f);
-  const Real cell = bc.GetReal(CORVELLE_CELLSIZE, 0.0f) * 0.001f;
-  s.cellU = s.cellV = cell >= kMinStarCell ? cell : kMinStarCell;  // NaN too
-  s.regularity = bc.GetReal(CORVELLE_REGULARITY, 0.0f);
-  // Gammas at least 0.01 (the description's minimum): 1 / gamma must stay finite.
-  s.densityGamma = FMax(bc.GetReal(CORVELLE_DENSITY_GAMMA, 1.0f), 0.01f);
-  s.mixGamma = FMax(bc.GetReal(CORVELLE_MIX_GAMMA, 1.0f), 0.01f);
-  s.densityGammaOn = std::fabs(s.densityGamma - 1.0f) > 0.01f;
-  s.mixGammaOn = std::fabs(s.mixGamma - 1.0f) > 0.01f;
-  s.sizeFromBrightness = bc.GetBool(CORVELLE_SIZE_FROM_BRIGHTNESS, TRUE);
-  s.seed = bc.GetLong(CORVELLE_SEED, 1234);
-  return s;
-}
-
-void StarFootprint(const ChannelData& cd, Real& du, Real& dv) {
-  const VolumeData* vd = cd.vd;
-  if (!vd) {
-    du = cd.d.x;
-    dv = cd.d.y;
-    return;
-  }
-  if (!vd->footprintOnPolygon) {
-    du = vd->du;
-    dv = vd->dv;
-    return;
-  }
-  Real lo[2] = {vd->fpUvw[0].x, vd->fpUvw[0].y}, hi[2] = {lo[0], lo[1]};
-  for (LONG i = 1; i < 3; ++i) {
-    lo[0] = FMin(lo[0], vd->fpUvw[i].x);
-    hi[0] = FMax(hi[0], vd->fpUvw[i].x);
-    lo[1] = FMin(lo[1], vd->fpUvw[i].y);
-    hi[1] = FMax(hi[1], vd->fpUvw[i].y);
-  }
-  du = (hi[0] - lo[0]) * 0.5f;
-  dv = (hi[1] - lo[1]) * 0.5f;
-}
-
-namespace {
-
-// Brightness of a linked shader at the current point, clamped and with its gamma.
-Real LinkValue(BaseShader* sh, ChannelData& cd, Bool gammaOn, Real gamma) {
-  Real n = Clamp01(Brightness(sh->Sample(&cd)));
-  if (gammaOn) n = Real(std::pow(LReal(n), 1.0 / LReal(gamma)));
-  return n;
-}
-
-}  // namespace
-
-Vector StarSample(const StarSettings& s, const StarTables& t, const StarLinks& links, ChannelData& cd) {
-  if (!t.Ready()) return Vector();
-  Real wu = s.cellU, wv = s.cellV;
-  if (cd.vd && cd.vd->tex) {
-    // Cells stay square on a texture whose lengths differ.
-    const Real lx = std::fabs(cd.vd->tex->lenx), ly = std::fabs(cd.vd->tex->leny);
-    if (lx > 0 && ly > 0) {
-      if (lx > ly) wu = wu * ly / lx;
-      else wv = wv * lx / ly;
-    }
-  }
-  Real du = 0, dv = 0;
-  StarFootprint(cd, du, dv);
-  const Vector p = cd.p;
-  const LReal u = LReal(p.x) / wu, v = LReal(p.y) / wv;
-  const Real fu = du / wu, fv = dv / wv;
-  const Real ru = fu * s.radius, rv = fv * s.radius;
-  const CellLattice lattice(u, v, 0, 0);  // periods 0: the stars repeat every 1024 cells
-  const Real keep = s.regularity > 0 ? 1.0f - s.regularity : 1.0f;
-
-  Real sum = 0;
-  for (LONG k = 0; k < 4; ++k) {
-    const LONG cx = lattice.ix + cubes2d[k][0], cy = lattice.iy + cubes2d[k][1];
-    Random rnd;
-    rnd.Init(ULONG(lattice.Hash(k, t.perm.begin())) * 913u);
-    const Real r1 = rnd.Get01(), r2 = rnd.Get01();
-    Real m = 1;
-    if (links.density || links.mix) {
-      cd.p.x = Real(LReal(cx) * wu);
-      cd.p.y = Real(LReal(cy) * wv);
-      if (links.density && rnd.Get01() > LinkValue(links.density, cd, s.densityGammaOn, s.densityGamma)) continue;
-      if (links.mix) m = LinkValue(links.mix, cd, s.mixGammaOn, s.mixGamma);
-    }
-    const Real r4 = rnd.Get01(), r5 = rnd.Get01();
-    const LReal yc = LReal(cy) + 0.5 + r4 * keep, xc = LReal(cx) + 0.5 + r5 * keep;
-    const Real size = LookUp(t.size, s.sizeFromBrightness ? r1 : r2);
-    const Real bu = fu + (ru - fu) * size, bv = fv + (rv - fv) * size;
-    if (!(bu > 0 && bv > 0)) continue;  // a star without extent (or NaN) adds nothing
-    const LReal qv = (v - yc) / bv, qu = (u - xc) / bu;
-    const LReal q = qv * qv + qu * qu;
-    if (!(q <= 1)) continue;
-    const Real a = LookUp(t.brightness, r1), b = LookUp(t.brightness2, r2);
-    sum += Real(1.0 - std::sqrt(q)) * (a + (b - a) * (1.0f - m));
-  }
-  cd.p = p;
-  return Vector(sum);
 }
 
 }  // namespace corvelle

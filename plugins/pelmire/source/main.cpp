@@ -3,10 +3,9 @@
 #include "orvel_entry.h"
 #include "pelmire.h"
 
-Bool PluginStart() {
-  static const PluginRegistration kOrder[] = {{"RegisterPelmire", pelmire::RegisterPelmire}};
-  return RunRegistrations(kOrder);
-}
+static const PluginRegistration kRegistrations[] = {{"RegisterPelmire", pelmire::RegisterPelmire}};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations); }
 
 void PluginEnd() {}
 

@@ -1,10 +1,11 @@
 // The texture-scattering shader's host glue: registration, parameters, messages to the linked
-// shaders and their render lifecycle. The scattering itself is in pelmirescatter.h.
+// shaders and their render lifecycle. The scattering is in scattershading.h (what it reads of the
+// render) and pelmirescatter.h (the maths).
 #pragma once
 
 #include "c4d.h"
 #include "c4d_plugin.h"
-#include "pelmirescatter.h"
+#include "scattershading.h"
 
 namespace pelmire {
 

@@ -6,6 +6,21 @@
 #include "c4d.h"
 #include "mapperinfo.h"
 
+// Calls fn(k) for every polygon info uses: the selected ones run by run, or all of them. A
+// selection may name polygons the object no longer has: only indices in [0, polygon count) are
+// visited.
+template <class F>
+void ForEachUsedPolygon(const MapperInfo& info, F fn) {
+  const LONG count = info.polygonCount;
+  if (!info.selection) {
+    for (LONG k = 0; k < count; ++k) fn(k);
+    return;
+  }
+  LONG a, b;
+  for (LONG seg = 0; info.selection->GetRange(seg, &a, &b); ++seg)
+    for (LONG k = a < 0 ? 0 : a; k <= b && k < count; ++k) fn(k);
+}
+
 // The generator's evaluation record.
 struct MyHHelp {
   Matrix mg;                      // global matrix of the generator

@@ -1,7 +1,16 @@
 // Entry functions of the UV-space plug-in.
-#include "plaxorregistration.h"
+#include "agenerator.h"
+#include "orvel_entry.h"
+#include "tuvmapdata.h"
 
-Bool PluginStart() { return StartPlaxor(); }
+// The generator, then the override tag, which is registered only when the generator's
+// registration succeeded.
+static const PluginRegistration kRegistrations[] = {
+    {"RegisterAGenerator", RegisterAGenerator},
+    {"RegisterTuvwmap", RegisterTuvwmap},
+};
+
+Bool PluginStart() { return RunRegistrations(kRegistrations, "failed to register Plaxor"); }
 
 void PluginEnd() {}
 

@@ -4,21 +4,9 @@
 #include <cstring>
 
 #include "mychecksum.h"
-#include "myc4dtools.h"
 #include "polyprops.h"
 
 namespace {
-
-// Parameter ids the mapper reads (the generator's and the override tag's containers).
-enum {
-  kTile = 3600,
-  kMirror = 3700,
-  kUpMode = 4001,
-  kUpVector = 4002,
-  kVertexScale = 4003,
-  kNegateHeight = 4004,
-  kHeightFactor = 4005,
-};
 
 Real Cross(const Vec2f& a, const Vec2f& b) { return a.x * b.y - a.y * b.x; }
 
@@ -99,6 +87,13 @@ Bool CalcBarycentrics(const Vec2f& p, const Vec2f& q0, const Vec2f& q1, const Ve
   return TRUE;
 }
 
+Real MapperCellSize(const UvBox& box, LONG n) {
+  const Real width = box.umax - box.umin, height = box.vmax - box.vmin;
+  const Real quarter = (0.5f * width) * (0.5f * height);
+  const Real cell = Real(std::sqrt(double(quarter)) * std::pow(double(n), -0.35));
+  return HeldCellSize(cell, width, height, n);
+}
+
 Mapper::Mapper()
     : surface(nullptr), selection(nullptr), uvCorners(nullptr), pointScales(nullptr), pointCount(0),
       polygonCount(0), polygons(nullptr), points(nullptr), phongPresent(FALSE), phongLimit(FALSE), phongAngle(0),
@@ -115,19 +110,7 @@ void Mapper::Free() {
   neighbours.Flush();
 }
 
-Bool Mapper::Init(const UVTrafo& trafo, MapperInfo* info, Real* scalesPerPoint, const BaseContainer& bc) {
-  if (!info || !info->surface) return FALSE;
-  surface = info->surface;
-  selection = info->selection;
-  uvCorners = info->uv;
-  pointScales = scalesPerPoint;
-  points = static_cast<const Vector*>(surface->GetTagDataR(Tpoint));
-  polygons = static_cast<const CPolygon*>(surface->GetTagDataR(Tpolygon));
-  pointCount = surface->GetTagDataCount(Tpoint);
-  polygonCount = surface->GetTagDataCount(Tpolygon);
-  // The UV corners were collected for the polygons the cache saw; any other count misreads them.
-  if (polygonCount != info->polygonCount || (polygonCount > 0 && (!uvCorners || !polygons))) return FALSE;
-
+void Mapper::SetLayout(const UVTrafo& trafo, Bool tileOn, Bool mirrorOn) {
   const Real a = trafo.a.x, b = trafo.a.y, c = trafo.b.x, d = trafo.b.y, e = trafo.offset.x, f = trafo.offset.y;
   const Real det = a * d - c * b;
   if (det != 0) {
@@ -139,8 +122,8 @@ Bool Mapper::Init(const UVTrafo& trafo, MapperInfo* info, Real* scalesPerPoint, 
   // A transform of no scale has no inverse scale; heights then keep their layout length.
   inverseUvScale = trafo.scale > 0 && std::isfinite(1 / trafo.scale) ? 1 / trafo.scale : 1.0f;
 
-  tile = bc.GetBool(kTile, FALSE);
-  mirror = bc.GetBool(kMirror, FALSE);
+  tile = tileOn;
+  mirror = mirrorOn;
   if (tile) {
     const LayoutRect& r = trafo.region;
     tileSizeX = r.xmax - r.xmin;
@@ -152,75 +135,13 @@ Bool Mapper::Init(const UVTrafo& trafo, MapperInfo* info, Real* scalesPerPoint, 
     tileOriginX = r.xmin;
     tileOriginY = r.ymin;
   }
-
-  LONG has = 0, limit = 0, edges = 0;
-  Real angle = 0;
-  PolygonObject* poly = surface->IsInstanceOf(Opolygon) ? static_cast<PolygonObject*>(surface) : nullptr;
-  GetPhongSettings(poly, has, limit, angle, edges);
-  phongPresent = has != 0;
-  phongLimit = phongPresent && limit != 0;
-  phongAngle = angle;
-  phongEdgeBreaks = phongPresent && edges != 0;
-  phongBreaks.Resize(0);
-  if (phongLimit) phongCosine = std::cos(phongAngle);
-
-  uvArea = info->uvArea;
-  area3d = info->area3d;
-  const UvBox& box = info->box;
-  const Real width = box.umax - box.umin, height = box.vmax - box.vmin;
-  const LONG n = selection ? selection->GetCount() : polygonCount;
-  const Real quarter = (0.5f * width) * (0.5f * height);
-  const Real cell = Real(std::sqrt(double(quarter)) * std::pow(double(n), -0.35));
-  if (!grid.Init(HeldCellSize(cell, width, height, n), box.umin, box.vmin, box.umax, box.vmax)) return FALSE;
-  if (!neighbours.Init(pointCount, polygons, polygonCount, selection)) return FALSE;
-
-  if (phongLimit && phongEdgeBreaks && !ReadPhongBreaks(poly)) return FALSE;
-
-  Bool inserted = TRUE;
-  ForEachUsedPolygon(*info, [&](LONG k) {
-    if (!inserted) return;
-    const CPolygon& p = polygons[k];
-    const Vec2f* t = uvCorners + 4 * k;
-    inserted = IsTriangle(p) ? grid.InsertTri(k, t[0], t[1], t[2]) : grid.InsertQuad(k, t[0], t[1], t[2], t[3]);
-  });
-  if (!inserted) return FALSE;
-
-  // Records of an earlier surface went with the old pool: every pointer starts NULL again.
-  MemoryPool::Free(bufferPool);
-  buffers.Resize(0);
-  bufferPool = MemoryPool::Alloc();
-  if (!bufferPool || !buffers.Resize(polygonCount)) return FALSE;
-  return Init(bc);
 }
 
-Bool Mapper::ReadPhongBreaks(PolygonObject* poly) {
-  const LONG n = polygonCount * 4;
-  if (n == 0) return TRUE;
-  UCHAR* marks = poly ? poly->GetPhongBreak()->ToArray(n) : nullptr;
-  if (!marks) return FALSE;
-  phongBreaks.data = marks;
-  phongBreaks.count = n;
-  // An edge is hard when either of its sides is marked: the mark goes to both sides.
-  for (LONG k = 0; k < polygonCount; ++k) {
-    const PolyInfo* info = neighbours.GetPolyInfo(k);
-    for (int e = 0; e < 4 && info; ++e) {
-      const LONG r = info->face[e];
-      if (r < 0 || !marks[4 * k + e]) continue;
-      const PolyInfo* other = neighbours.GetPolyInfo(r);
-      for (int j = 0; j < 4 && other; ++j)
-        if (other->face[j] == k && other->edge[j] == info->edge[e]) marks[4 * r + j] = 1;
-    }
-  }
-  return TRUE;
-}
-
-Bool Mapper::Init(const BaseContainer& bc) {
-  perVertexScale = bc.GetBool(kVertexScale, FALSE);
-  heightFactor = bc.GetReal(kHeightFactor, 1.0f);
-  if (bc.GetBool(kNegateHeight, FALSE)) heightFactor = -heightFactor;
-
-  upMode = bc.GetLong(kUpMode, 0);
-  upVector = bc.GetVector(kUpVector, Vector(0, 1, 0));
+void Mapper::ApplySettings(const MapperSettings& settings) {
+  perVertexScale = settings.perVertexScale;
+  heightFactor = settings.heightFactor;
+  upMode = settings.upMode;
+  upVector = settings.upVector;
   // Not a number counts as too short.
   const Bool shortUp = !(upVector.GetSquaredLength() >= 0.001f);
   if (upMode != 1 && shortUp) {
@@ -255,7 +176,6 @@ Bool Mapper::Init(const BaseContainer& bc) {
   if (stale && buffers.data)
     for (LONG k = 0; k < buffers.count; ++k)
       if (buffers[k]) buffers[k]->flags &= UCHAR(~stale);
-  return TRUE;
 }
 
 Mapper::BufferData* Mapper::MakeBufferData(LONG k) {

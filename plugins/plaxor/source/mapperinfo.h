@@ -1,9 +1,16 @@
 // The description of one source surface that the generator's cache hands to the surface mapper
-// and to the drawing: plain data over arrays the cache entry owns.
+// and to the drawing: plain data over arrays the cache entry owns. The scene objects it names are
+// only carried here; the generator's library reads them.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
+#include "helpers-vec.h"
 #include "uvlayout.h"
+
+class BaseList2D;
+class BaseObject;
+class BaseSelect;
 
 // One source surface as the mapper and the drawing read it.
 struct MapperInfo {
@@ -18,18 +25,3 @@ struct MapperInfo {
   Matrix surfaceMatrix;              // the surface's global matrix in the generator's frame
   LONG polygonCount = 0;             // the surface's polygon count when the entry was built
 };
-
-// Calls fn(k) for every polygon info uses: the selected ones run by run, or all of them. A
-// selection may name polygons the object no longer has: only indices in [0, polygon count) are
-// visited.
-template <class F>
-void ForEachUsedPolygon(const MapperInfo& info, F fn) {
-  const LONG count = info.polygonCount;
-  if (!info.selection) {
-    for (LONG k = 0; k < count; ++k) fn(k);
-    return;
-  }
-  LONG a, b;
-  for (LONG seg = 0; info.selection->GetRange(seg, &a, &b); ++seg)
-    for (LONG k = a < 0 ? 0 : a; k <= b && k < count; ++k) fn(k);
-}

@@ -10,7 +10,10 @@
 // runs from c to a.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_neighbor.h"
+#include "c4d_polygon.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 #include "helpers-vec.h"
 #include "mytopologyutils.h"
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "corvelleids.h"
 #include "expect.h"
-#include "starfield.h"
+#include "starshading.h"
 #include "testshaders.h"
 
 namespace corvelle {
@@ -198,6 +200,46 @@ TEST_F(Stars, ZeroFootprintAddsNothingInsteadOfNaN) {
   ChannelData cd;
   cd.p = Vector(Real(kX * 0.01), Real(kY * 0.01), 0);
   EXPECT_EQ(StarSample(s_, t_, links_, cd), Vector(0));
+}
+
+// The density and mix shaders are asked at the corner of each of the four cells, in the
+// lattice's order, with the rest of the sample (its z, delta and flags) as the render gave it;
+// the sample comes back bit for bit.
+TEST_F(Stars, LinksAreAskedAtTheCellCornersWithTheRestOfTheSample) {
+  ASSERT_TRUE(RegisterTestShaders());
+  BaseShader* density = BaseShader::Alloc(ID_TEST_RECORDER_SHADER);  // white: every star stays
+  BaseShader* mix = BaseShader::Alloc(ID_TEST_RECORDER_SHADER);
+  ASSERT_TRUE(density && mix);
+  InitRenderStruct irs;
+  ASSERT_EQ(density->InitRender(&irs), INITRENDERRESULT_OK);
+  ASSERT_EQ(mix->InitRender(&irs), INITRENDERRESULT_OK);
+  links_.density = density;
+  links_.mix = mix;
+  ChannelData cd;
+  cd.p = Vector(0.0537f, -0.0214f, 0.25f);  // cell (5, -3)
+  cd.d = Vector(0.002f, 0.003f, 0.004f);
+  cd.texflag = TexFlags(CHANNEL_LUMINANCE, 0, TEX_TILE);
+  ChannelData before;
+  std::memcpy(&before, &cd, sizeof cd);
+  StarSample(s_, t_, links_, cd);
+  EXPECT_EQ(std::memcmp(&before, &cd, sizeof cd), 0) << "channel data restored bit for bit";
+
+  const Real corners[4][2] = {{0.04f, -0.04f}, {0.05f, -0.04f}, {0.04f, -0.03f}, {0.05f, -0.03f}};
+  for (BaseShader* sh : {density, mix}) {
+    const std::vector<RecorderShader::Call> calls = RecorderShader::Of(sh)->Calls(RecorderShader::kOutput);
+    ASSERT_EQ(calls.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(calls[k].p.x, corners[k][0], 1e-7) << k;
+      EXPECT_NEAR(calls[k].p.y, corners[k][1], 1e-7) << k;
+      EXPECT_EQ(calls[k].p.z, 0.25f);
+      EXPECT_EQ(calls[k].d, before.d);
+      EXPECT_EQ(calls[k].texflag, before.texflag);
+    }
+  }
+  density->FreeRender();
+  mix->FreeRender();
+  BaseShader::Free(density);
+  BaseShader::Free(mix);
 }
 
 TEST_F(Stars, DensityAndMixShaders) {

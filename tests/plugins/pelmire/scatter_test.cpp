@@ -8,7 +8,7 @@
 
 #include "expect.h"
 #include "pelmireids.h"
-#include "pelmirescatter.h"
+#include "scattershading.h"
 #include "testshaders.h"
 
 namespace {
@@ -285,6 +285,46 @@ TEST_F(Scatter, AlphaSamplesAskForAlphaAndNoBump) {
     EXPECT_EQ(c.texflag, (flags | TEX_ALPHA) & ~TEX_BUMP);
     EXPECT_GE(c.p.x, 0.0f);
     EXPECT_LE(c.p.x, 1.0f);
+  }
+}
+
+
+// The thing's colour samples carry the render's flags; those that ask for its opacity (when it
+// reports alpha support, and in the alpha pass) ask for alpha with bump cleared, at the same
+// point and delta as the copy's colour sample after them.
+TEST_F(Scatter, ThingSamplesCarryTheRendersFlagsOrAskForAlpha) {
+  bc_.SetReal(PELMIRE_COPIES, 3.0f);
+  links_.thing = Shader(ID_TEST_RECORDER_SHADER);
+  RecorderShader* rec = RecorderShader::Of(links_.thing);
+  ASSERT_NE(rec, nullptr);
+  const LONG flags = TexFlags(CHANNEL_BUMP, BUMP_MINUS_U, TEX_BUMP | TEX_TILE);
+  const LONG opacity = (flags | TEX_ALPHA) & ~TEX_BUMP;
+  struct Case {
+    const char* name;
+    Bool thingAlpha;
+    LONG texflag;
+    std::vector<LONG> pattern;  // the flags of each copy's samples, in order
+  };
+  const Case cases[] = {
+      {"colour only", FALSE, flags, {flags}},
+      {"opacity then colour", TRUE, flags, {opacity, flags}},
+      {"alpha pass", FALSE, flags | TEX_ALPHA, {opacity}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    links_.thingAlpha = c.thingAlpha;
+    rec->Clear();
+    for (LONG i = 0; i < 50; ++i) At(Vector(0.13f * Real(i), 0.07f * Real(i), 0), c.texflag);
+    const std::vector<RecorderShader::Call> calls = rec->Calls(RecorderShader::kOutput);
+    ASSERT_FALSE(calls.empty());
+    const size_t n = c.pattern.size();
+    ASSERT_EQ(calls.size() % n, 0u);
+    for (size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].texflag, c.pattern[i % n]) << i;
+      if (i % n == 0) continue;
+      EXPECT_EQ(calls[i].p, calls[i - 1].p) << i;
+      EXPECT_EQ(calls[i].d, calls[i - 1].d) << i;
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Recomputes the generator's expected positions in evaluation_test.cpp and
-# plughost_plaxor_test.cpp apart from its C++ code. Every surface there is flat: a strip of F1
+# plughost_test.cpp apart from its C++ code. Every surface there is flat: a strip of F1
 # (x from x0 to x1, z from 50 to -50, at height y0) whose UVs run with x and against z, so the
 # mapper reduces to closed forms: the region (200 x 200 at the origin, unit square fit) takes a
 # layout point (x, y) to u = (x + 100) / 200, v = (100 - y) / 200, the surface point is

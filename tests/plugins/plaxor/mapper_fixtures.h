@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "cachedmapper.h"
 #include "mapper.h"
 #include "polyprops.h"
 #include "uvlayout.h"
