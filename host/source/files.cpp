@@ -130,12 +130,14 @@ bool CheckTarget(const std::string& path, Target* t, std::string* error) {
   };
   if (const int err = ResolveLinks(path, &t->path)) return fail(CannotWrite(path, err));
   struct stat st;
+  uid_t owner = 0;
   if (::stat(t->path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
     // Replacing goes through the folder, which would let a read-only file be replaced silently.
     if (::faccessat(AT_FDCWD, t->path.c_str(), W_OK, AT_EACCESS) != 0) return fail(CannotWrite(path, errno));
     t->exists = true;
     t->mode = st.st_mode & 07777;
+    owner = st.st_uid;
   } else if (errno != ENOENT) {
     return fail(CannotWrite(path, errno));
   }
@@ -146,6 +148,12 @@ bool CheckTarget(const std::string& path, Target* t, std::string* error) {
   if (::stat(folder.c_str(), &st) != 0) return fail(CannotWrite(path, errno));
   if (!S_ISDIR(st.st_mode)) return fail(CannotWrite(path, ENOTDIR));
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return fail(CannotWrite(path, errno));
+  // In a sticky folder (as /tmp) only the file's owner, the folder's owner or root may replace a
+  // file, however writable it is: the rename at the end would be refused after all the work, and
+  // after the held files renamed before it.
+  const uid_t me = ::geteuid();
+  if (t->exists && (st.st_mode & S_ISVTX) && me != 0 && me != owner && me != st.st_uid)
+    return fail(CannotWrite(path, EPERM));
   return true;
 }
 

@@ -22,7 +22,6 @@ std::FILE* OpenRegularFile(const std::string& path, bool* notRegular);
 class Sink {
  public:
   bool Write(const void* data, size_t size);
-  bool Write(const std::string& text) { return Write(text.data(), text.size()); }
   bool Failed() const { return error_ != 0; }
 
  private:
@@ -41,7 +40,7 @@ class Sink {
 
 // Replaces the regular file at path (or makes it) with what produce writes to the sink. The
 // target is checked first (hostctl::CheckWritable: an existing target must be a regular file
-// the process may write, its folder must exist and be writable). The bytes go to a new file
+// the process may write and replace, its folder must exist and be writable). The bytes go to a new file
 // beside the target, which is flushed to the disk and closed and only then renamed over the
 // target (or held until hostctl::ReplaceHeldFiles), every step checked; on any failure only the
 // new file is removed and the target stays exactly as it was. produce answers false to give up:

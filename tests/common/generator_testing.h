@@ -84,12 +84,7 @@ inline size_t CountLines(const std::string& text, const std::string& start) {
 }
 
 // The whole text of the file at path.
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadText(const std::string& path) { return FileBytes(path); }
 
 #ifdef PLUGHOST_PATH
 #include "run_program.h"

@@ -2,8 +2,12 @@
 // cannot start; RunningProgram: a program acted on while it runs.
 #include "run_program.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,37 @@ TEST(RunProgram, SignalsAndMissingProgramsAreMinusOne) {
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.err, "cannot start /nonexistent/program: No such file or directory");
+}
+
+// Out of file descriptors the program cannot start: for every number of them left short of what
+// the start needs, the run says why and gives back every descriptor it took, touching none other.
+TEST(RunProgram, NoDescriptorsLeftIsAnErrorThatLeaksNone) {
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  close(probe);
+  for (int left = 0; left < 6; ++left) {
+    SCOPED_TRACE(left);
+    // The descriptors free below a limit just above those open now, all but `left` of them taken.
+    rlimit low = old;
+    low.rlim_cur = rlim_t(probe) + 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    ASSERT_GE(taken.size(), size_t(left));
+    for (int k = 0; k < left; ++k, taken.pop_back()) close(taken.back());
+    const RunResult r = RunProgram("/bin/true", {});
+    std::vector<int> again;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) again.push_back(fd);
+    for (int fd : again) close(fd);
+    for (int fd : taken) EXPECT_EQ(fcntl(fd, F_GETFD), FD_CLOEXEC) << "descriptor " << fd << " was closed";
+    for (int fd : taken) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    EXPECT_EQ(again.size(), size_t(left));
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.err, "cannot start /bin/true: Too many open files");
+  }
 }
 
 // A program left running: its output awaited, a signal it answers, one that overruns its time

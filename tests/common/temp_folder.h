@@ -11,6 +11,12 @@
 #include <string>
 #include <system_error>
 
+// The bytes of the file at path; "" when it does not read.
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct TempFolder {
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvel-XXXXXX").string();
@@ -34,8 +40,7 @@ struct TempFolder {
       if (e.is_symlink()) {
         all.insert(name + " -> " + std::filesystem::read_symlink(e.path()).string());
       } else if (e.is_regular_file()) {
-        std::ifstream in(e.path(), std::ios::binary);
-        all.insert(name + " = " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        all.insert(name + " = " + FileBytes(e.path().string()));
       } else {
         all.insert(name + "/");
       }

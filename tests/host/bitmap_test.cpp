@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
 #include "c4d.h"
 #include "hostctl.h"
+#include "temp_folder.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,10 +78,6 @@ class BitmapFiles : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string Path(const char* name) const { return dir_ + "/" + name; }
-  std::string Bytes(const char* name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::set<std::string> Entries() const {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
@@ -205,7 +201,7 @@ TEST_F(BitmapFiles, AFailedSaveLeavesTheTargetAsItWas) {
     EXPECT_EQ(bm_->Save(Filename(Path("out.png").c_str())), IMAGE_DISKERROR) << limit;
     EXPECT_EQ(hostctl::ConsoleLines(),
               std::vector<std::string>{Path("out.png") + ": cannot be written (No space left on device)"});
-    EXPECT_EQ(Bytes("out.png"), "the old picture") << limit;
+    EXPECT_EQ(FileBytes(Path("out.png")), "the old picture") << limit;
     EXPECT_EQ(Entries(), std::set<std::string>{"out.png"}) << limit;
   }
   hostctl::FailFileWritesAfter(-1);

@@ -1,14 +1,17 @@
 // The host's one writer seen through its users (OBJ meshes, PNG images): where the bytes land
 // for links and long names, results refused for non-finite values, held writes put in place
-// together, and a stop or a signal's cleanup at any moment of a read or write.
+// together, targets another user's process may not replace, and a stop or a signal's cleanup at
+// any moment of a read or write.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -46,10 +49,6 @@ class HostFiles : public ::testing::Test {
     return text;
   }
   std::set<std::string> Snapshot() const { return dir.Snapshot(); }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::string TextOf(const PolygonObject* op) const {
     std::string text, error;
     EXPECT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
@@ -109,7 +108,7 @@ TEST_F(HostFiles, TargetsAndLinks) {
       continue;
     }
     ASSERT_TRUE(written) << error;
-    EXPECT_EQ(Bytes(Path(c.lands)), text);
+    EXPECT_EQ(FileBytes(Path(c.lands)), text);
     // Nothing else changed: the links are still links, no temporary is left.
     std::set<std::string> expected = before;
     expected.erase(c.lands + " = old");
@@ -117,6 +116,94 @@ TEST_F(HostFiles, TargetsAndLinks) {
     EXPECT_EQ(Snapshot(), expected);
   }
   PolygonObject::Free(op);
+}
+
+// What f returns ("" for success, else an error), run in a child process as the user and group
+// nobody (65534); `skip` is set when the child cannot become nobody.
+std::string AsNobody(const std::function<std::string()>& f, bool* skip) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    std::string said = "\x01";  // could not become nobody
+    if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) said = f();
+    const ssize_t ignored = ::write(out[1], said.data(), said.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  ::close(out[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  *skip = said == "\x01";
+  return said;
+}
+
+// In a folder everyone may write with the sticky bit set (as /tmp), only a file's owner, the
+// folder's owner or root may replace a file, however writable the file is. A command writing
+// two files (the first into a plain folder) refuses the other user's before any work, so that
+// neither is replaced; where the folder lets the file be replaced, both are.
+TEST_F(HostFiles, StickyFoldersKeepOtherUsersFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of two users";
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner, fileOwner;  // the file is made with mode 0666 unless it has no owner (-1)
+    std::string error;             // "" when both files are replaced
+  } cases[] = {
+      {"AnotherUsersFileInAStickyFolder", 01777, 0, 0, "$/shared/out.obj: cannot be written (Operation not permitted)"},
+      {"AnotherUsersFileInAPlainFolder", 0777, 0, 0, ""},
+      {"ANewFileInAStickyFolder", 01777, 0, uid_t(-1), ""},
+      {"TheirOwnFileInAStickyFolder", 01777, 0, 65534, ""},
+      {"AnotherUsersFileInTheirOwnStickyFolder", 01777, 65534, 0, ""},
+  };
+  PolygonObject* mesh = Grid(2);
+  const std::string text = TextOf(mesh);
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Path("shared"));
+    fs::remove_all(Path("plain"));
+    fs::create_directory(Path("shared"));
+    fs::create_directory(Path("plain"));
+    ASSERT_EQ(::chown(Path("plain").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(Path("shared").c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(Path("shared").c_str(), c.folderMode), 0);
+    std::ofstream(Path("plain/a.obj")) << "old a";
+    ASSERT_EQ(::chown(Path("plain/a.obj").c_str(), 65534, 65534), 0);
+    if (c.fileOwner != uid_t(-1)) {
+      std::ofstream(Path("shared/out.obj")) << "old";
+      ASSERT_EQ(::chmod(Path("shared/out.obj").c_str(), 0666), 0);
+      ASSERT_EQ(::chown(Path("shared/out.obj").c_str(), c.fileOwner, 0), 0);
+    }
+    const std::set<std::string> before = Snapshot();
+    bool skip = false;
+    const std::string error = AsNobody(
+        [&] {
+          std::string why;
+          hostctl::HoldFileWrites();
+          const bool written = hostctl::WriteObjFile(mesh, Path("plain/a.obj"), &why) &&
+                               hostctl::WriteObjFile(mesh, Path("shared/out.obj"), &why);
+          if (!written || !hostctl::ReplaceHeldFiles(&why)) {
+            hostctl::DiscardHeldFiles();
+            return why.empty() ? std::string("failed") : why;
+          }
+          return std::string();
+        },
+        &skip);
+    if (skip) GTEST_SKIP() << "cannot run as nobody";
+    EXPECT_EQ(error, Here(c.error));
+    if (c.error.empty()) {
+      EXPECT_EQ(FileBytes(Path("plain/a.obj")), text);
+      EXPECT_EQ(FileBytes(Path("shared/out.obj")), text);
+    } else {
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
+  PolygonObject::Free(mesh);
 }
 
 // A result no reader takes back (a coordinate that is not a finite number) is refused before
@@ -213,7 +300,7 @@ TEST_F(HostFiles, HeldWritesGoInPlaceTogetherOrNotAtAll) {
     PolygonObject::Free(back);
   }
   ASSERT_TRUE(hostctl::ReplaceHeldFiles(&error)) << error;
-  EXPECT_EQ(Bytes(Path("a.obj")), text);
+  EXPECT_EQ(FileBytes(Path("a.obj")), text);
   BaseBitmap* png = BaseBitmap::Alloc();
   EXPECT_EQ(png->Init(Filename(Path("b.png").c_str())), IMAGE_OK);
   BaseBitmap::Free(png);

@@ -2,7 +2,9 @@
 // host's colour and image shaders, and the footprint UVWs of plane renders.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "c4d_bitmap.h"
@@ -206,6 +208,22 @@ TEST(LinkedShaders, AFailedInitRenderEndsTheRenderWithoutFreeRender) {
   EXPECT_EQ(hostctl::RenderShader(sh, hostctl::FloorScene(8, 8), image), INITRENDERRESULT_OUTOFMEMORY);
   EXPECT_TRUE(image.pixels.empty());
   EXPECT_EQ(FailingShaderFreeRenders(), before);
+  BaseShader::Free(sh);
+}
+
+// An image the memory cap refuses ends the started shader before the refusal goes on up: its
+// links and tables are released as after a whole render.
+TEST(LinkedShaders, ARefusedImageEndsTheRender) {
+  ASSERT_TRUE(RegisterTestShaders());
+  BaseShader* sh = BaseShader::Alloc(ID_TEST_RECORDER_SHADER);
+  ASSERT_NE(sh, nullptr);
+  hostctl::RenderedImage image;
+  hostctl::SetMemoryCap(hostctl::OutstandingBytes() + 1024);
+  EXPECT_THROW(hostctl::RenderShader(sh, hostctl::FloorScene(64, 64), image), std::bad_alloc);
+  hostctl::SetMemoryCap(0);
+  std::vector<RecorderShader::Kind> kinds;
+  for (const RecorderShader::Call& c : RecorderShader::Of(sh)->Calls()) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<RecorderShader::Kind>{RecorderShader::kInitRender, RecorderShader::kFreeRender}));
   BaseShader::Free(sh);
 }
 

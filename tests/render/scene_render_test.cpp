@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <new>
 
 #include "c4d.h"
 #include "c4d_description.h"
@@ -207,6 +208,18 @@ TEST_F(SceneRender, FailedInitRenderStopsTheRender) {
   hostctl::RenderedImage image;
   EXPECT_EQ(hostctl::RenderScene(Front(), image), INITRENDERRESULT_OUTOFMEMORY);
   EXPECT_TRUE(image.pixels.empty());
+  EXPECT_EQ(gFreeRenders, 1);
+}
+
+// An image the memory cap refuses ends the started materials before the refusal goes on up.
+TEST_F(SceneRender, ARefusedImageEndsTheMaterials) {
+  NewMaterial(kFogId);
+  hostctl::SceneSetup s = Front();
+  s.width = s.height = 64;
+  hostctl::RenderedImage image;
+  hostctl::SetMemoryCap(hostctl::OutstandingBytes() + 1024);
+  EXPECT_THROW(hostctl::RenderScene(s, image), std::bad_alloc);
+  hostctl::SetMemoryCap(0);
   EXPECT_EQ(gFreeRenders, 1);
 }
 

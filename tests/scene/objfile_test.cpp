@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 
 #include "c4d.h"
 #include "hostctl.h"
 #include "hostctl_scene.h"
 #include "scene_fixtures.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -214,10 +214,6 @@ class ObjFiles : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
   }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::string dir_;
 };
 
@@ -246,27 +242,27 @@ TEST_F(ObjFiles, AFailedWriteLeavesTheTargetAsItWas) {
   PolygonObject* op = fixtures::Grid(40, 40);
   const std::string target = Path("mesh.obj");
   std::ofstream(target, std::ios::binary) << "o Before\nv 0 0 0\n";
-  const std::string before = Bytes(target);
+  const std::string before = FileBytes(target);
   for (LLONG limit : {0LL, 100LL, 40000LL}) {
     hostctl::FailFileWritesAfter(limit);
     std::string error;
     EXPECT_FALSE(hostctl::WriteObjFile(op, target, &error)) << limit;
     EXPECT_EQ(error, target + ": cannot be written (No space left on device)");
-    EXPECT_EQ(Bytes(target), before) << limit;
+    EXPECT_EQ(FileBytes(target), before) << limit;
     EXPECT_EQ(Entries(), std::set<std::string>{"mesh.obj"}) << limit;
   }
   hostctl::FailFileWritesAfter(-1);
   std::string error, text;
   ASSERT_TRUE(hostctl::WriteObjFile(op, target, &error)) << error;
   ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error));
-  EXPECT_EQ(Bytes(target), text);
+  EXPECT_EQ(FileBytes(target), text);
   EXPECT_EQ(Entries(), std::set<std::string>{"mesh.obj"});
 
   // A polygon with a bad corner stops the write half way: the file stays as it was too.
   op->GetPolygonW()[1500].a = 99999;
   EXPECT_FALSE(hostctl::WriteObjFile(op, target, &error));
   EXPECT_EQ(error, "polygon 1500 refers to point 99999 of 1681");
-  EXPECT_EQ(Bytes(target), text);
+  EXPECT_EQ(FileBytes(target), text);
   EXPECT_EQ(Entries(), std::set<std::string>{"mesh.obj"});
   PolygonObject::Free(op);
 }
@@ -292,7 +288,7 @@ TEST_F(ObjFiles, WritingKeepsWhatTheTargetIs) {
   std::filesystem::create_symlink(Path("kept.obj"), Path("link.obj"));
   ASSERT_TRUE(hostctl::WriteObjFile(op, Path("link.obj"), &error)) << error;
   EXPECT_TRUE(std::filesystem::is_symlink(Path("link.obj")));
-  EXPECT_EQ(Bytes(Path("kept.obj")), text);
+  EXPECT_EQ(FileBytes(Path("kept.obj")), text);
   struct stat st;
   ASSERT_EQ(stat(Path("kept.obj").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -83,7 +83,9 @@ void FailFileWritesAfter(LLONG bytes, LONG fromFile = 1);
 // The checks a write makes before it creates anything, for a caller that wants to refuse a
 // target before its work: links are followed; an existing target must be a regular file the
 // process may write ("<path> is not a regular file", "<path>: cannot be written (Permission
-// denied)") and its folder must exist and be writable ("<path>: cannot be written (<reason>)").
+// denied)") and replace (in a sticky folder, one of the process's user or the folder's owner:
+// "... (Operation not permitted)"), and its folder must exist and be writable ("<path>: cannot be
+// written (<reason>)").
 Bool CheckWritable(const std::string& path, std::string* error);
 
 // Held writes, for a caller that replaces several files together. From HoldFileWrites on, each

@@ -74,7 +74,8 @@ void RenderSamples(const RenderSetup& setup, const std::function<Vector(ChannelD
                    RenderedImage& image);
 
 // Renders a shader: InitRender once, Sample for every pixel from several threads, FreeRender.
-// Returns the result of InitRender (the image is left empty when it is not 0).
+// Returns the result of InitRender (the image is left empty when it is not 0). An image the
+// memory cap refuses throws std::bad_alloc after the shader's FreeRender.
 LONG RenderShader(BaseShader* shader, const RenderSetup& setup, RenderedImage& image);
 
 // Writes the image as an 8-bit RGB PNG (components clamped to [0, 1]). FALSE when it cannot: an

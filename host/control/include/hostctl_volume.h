@@ -73,7 +73,8 @@ struct SceneSetup {
 // over each stretch inside it; pixel = light added + transmission × what lies behind. Answers
 // the first InitRender error (nothing rendered; the image is empty) or INITRENDERRESULT_OK; the
 // image keeps the float colours, unclamped. After a stop (hostctl::RequestStop) no further row is
-// taken: the rest keep the background.
+// taken: the rest keep the background. An image the memory cap refuses throws std::bad_alloc
+// after every started material's FreeRender.
 LONG RenderScene(const SceneSetup& setup, RenderedImage& image);
 
 }  // namespace hostctl

@@ -6,8 +6,6 @@
 #include "hostctl_scene.h"
 #include "eval_internal.h"
 
-using scene::ObjNumber;
-
 namespace {
 
 // Why the shown points cannot be written ("" when they can): the first one whose global
@@ -27,29 +25,18 @@ std::string Unwritable(const BaseDocument* doc) {
 // The OBJ text of what doc's views show, handed to out in pieces of a few kilobytes; out answers
 // false to stop, and then so does this.
 bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
-  std::string chunk;
-  bool ok = true;
-  // Hands the text over once a piece is full, and at the end (last).
-  auto pass = [&](bool last) {
-    if (ok && (last || chunk.size() >= 8192)) {
-      ok = out(chunk.data(), chunk.size());
-      chunk.clear();
-    }
-    return ok;
-  };
+  scene::ObjPieces pieces(out);
+  std::string& chunk = pieces.text;
   LONG base = 1;  // OBJ indices run over the whole file
   evalint::ForEachShown(doc->GetFirstObject(), Matrix(), [&](const PointObject* op, const Matrix& mg) {
     const Vector* p = op->GetPointR();
     const LONG pcnt = p ? op->GetPointCount() : 0;
     chunk += "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Object")) + "\n";
-    for (LONG i = 0; i < pcnt && pass(false); ++i) {
-      const Vector w = scene::ObjMirror(mg * p[i]);
-      chunk += "v " + ObjNumber(w.x) + " " + ObjNumber(w.y) + " " + ObjNumber(w.z) + "\n";
-    }
+    for (LONG i = 0; i < pcnt && pieces.Pass(); ++i) pieces.Point(mg * p[i]);
     auto inRange = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
     if (const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op)) {
       const CPolygon* v = poly->GetPolygonR();
-      for (LONG i = 0; v && i < poly->GetPolygonCount() && pass(false); ++i) {
+      for (LONG i = 0; v && i < poly->GetPolygonCount() && pieces.Pass(); ++i) {
         const LONG n = v[i].IsTriangle() ? 3 : 4;
         bool whole = true;
         for (LONG k = 0; k < n; ++k) whole = whole && inRange(v[i][k]);
@@ -60,7 +47,7 @@ bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
       }
     } else if (const LineObject* line = dynamic_cast<const LineObject*>(op)) {
       evalint::ForEachRun(line, [&](LONG start, LONG cnt, bool closed) {
-        if (cnt < 2 || !pass(false)) return;
+        if (cnt < 2 || !pieces.Pass()) return;
         chunk += "l";
         for (LONG k = 0; k < cnt; ++k) chunk += " " + std::to_string(base + start + k);
         if (closed) chunk += " " + std::to_string(base + start);  // a closed run ends where it began
@@ -69,7 +56,7 @@ bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
     }
     base += pcnt;
   });
-  return pass(true);
+  return pieces.Pass(true);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "builtin_shaders.h"
 #include "c4d_description.h"
 #include "c4d_plugin.h"
@@ -61,7 +63,13 @@ LONG RenderShader(BaseShader* shader, const RenderSetup& setup, RenderedImage& i
   irs.fps = setup.fps;
   const LONG result = shader->InitRender(&irs);
   if (result != INITRENDERRESULT_OK) return result;
-  RenderSamples(setup, [shader](ChannelData& cd) { return shader->Sample(&cd); }, image);
+  try {
+    RenderSamples(setup, [shader](ChannelData& cd) { return shader->Sample(&cd); }, image);
+  } catch (const std::bad_alloc&) {
+    // The image is host memory, which the cap may refuse; the shader is ended first.
+    shader->FreeRender();
+    throw;
+  }
   shader->FreeRender();
   return INITRENDERRESULT_OK;
 }

@@ -499,25 +499,19 @@ std::string Unwritable(const PolygonObject* op) {
 
 // OBJ text of op, handed to out(data, size) in pieces of a few kilobytes; out answers false to
 // stop. FALSE when out stopped or a polygon refers to a missing point (*error then says which).
-template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string* error) {
+Bool WriteObj(const PolygonObject* op, const scene::ObjOut& out, std::string* error) {
   const LONG pcnt = op->GetPointCount(), vcnt = op->GetPolygonCount();
   const Vector* p = op->GetPointR();
   const CPolygon* v = op->GetPolygonR();
   const UVWTag* uvw = WrittenUVs(op);
-  std::string chunk = "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Polygon")) + "\n";
+  scene::ObjPieces pieces(out);
+  std::string& chunk = pieces.text;
+  chunk = "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Polygon")) + "\n";
   char line[96];
   auto put = [&](int n) { chunk.append(line, size_t(n)); };
-  // Hands the text over once a piece is full, and at the end (last).
-  auto pass = [&](bool last) {
-    if (!last && chunk.size() < 8192) return true;
-    const bool ok = out(chunk.data(), chunk.size());
-    chunk.clear();
-    return ok;
-  };
   for (LONG i = 0; i < pcnt; ++i) {
-    const Vector w = scene::ObjMirror(p[i]);
-    put(std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(w.x), double(w.y), double(w.z)));
-    if (!pass(false)) return FALSE;
+    pieces.Point(p[i]);
+    if (!pieces.Pass()) return FALSE;
   }
   for (LONG i = 0; uvw && i < vcnt; ++i) {
     const UVWStruct s = uvw->Get(i);
@@ -528,7 +522,7 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
       const Vector& t = c[scene::ObjCorner(j, n)];
       put(std::snprintf(line, sizeof line, "vt %.9g %.9g\n", double(t.x), double(1.0f - t.y)));
     }
-    if (!pass(false)) return FALSE;
+    if (!pieces.Pass()) return FALSE;
   }
   // The texture vertices of polygon i start at uvStart[i] (1-based), corner by corner.
   std::vector<LONG> uvStart(uvw ? size_t(vcnt) : 0);
@@ -564,17 +558,26 @@ template <class Out> Bool WriteObj(const PolygonObject* op, Out out, std::string
         if (!corner(i, scene::ObjCorner(j, n))) return FALSE;
     }
     chunk += "\n";
-    if (!pass(false)) return FALSE;
+    if (!pieces.Pass()) return FALSE;
   }
-  return pass(true) ? TRUE : FALSE;
+  return pieces.Pass(true) ? TRUE : FALSE;
 }
 
 }  // namespace
 
-std::string scene::ObjNumber(Real v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", double(v));
-  return buf;
+void scene::ObjPieces::Point(const Vector& p) {
+  const Vector w = ObjMirror(p);
+  char line[96];
+  const int n = std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(w.x), double(w.y), double(w.z));
+  text.append(line, size_t(n));
+}
+
+bool scene::ObjPieces::Pass(bool last) {
+  if (ok_ && (last || text.size() >= 8192)) {
+    ok_ = out_(text.data(), text.size());
+    text.clear();
+  }
+  return ok_;
 }
 
 bool scene::IsFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

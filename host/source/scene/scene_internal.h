@@ -47,10 +47,9 @@ void FreeObjectEval(ObjectEval* e);
 // The object whose cache (result, deform cache or line form) has top as its root, or NULL.
 BaseObject* CacheOwner(const GeListNode* top);
 
-// OBJ files (objfile.cpp): a coordinate as written (9 significant digits, exact for floats);
-// whether a point can be written (every coordinate finite: the readers refuse the others), and
-// the writers' refusal of one that cannot, "result has non-finite coordinates (point <k>)".
-std::string ObjNumber(Real v);
+// OBJ files (objfile.cpp): whether a point can be written (every coordinate finite: the readers
+// refuse the others), and the writers' refusal of one that cannot, "result has non-finite
+// coordinates (point <k>)".
 bool IsFinite(const Vector& v);
 std::string NonFiniteCoordinates(LLONG point);
 // The two ends of an OBJ writer. `unwritable` tells why the result cannot be written ("" when it
@@ -63,6 +62,23 @@ Bool WriteObjToText(const std::function<std::string()>& unwritable, const std::f
                     std::string* text, std::string* error);
 Bool WriteObjToFile(const std::function<std::string()>& unwritable, const std::function<bool(const ObjOut&)>& write,
                     const std::string& path, std::string* error);
+// The text an OBJ writer makes, gathered into pieces of a few kilobytes for its ObjOut.
+class ObjPieces {
+ public:
+  explicit ObjPieces(const ObjOut& out) : out_(out) {}
+  // Appends the `v` line of a host point, in the file's convention (ObjMirror) with 9 significant
+  // digits, exact for floats.
+  void Point(const Vector& p);
+  // Hands the piece to out once it is full, and whatever it holds when last is set. False once
+  // out answered false, and at every later call.
+  bool Pass(bool last = false);
+
+  std::string text;  // the piece being filled; writers append their other lines here
+
+ private:
+  const ObjOut& out_;
+  bool ok_ = true;
+};
 // OBJ files are right-handed with counter-clockwise fronts, the host is left-handed with
 // clockwise fronts: a file's point (x, y, z) is (x, y, -z) here, and a face's corners run the
 // other way round from the same first corner. Both maps are their own inverse, so the readers

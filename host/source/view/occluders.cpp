@@ -99,17 +99,11 @@ void OccluderMesh::Add(const PolygonObject* op, LONG objectIndex, bool keepOrigi
     tris_.push_back(t);
     if (keepOrigin) origins_.push_back({objectIndex, polygon});
   };
-  auto valid = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
   LONG quads = 0;
   for (LONG i = 0; i < vcnt; ++i) quads += polys[i].c != polys[i].d ? 1 : 0;
   tris_.reserve(tris_.size() + size_t(vcnt) + size_t(quads));
   if (keepOrigin) origins_.reserve(tris_.capacity());
-  for (LONG i = 0; i < vcnt; ++i) {
-    const CPolygon& cp = polys[i];
-    if (!valid(cp.a) || !valid(cp.b) || !valid(cp.c) || !valid(cp.d)) continue;
-    add(cp.a, cp.b, cp.c, i);
-    if (cp.c != cp.d) add(cp.a, cp.c, cp.d, i);
-  }
+  ForEachTriangle(op, add);
 }
 
 bool OccluderMesh::Box(size_t t, float box[4]) const {

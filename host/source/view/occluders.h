@@ -16,6 +16,21 @@ namespace viewint {
 bool RayTriangle(const LVector& origin, const LVector& dir, const LVector& a, const LVector& b, const LVector& c,
                  LReal* t);
 
+// The triangles of op's polygons as indices of its points, in polygon order: f(a, b, c, polygon)
+// once for a triangle, twice for a quad, split along a-c (a b c, then a c d). Polygons naming a
+// point op does not have are left out.
+template <class F> void ForEachTriangle(const PolygonObject* op, F&& f) {
+  const CPolygon* polys = op->GetPolygonR();
+  const LONG pcnt = op->GetPointR() ? op->GetPointCount() : 0, vcnt = polys ? op->GetPolygonCount() : 0;
+  auto valid = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
+  for (LONG i = 0; i < vcnt; ++i) {
+    const CPolygon& cp = polys[i];
+    if (!valid(cp.a) || !valid(cp.b) || !valid(cp.c) || !valid(cp.d)) continue;
+    f(cp.a, cp.b, cp.c, i);
+    if (cp.c != cp.d) f(cp.a, cp.c, cp.d, i);
+  }
+}
+
 // A view's projection taken once, computing exactly what BaseView::LWS and LSW compute.
 class Projector {
  public:

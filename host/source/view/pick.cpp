@@ -3,30 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "hostctl_access.h"
 #include "occluders.h"
 #include "view_internal.h"
 
 namespace {
-
-// The triangles of a polygon object in world space, quads split along a-c.
-void ForEachTriangle(const PolygonObject* poly, const LMatrix& mg,
-                     const std::function<void(const LVector&, const LVector&, const LVector&)>& f) {
-  const Vector* pts = poly->GetPointR();
-  const CPolygon* polys = poly->GetPolygonR();
-  const LONG pcnt = poly->GetPointCount(), vcnt = poly->GetPolygonCount();
-  if (!pts || !polys) return;
-  auto valid = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
-  for (LONG i = 0; i < vcnt; ++i) {
-    const CPolygon& cp = polys[i];
-    if (!valid(cp.a) || !valid(cp.b) || !valid(cp.c) || !valid(cp.d)) continue;
-    const LVector a = mg * LVector(pts[cp.a]), b = mg * LVector(pts[cp.b]), c = mg * LVector(pts[cp.c]);
-    f(a, b, c);
-    if (cp.c != cp.d) f(a, c, mg * LVector(pts[cp.d]));
-  }
-}
 
 struct Hit {
   BaseObject* op;
@@ -52,9 +34,11 @@ void CollectHits(BaseObject* op, bool siblings, const BaseDraw* bd, Real x, Real
       bool hit = false;
       LReal best = 0;
       if (poly && poly->GetPolygonCount() > 0) {
-        ForEachTriangle(poly, mg, [&](const LVector& a, const LVector& b, const LVector& c) {
+        const Vector* pts = poly->GetPointR();
+        viewint::ForEachTriangle(poly, [&](LONG a, LONG b, LONG c, LONG) {
           LReal t;
-          if (viewint::RayTriangle(origin, dir, a, b, c, &t) && (!perspective || t > 0) && (!hit || t < best)) {
+          if (viewint::RayTriangle(origin, dir, mg * LVector(pts[a]), mg * LVector(pts[b]), mg * LVector(pts[c]), &t) &&
+              (!perspective || t > 0) && (!hit || t < best)) {
             best = t;
             hit = true;
           }

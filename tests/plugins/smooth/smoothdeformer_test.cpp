@@ -201,44 +201,42 @@ TEST_F(Deformer, EffectorsAndTheirParentsMarkItDirty) {
   }
 }
 
-// The thread is asked once per iteration; a break keeps the iterations done.
-TEST_F(Deformer, CancellationStopsBetweenIterations) {
+// The thread is asked once per iteration; a break keeps the iterations done. More iterations than
+// the description allows (set past it) take the most it allows, 20: the thread is asked 20 times
+// (a 21st question would break the run off). Either way the points are those of an unbroken run
+// of the iterations done, at the strength they were given (the strength is spread over them).
+TEST_F(Deformer, IterationsStopAtABreakOrAtTheDescriptionsMaximum) {
   bc->SetLong(SMOOTHDEFORMER_MODE, SMOOTH_MODE_UNIFORM);
-  bc->SetLong(SMOOTHDEFORMER_ITERATIONS, 3);
-  bc->SetReal(SMOOTHDEFORMER_STRENGTH, 3.0f);
-  PolygonObject* broken = LiftedGrid();
-  BaseThread thread;
-  hostctl::BreakThreadAt(&thread, 1);
-  ASSERT_TRUE(Data()->ModifyObject(mod, doc, broken, Matrix(), Matrix(), 1, 0, &thread));
-  EXPECT_EQ(hostctl::ThreadQuestionCount(&thread), 1);
+  const struct {
+    const char* name;
+    LONG iterations;
+    Real strength;
+    LONG breakAt;
+    LONG done;           // iterations done, one question each
+    Real doneStrength;   // the strength of an unbroken run of them
+  } cases[] = {
+      {"BreakAfterTheFirstOfThree", 3, 3.0f, 1, 1, 1.0f},
+      {"CountPastTheMaximum", 2147483647, 100.0f, 21, 20, 100.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bc->SetLong(SMOOTHDEFORMER_ITERATIONS, c.iterations);
+    bc->SetReal(SMOOTHDEFORMER_STRENGTH, c.strength);
+    PolygonObject* broken = LiftedGrid();
+    BaseThread thread;
+    hostctl::BreakThreadAt(&thread, c.breakAt);
+    ASSERT_TRUE(Data()->ModifyObject(mod, doc, broken, Matrix(), Matrix(), 1, 0, &thread));
+    EXPECT_EQ(hostctl::ThreadQuestionCount(&thread), c.done);
 
-  bc->SetLong(SMOOTHDEFORMER_ITERATIONS, 1);
-  bc->SetReal(SMOOTHDEFORMER_STRENGTH, 1.0f);
-  PolygonObject* once = LiftedGrid();
-  ASSERT_TRUE(Data()->ModifyObject(mod, doc, once, Matrix(), Matrix(), 1, 0, nullptr));
-  EXPECT_TRUE(SameBits(broken->GetPointR(), once->GetPointR(), 25));
-  EXPECT_LT(once->GetPointR()[12].z, 1.0f);
-  PolygonObject::Free(broken);
-  PolygonObject::Free(once);
-}
-
-// More iterations than the description allows (set past it) take the most it allows, 20: the
-// thread is asked 20 times (a 21st question would break the run off) and the points are those of
-// 20 iterations.
-TEST_F(Deformer, IterationsStopAtTheDescriptionsMaximum) {
-  bc->SetLong(SMOOTHDEFORMER_MODE, SMOOTH_MODE_UNIFORM);
-  bc->SetLong(SMOOTHDEFORMER_ITERATIONS, 20);
-  PolygonObject* twenty = LiftedGrid();
-  ASSERT_TRUE(Data()->ModifyObject(mod, doc, twenty, Matrix(), Matrix(), 1, 0, nullptr));
-  bc->SetLong(SMOOTHDEFORMER_ITERATIONS, 2147483647);
-  PolygonObject* most = LiftedGrid();
-  BaseThread thread;
-  hostctl::BreakThreadAt(&thread, 21);
-  ASSERT_TRUE(Data()->ModifyObject(mod, doc, most, Matrix(), Matrix(), 1, 0, &thread));
-  EXPECT_EQ(hostctl::ThreadQuestionCount(&thread), 20);
-  EXPECT_TRUE(SameBits(most->GetPointR(), twenty->GetPointR(), 25));
-  PolygonObject::Free(twenty);
-  PolygonObject::Free(most);
+    bc->SetLong(SMOOTHDEFORMER_ITERATIONS, c.done);
+    bc->SetReal(SMOOTHDEFORMER_STRENGTH, c.doneStrength);
+    PolygonObject* unbroken = LiftedGrid();
+    ASSERT_TRUE(Data()->ModifyObject(mod, doc, unbroken, Matrix(), Matrix(), 1, 0, nullptr));
+    EXPECT_TRUE(SameBits(broken->GetPointR(), unbroken->GetPointR(), 25));
+    EXPECT_LT(unbroken->GetPointR()[12].z, 1.0f);
+    PolygonObject::Free(broken);
+    PolygonObject::Free(unbroken);
+  }
 }
 
 // Short memory anywhere in one deformation leaves the mesh either untouched or smoothed as with
