@@ -16,6 +16,7 @@ constexpr LONG kExecObject = 1999302;
 constexpr LONG kExecTag = 1999303;
 constexpr LONG kPlacedTag = 1999304;
 constexpr LONG kSelfDirtying = 1999305;
+constexpr LONG kFailing = 1999306;
 constexpr LONG kShiftParam = 1000;  // Real: how far the deformer moves points along x
 
 std::vector<std::string> gLog;
@@ -46,6 +47,17 @@ class SelfDirtying : public ShiftDeformer {
  public:
   static NodeData* Alloc() { return gNew SelfDirtying; }
   void CheckDirty(BaseObject* op, BaseDocument*) override { op->SetDirty(DIRTY_DATA); }
+};
+
+// Moves the points, then answers that it failed.
+class Failing : public ShiftDeformer {
+ public:
+  static NodeData* Alloc() { return gNew Failing; }
+  Bool ModifyObject(BaseObject* mod, BaseDocument* doc, BaseObject* op, const Matrix& opMg, const Matrix& modMg,
+                    Real lod, LONG flags, BaseThread* bt) override {
+    ShiftDeformer::ModifyObject(mod, doc, op, opMg, modMg, lod, flags, bt);
+    return FALSE;
+  }
 };
 
 class ExecObject : public ObjectData {
@@ -94,6 +106,7 @@ class Evaluation : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(RegisterObjectPlugin(kShiftDeformer, "Shift", OBJECT_MODIFIER, ShiftDeformer::Alloc, "", "", 0));
     ASSERT_TRUE(RegisterObjectPlugin(kSelfDirtying, "Dirty", OBJECT_MODIFIER, SelfDirtying::Alloc, "", "", 0));
+    ASSERT_TRUE(RegisterObjectPlugin(kFailing, "Failing", OBJECT_MODIFIER, Failing::Alloc, "", "", 0));
     ASSERT_TRUE(RegisterObjectPlugin(kExecObject, "Exec", 0, ExecObject::Alloc, "", "", 0));
     ASSERT_TRUE(RegisterTagPlugin(kExecTag, "ExecTag", 0, ExecTag::Alloc, "", "", 0));
     ASSERT_TRUE(RegisterTagPlugin(kPlacedTag, "Placed", 0, PlacedTag::Alloc, "", "", 0));
@@ -139,6 +152,23 @@ TEST_F(Evaluation, DeformersWorkOnAFreshCopyInChildOrder) {
   ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
   EXPECT_EQ(hostctl::LastEvalStats(doc).rebuilt, 1);
   EXPECT_EQ(Deformed()[1], Vector(3, 0, 0));
+}
+
+// A deformer that fails is named on the console, an unnamed one by its plug-in's name; what it
+// made is kept.
+TEST_F(Evaluation, AFailedDeformerIsNamed) {
+  for (const char* name : {"bend", ""}) {
+    SCOPED_TRACE(name);
+    hostctl::ClearConsole();
+    BaseObject* d = AddDeformer(kFailing, name);
+    ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+    const std::string label = *name ? name : "Failing";
+    EXPECT_EQ(hostctl::ConsoleLines(), (std::vector<std::string>{"Evaluation: deformer " + label + " failed on mesh"}));
+    ASSERT_NE(Deformed(), nullptr);
+    EXPECT_EQ(Deformed()[1], Vector(2, 0, 0));
+    d->Remove();
+    BaseObject::Free(d);
+  }
 }
 
 TEST_F(Evaluation, ChangesThatRebuildTheCache) {

@@ -166,6 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "boundary=0|1 squared=0|1 falloff=none|cone falloffscale=r or <parameter id>=<value>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Help about a plug-in that the command cannot describe is a mistake: the line says why, and no
+// usage follows it.
+INSTANTIATE_TEST_SUITE_P(
+    Help, PlughostRefusesArguments,
+    ::testing::Values(
+        Refusal{"UnknownGenerator", "help generate 99", "plug-in 99 is not a registered object"},
+        Refusal{"NotADeformer", "help deform deformer=1234", "not a deformer (1021149, 1004880 or 1015654)"},
+        Refusal{"NotAnId", "help volume fog", "bad argument \"fog\": <plug-in id> wants a whole number"},
+        Refusal{"UnknownShaderByDashDashHelp", "render 99 $/out.png --help", "plug-in 99 is not a registered shader"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // `help <command>` and `<command> --help` print the command's usage on standard output and exit 0,
 // with the ranges of the parameters its settings set where it can name them.
 struct HelpCase {

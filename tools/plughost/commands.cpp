@@ -99,8 +99,7 @@ int Help(const Args& args, const Context& ctx) {
   }
   std::vector<std::string> extra;
   for (size_t i = 1; i < args.positional.size(); ++i) extra.push_back(args.positional[i].text);
-  PrintHelp(*cmd, extra, ctx);
-  return 0;
+  return PrintHelp(*cmd, extra, ctx) ? 0 : 2;
 }
 
 const Command kListCommand = {
@@ -174,7 +173,11 @@ void PrintOverview(std::FILE* to) {
   for (const Command& c : Commands()) std::fprintf(to, "  %s %s\n      %s\n", c.name, Usage(c).c_str(), c.help);
 }
 
-void PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const Context& ctx) {
+bool PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const Context& ctx) {
+  ParamTable table;
+  const bool described = cmd.describe && cmd.describe(extra, ctx, &table);
+  // A plug-in named that cannot be described was a mistake, said on standard error already.
+  if (cmd.describe && !described && !extra.empty()) return false;
   std::printf("usage: plughost %s %s\n  %s\n", cmd.name, Usage(cmd).c_str(), cmd.help);
   if (!cmd.positionals.empty()) std::printf("arguments:\n");
   for (const ArgSpec& p : cmd.positionals)
@@ -186,15 +189,14 @@ void PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const 
     const std::string kind = o.kind == ArgKind::kFlag ? "" : " (" + KindText(o) + ")";
     std::printf("  %s%s%s\n", Pad(o.name, 16).c_str(), o.help, kind.c_str());
   }
-  if (!cmd.settings.Any()) return;
+  if (!cmd.settings.Any()) return true;
   std::printf("settings, <key or id>=<value>:\n");
   for (const SettingSpec& s : cmd.settings.keys) {
     const std::string id = s.id != 0 ? " (parameter " + std::to_string(s.id) + ")" : "";
     std::printf("  %s%s%s%s\n", Pad(std::string(s.key) + "=" + s.shows, 24).c_str(), s.refused ? "refused: " : "",
                 s.refused ? s.refused : s.help, id.c_str());
   }
-  ParamTable table;
-  if (cmd.describe && cmd.describe(extra, ctx, &table)) {
+  if (described) {
     std::printf("%ss of %s with their ranges:\n%s", table.noun.c_str(), table.owner.c_str(),
                 ParamHelp(table, cmd.settings).c_str());
   } else if (cmd.settings.byId) {
@@ -202,6 +204,7 @@ void PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const 
                 "range; plughost help %s <plug-in id> lists them\n",
                 cmd.name);
   }
+  return true;
 }
 
 }  // namespace plughost

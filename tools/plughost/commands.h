@@ -54,7 +54,8 @@ const Command* FindCommand(const std::string& name);  // NULL for none
 // Every command with its usage (plughost without a command, `plughost --help`, `plughost help`).
 void PrintOverview(std::FILE* to);
 // One command's usage, arguments, options and settings, with the ranges of the parameters they
-// set when the command can describe them (`help <command> [extra]`, `<command> --help`).
-void PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const Context& ctx);
+// set when the command can describe them (`help <command> [extra]`, `<command> --help`). False,
+// with nothing printed but why, when `extra` names a plug-in the command cannot describe.
+bool PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const Context& ctx);
 
 }  // namespace plughost

@@ -148,14 +148,12 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
     std::fprintf(stderr, "the generator gave no result\n");
     return 1;
   }
-  std::string text, error;
-  if (!hostctl::WriteVisibleObj(doc.Get(), out, &error) || !hostctl::WriteVisibleObjText(doc.Get(), &text, &error)) {
+  std::string error;
+  LONG objects = 0;
+  if (!hostctl::WriteVisibleObj(doc.Get(), out, &error, &objects)) {
     PrintError(error);
     return 1;
   }
-  LONG objects = 0;
-  for (size_t p = 0; (p = text.find("o ", p)) != std::string::npos; ++p)
-    if (p == 0 || text[p - 1] == '\n') ++objects;
   Report("%d object(s) shown; wrote %s", objects, out.c_str());
   return 0;
 }

@@ -288,7 +288,10 @@ void SetValues(BaseList2D* node, const std::vector<ParamValue>& values) {
 }
 
 bool HelpPluginId(const std::vector<std::string>& extra, LONG* id) {
-  return !extra.empty() && ParseLongArg(extra[0], id);
+  if (extra.empty()) return false;
+  if (ParseLongArg(extra[0], id)) return true;
+  std::fprintf(stderr, "bad argument %s: <plug-in id> wants a whole number\n", Quote(extra[0]).c_str());
+  return false;
 }
 
 std::string ParamHelp(const ParamTable& table, const SettingsSpec& settings) {

@@ -86,8 +86,8 @@ int CheckNodeSettings(BaseList2D* node, LONG pluginId, const std::vector<Setting
 // Sets the checked values on node with SetParameter (links are the caller's: they make nodes).
 void SetValues(BaseList2D* node, const std::vector<ParamValue>& values);
 
-// For help: the plug-in id that help's arguments start with; false (nothing printed) when they
-// name none.
+// For help: the plug-in id that help's arguments start with; false when there are none, or
+// after printing why when the first is no plug-in id.
 bool HelpPluginId(const std::vector<std::string>& extra, LONG* id);
 // For help: the parameters of a node of type Node (BaseObject, BaseShader, BaseMaterial,
 // BaseVideoPost) of plug-in `id`, its plug-in loaded; false after printing "plug-in <id> is not a

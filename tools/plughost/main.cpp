@@ -50,8 +50,7 @@ int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, co
     }
     plughost::Args args;
     if (help) {
-      plughost::PrintHelp(cmd, extra, ctx);
-      rc = 0;
+      rc = plughost::PrintHelp(cmd, extra, ctx) ? 0 : 2;
     } else if (!plughost::ParseArgs(cmd, tokens, &args)) {
       rc = 2;
     } else {

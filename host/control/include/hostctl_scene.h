@@ -59,8 +59,9 @@ Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string*
 // segment of two or more points (a closed segment repeats its first index at the end). The
 // indices run over the whole file. Call it after a pass. FALSE with an error for a file that
 // cannot be written, or for a point whose global coordinates are not finite numbers (refused
-// before anything is written as above; k counts the file's points from 0).
+// before anything is written as above; k counts the file's points from 0). *objects (when given)
+// is set to the number of `o` groups written.
 Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string* error);
-Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error);
+Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error, LONG* objects = nullptr);
 
 }  // namespace hostctl

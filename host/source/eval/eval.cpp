@@ -118,6 +118,14 @@ bool HoldsCaches(const BaseObject* op) {
   return e && (e->cache || e->deformCache || e->lineForm);
 }
 
+// What the console calls a node: its name, or for an unnamed one its plug-in's name (as the
+// object manager would show it), or its type id.
+String LabelOf(const BaseList2D* node) {
+  if (node->GetName().GetLength() > 0) return node->GetName();
+  const PluginRecord* rec = FindPluginRecord(node->GetType());
+  return rec && rec->name.GetLength() > 0 ? rec->name : String(std::to_string(node->GetType()).c_str());
+}
+
 void PushMatrix(std::vector<LReal>& sig, const Matrix& m) {
   for (const Vector& v : {m.off, m.v1, m.v2, m.v3}) sig.insert(sig.end(), {v.x, v.y, v.z});
 }
@@ -190,7 +198,7 @@ class Pass {
       bool inner = false;
       if (e->cache) {
         if (depth + 1 > kMaxCacheDepth) {
-          GePrint("Evaluation: caches below " + op->GetName() + " nest deeper than 32 levels and are not evaluated");
+          GePrint("Evaluation: caches below " + LabelOf(op) + " nest deeper than 32 levels and are not evaluated");
         } else {
           // The generator's deformers work on every point object of its cache, after their own.
           mods.insert(mods.end(), outer.begin(), outer.end());
@@ -225,7 +233,7 @@ class Pass {
     state_->stats.lineForms++;
     e.lineForm = BuildLineForm(sp);
     if (!e.lineForm) {
-      GePrint("Evaluation: no memory for the line form of " + sp->GetName());
+      GePrint("Evaluation: no memory for the line form of " + LabelOf(sp));
       return;
     }
     ObjectEvalAccess::Make(e.lineForm).cacheOwner = sp;
@@ -246,7 +254,7 @@ class Pass {
     const ObjectEval* re = ObjectEvalAccess::Get(result);
     if (result && (result->GetUp() || result->GetPred() || result->GetNext() || result->GetListHead() ||
                    (re && re->cacheOwner))) {
-      GePrint("Evaluation: generator " + op->GetName() + " returned an object that lies in a tree; refused");
+      GePrint("Evaluation: generator " + LabelOf(op) + " returned an object that lies in a tree; refused");
       return true;
     }
     BaseObject::Free(e.cache);
@@ -297,7 +305,7 @@ class Pass {
     // Every rebuild starts from the undeformed source, so deformations never compound.
     ev.deformCache = static_cast<BaseObject*>(source->GetClone(COPYFLAGS_NO_HIERARCHY));
     if (!ev.deformCache) {
-      GePrint("Evaluation: no memory for the deformed copy of " + op->GetName());
+      GePrint("Evaluation: no memory for the deformed copy of " + LabelOf(op));
       return true;
     }
     ObjectEvalAccess::Make(ev.deformCache).cacheOwner = op;
@@ -306,7 +314,7 @@ class Pass {
       if (Broken()) return false;  // the signature stays empty: the next pass rebuilds
       state_->stats.modified++;
       if (!ObjectDataOf(m.op)->ModifyObject(m.op, doc_, ev.deformCache, mg, m.mg, 1.0f, 0, bt_)) {
-        GePrint("Evaluation: deformer " + m.op->GetName() + " failed on " + op->GetName());
+        GePrint("Evaluation: deformer " + LabelOf(m.op) + " failed on " + LabelOf(op));
         state_->stats.failed++;
       }
     }

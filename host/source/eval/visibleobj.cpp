@@ -72,13 +72,19 @@ Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string
                                [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, text, error);
 }
 
-Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error) {
+Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error, LONG* objects) {
   if (!doc) {
     if (error) *error = "no document to write";
     return FALSE;
   }
-  return scene::WriteObjToFile([doc] { return Unwritable(doc); },
-                               [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, path, error);
+  if (!scene::WriteObjToFile([doc] { return Unwritable(doc); },
+                             [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, path, error))
+    return FALSE;
+  if (objects) {
+    *objects = 0;
+    evalint::ForEachShown(doc->GetFirstObject(), Matrix(), [objects](const PointObject*, const Matrix&) { ++*objects; });
+  }
+  return TRUE;
 }
 
 }  // namespace hostctl

@@ -54,8 +54,6 @@ LONG VorWrap(LONG n, LONG period) {
 
 namespace {
 
-inline LONG ClampPeriod(LONG p) { return LCut(p, 1, 1024); }
-
 // The generator's state after k draws from seed s is (kDraws.step[k].mul * s + .add) AND
 // 0x7fffffff: the masking is arithmetic modulo 2^31, which the 32-bit products respect. So the
 // draws of a cell are computed side by side instead of each waiting on the one before.

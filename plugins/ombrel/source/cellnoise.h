@@ -30,6 +30,10 @@ enum VorMetric : LONG {
   VOR_MINKOWSKI = 3
 };
 
+// A lattice period as the noise takes it: into [1, 1024]. The shaders read their periods from the
+// container through it, so that their settings and period texts hold the repeat the noise makes.
+inline LONG ClampPeriod(LONG p) { return LCut(p, 1, 1024); }
+
 struct VorSettings {
   LONG metric = VOR_EUCLIDEAN;
   LONG periodX = 1024, periodY = 1024, periodZ = 1024, periodW = 1024;

@@ -8,7 +8,6 @@
 namespace {
 
 Real ClampSize(Real v) { return v >= kOmbrelMinSize ? v : kOmbrelMinSize; }  // NaN reads as min
-LONG ClampPeriod(LONG p) { return LCut(p, 1, 1024); }
 
 // Missing size and global size read as (1, 1, 1) and 0.2, as the renderer reads them.
 Vector ReadSize(const BaseContainer& bc) {

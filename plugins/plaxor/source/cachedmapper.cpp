@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "plaxorids.h"
+#include "polyprops.h"
 
 namespace {
 
 bool Finite(const Vec2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-bool IsTriangle(const CPolygon& p) { return p.c == p.d; }
 
 // Every corner of every polygon names one of the object's points.
 bool CornersInRange(const PolygonObject* op) {

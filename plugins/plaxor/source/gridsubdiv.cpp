@@ -24,7 +24,7 @@ Bool GridSubdiv::Init(Real cellSize, Real umin, Real vmin, Real umax, Real vmax)
   // count must fit a LONG before it is converted.
   const double cols = std::fmax(1.0, std::ceil(Real((umax - umin) / cellSize)));
   const double rows = std::fmax(1.0, std::ceil(Real((vmax - vmin) / cellSize)));
-  if (!(cols * rows <= double(LONG_MAX))) return FALSE;
+  if (!(cols * rows <= double(MAXLONGl))) return FALSE;
   pool_ = MemoryPool::Alloc();
   if (!pool_ || !heads_.Resize(LONG(cols * rows))) {
     Free();

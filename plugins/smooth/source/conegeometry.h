@@ -8,7 +8,8 @@
 // outer boundary, 1 on the inner one and linear in between along the ray.
 #pragma once
 
-#include "c4d.h"
+#include "c4d_types.h"
+#include "c4d_vector.h"
 #include "helpers-vec.h"
 
 // One end's outline.

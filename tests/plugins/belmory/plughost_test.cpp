@@ -14,7 +14,7 @@
 
 #include "c4d.h"
 #include "expect.h"
-#include "hostctl_scene.h"
+#include "obj_points.h"
 #include "plugin_paths.h"
 #include "run_program.h"
 
@@ -35,16 +35,6 @@ class PlughostBelmory : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::string Path(const char* name) const { return (dir / name).string(); }
-  // The points of an OBJ file the command wrote.
-  std::vector<Vector> ReadPoints(const std::string& path) const {
-    std::string error;
-    PolygonObject* op = hostctl::ReadObjFile(path, &error);
-    EXPECT_NE(op, nullptr) << error;
-    if (!op) return {};
-    std::vector<Vector> pts(op->GetPointR(), op->GetPointR() + op->GetPointCount());
-    PolygonObject::Free(op);
-    return pts;
-  }
   RunResult Run(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"belmory"};
     all.insert(all.end(), args.begin(), args.end());
@@ -88,7 +78,7 @@ TEST_F(PlughostBelmory, EachToolDragsTheQuad) {
     ASSERT_EQ(r.status, 0) << r.Output();
     EXPECT_NE(r.out.find(c.status + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(std::to_string(c.moved) + " of 4 points moved; wrote"), std::string::npos) << r.out;
-    const std::vector<Vector> pts = ReadPoints(out);
+    const std::vector<Vector> pts = ObjPoints(out);
     ASSERT_EQ(pts.size(), 4u);
     for (size_t i = 0; i < 4; ++i) ExpectNear(pts[i], c.expect(quad[i]), 1e-3);
     BaseBitmap* bmp = BaseBitmap::Alloc();
@@ -105,7 +95,7 @@ TEST_F(PlughostBelmory, PressShiftAndCameraOptions) {
                            "--shift", "--camera", "front"});
   ASSERT_EQ(r.status, 0) << r.Output();
   EXPECT_NE(r.out.find("Rotate 15\xC2\xB0\n"), std::string::npos) << r.out;
-  const std::vector<Vector> pts = ReadPoints(Path("out.obj"));
+  const std::vector<Vector> pts = ObjPoints(Path("out.obj"));
   ASSERT_EQ(pts.size(), 4u);
   ExpectNear(pts[2], Vector(50, 50, 0), 1e-3);
   const Real w = 0.2617994f;
@@ -190,7 +180,7 @@ TEST_F(PlughostBelmory, SampleTurnsTheHingeThirtyDegrees) {
   const RunResult r = RunPlughost({"samples", dir.string(), "--only", "belmory"});
   ASSERT_EQ(r.status, 0) << r.Output();
   EXPECT_TRUE(fs::exists(dir / "belmory_edgerotate.png"));
-  const std::vector<Vector> pts = ReadPoints((dir / "belmory_edgerotate.obj").string());
+  const std::vector<Vector> pts = ObjPoints((dir / "belmory_edgerotate.obj").string());
   ASSERT_EQ(pts.size(), 4u);
   ExpectNear(pts[0], Vector(-100, -75, 0), 1e-3);
   ExpectNear(pts[2], Vector(100, -75 + 150 * std::cos(0.5235988f), -150 * std::sin(0.5235988f)), 1e-3);

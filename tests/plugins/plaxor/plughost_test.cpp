@@ -11,7 +11,7 @@
 
 #include "expect.h"
 #include "generator_testing.h"
-#include "hostctl_scene.h"
+#include "obj_points.h"
 #include "run_program.h"
 
 namespace {
@@ -22,17 +22,6 @@ const char* kF1 =
     "o F1\nv -50 0 -50\nv 50 0 -50\nv 50 0 50\nv -50 0 50\n"
     "vt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/1 4/4 3/3 2/2\n";
 const char* kMarker = "o Marker\nv -5 -5 0\nv 5 -5 0\nv 5 5 0\nv -5 5 0\nf 1 2 3 4\n";
-
-// The points of an OBJ file the command wrote.
-std::vector<Vector> Points(const std::string& path) {
-  std::string error;
-  PolygonObject* op = hostctl::ReadObjFile(path, &error);
-  EXPECT_NE(op, nullptr) << error;
-  if (!op) return {};
-  std::vector<Vector> out(op->GetPointR(), op->GetPointR() + op->GetPointCount());
-  PolygonObject::Free(op);
-  return out;
-}
 
 class PlughostPlaxor : public ::testing::Test {
  protected:
@@ -96,7 +85,7 @@ TEST_F(PlughostPlaxor, MapsTheMarkerOntoF1) {
                          "1 generator calls, 0 caches replaced\n"),
               std::string::npos)
         << r.Output();
-    const std::vector<Vector> got = Points(out);
+    const std::vector<Vector> got = ObjPoints(out);
     ASSERT_EQ(got.size(), c.points.size());
     for (size_t i = 0; i < got.size(); ++i) ExpectNear(got[i], c.points[i], 1e-3);
   }
@@ -108,7 +97,7 @@ TEST_F(PlughostPlaxor, PointsOutsideTheLayoutAreNotCounted) {
   const RunResult r = RunPlughost({"plaxor", dir / "f1.obj", dir / "big.obj", out, "at=95,0,0"});
   ASSERT_EQ(r.status, 0) << r.Output();
   EXPECT_NE(r.out.find("2 of 4 points mapped"), std::string::npos) << r.Output();
-  const std::vector<Vector> got = Points(out);
+  const std::vector<Vector> got = ObjPoints(out);
   ASSERT_EQ(got.size(), 4u);
   ExpectNear(got[0], Vector(42.5f, 0, -5), 1e-3);
   ExpectNear(got[1], Vector(105, -10, 0), 1e-3);
@@ -306,8 +295,8 @@ TEST_F(PlughostPlaxor, TheSampleRunsInSamples) {
   const std::string surface = ReadText(dir / "plaxor_surface.obj");
   EXPECT_EQ(CountLines(surface, "f "), 24u * 8u);
   EXPECT_EQ(CountLines(surface, "vt "), 24u * 8u * 4u);
-  const std::vector<Vector> input = Points(dir / "plaxor_input.obj");
-  const std::vector<Vector> mapped = Points(dir / "plaxor_mapped.obj");
+  const std::vector<Vector> input = ObjPoints(dir / "plaxor_input.obj");
+  const std::vector<Vector> mapped = ObjPoints(dir / "plaxor_mapped.obj");
   ASSERT_EQ(input.size(), 289u);
   ASSERT_EQ(mapped.size(), 289u);
   ExpectNear(input[0], Vector(-90, -90, -5), 1e-4);
