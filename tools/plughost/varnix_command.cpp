@@ -18,7 +18,7 @@ namespace plughost {
 namespace {
 
 // Places source and target (given away) into a new document, copies the source, pastes into the
-// target and writes the target to out. Answers the exit code.
+// target and writes the target to out, saying so in one line. Answers the exit code.
 int CopyAndPaste(MeshPtr source, MeshPtr target, const Vector& sourceAt, const Vector& targetAt, bool selected,
                  const std::string& out, const Context& ctx) {
   if (!LoadDeliverable(ctx.defaultPluginDir, "varnix")) return 1;
@@ -42,8 +42,8 @@ int CopyAndPaste(MeshPtr source, MeshPtr target, const Vector& sourceAt, const V
     return 1;
   }
   if (!WriteMesh(t, out)) return 1;
-  Report("pasted %d points, %d polygons into %s", int(t->GetPointCount() - points),
-         int(t->GetPolygonCount() - polygons), Utf8(t->GetName().std()).c_str());
+  Report("pasted %d points, %d polygons into %s; wrote %s", int(t->GetPointCount() - points),
+         int(t->GetPolygonCount() - polygons), Utf8(t->GetName().std()).c_str(), out.c_str());
   return 0;
 }
 
@@ -73,9 +73,7 @@ int VarnixSample(const std::string& outdir, const Context& ctx) {
   }
   cube->SetName("Cube");
   const std::string out = (std::filesystem::path(outdir) / "varnix_paste.obj").string();
-  const int rc = CopyAndPaste(std::move(strip), std::move(cube), Vector(0, 100, 0), Vector(0, 20, 0), false, out, ctx);
-  if (rc == 0) Report("wrote %s", out.c_str());
-  return rc;
+  return CopyAndPaste(std::move(strip), std::move(cube), Vector(0, 100, 0), Vector(0, 20, 0), false, out, ctx);
 }
 
 }  // namespace
