@@ -2,7 +2,7 @@
 // list that objects and tags join, and the document pass (BaseDocument::ExecutePasses) that runs
 // the execution list, then generators and deformers.
 //
-// Conventions (host/README.md, "Scene evaluation"):
+// Conventions (docs/host/evaluation.md, "Scene evaluation"):
 // - A pass runs, in order: (1) every entry of the execution list, ascending by priority
 //   (type + priority; equal values keep document order), each calling its node's Execute;
 //   (2) a depth-first walk of the objects, children before their parent: an active generator

@@ -2,9 +2,9 @@
 // over the built-in "no falloff" shape and the FalloffData plug-ins registered with
 // RegisterFalloffPlugin.
 //
-// Frames (host/README.md, "Falloffs"): a falloff has a global matrix mg (SetMg), a uniform scale s
-// and a size vector (parameters FALLOFF_SCALE, FALLOFF_SIZE). Sample(p) maps the world point p
-// into the shape's own frame as q = (imp * p) component-divided by (s * size), with imp the
+// Frames (docs/host/evaluation.md, "Falloffs"): a falloff has a global matrix mg (SetMg), a uniform
+// scale s and a size vector (parameters FALLOFF_SCALE, FALLOFF_SIZE). Sample(p) maps the world
+// point p into the shape's own frame as q = (imp * p) component-divided by (s * size), with imp the
 // inverse of mg, and hands q to the shape; the shape's value is then clamped to [0, 1] when
 // FALLOFF_CLAMP is set and multiplied by FALLOFF_STRENGTH. Shapes draw and place handles in the
 // frame mg with the axes scaled by s * size.

@@ -41,10 +41,10 @@ enum {
 
 struct DialogModel;
 
-// Dialogs. The stand-in keeps a gadget model instead of windows: layout calls are recorded,
-// gadgets keep their values, ranges and enabled state, and tests act as the user through
-// hostctl_dialog.h (host/README.md, "Dialogs and commands"). Gadget ids name one gadget each; a
-// call for an id the layout does not hold answers FALSE and changes nothing.
+// Dialogs. The stand-in keeps a gadget model instead of windows: layout calls are recorded, gadgets
+// keep their values, ranges and enabled state, and tests act as the user through hostctl_dialog.h
+// (docs/host/resources.md, "Dialogs and commands"). Gadget ids name one gadget each; a call for an
+// id the layout does not hold answers FALSE and changes nothing.
 class GeDialog : public HostAllocated {
  public:
   GeDialog() = default;

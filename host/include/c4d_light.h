@@ -1,6 +1,6 @@
 // Light objects and the render's view of them (RayLight, object restrictions).
 //
-// Conventions of the stand-in (host/README.md, "Materials, lights and volumes"):
+// Conventions of the stand-in (docs/host/rendering.md, "Materials, lights and volumes"):
 // - A light object (Olight 5102) is an omni light at its position or a distant light shining
 //   along its +z axis. Its colour is LIGHT_COLOR × LIGHT_BRIGHTNESS; it does not fall off.
 // - Its restriction list names objects that it lights (include mode) or leaves dark (exclude

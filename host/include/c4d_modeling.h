@@ -3,7 +3,7 @@
 // The kernel collects point edits and welds of polygon objects and applies them all at once:
 // InitObject takes the object's state, the calls in between address points by the indices the
 // object had at InitObject time, and nothing reaches the object before Commit. Conventions:
-// host/README.md, "Modelling kernel".
+// docs/host/scene.md, "Modelling kernel".
 #pragma once
 
 #include "c4d_scene.h"

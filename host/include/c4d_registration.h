@@ -17,8 +17,9 @@ class CommandData;
 // empty name, a missing allocation function or instance, an icon file that does not load from
 // the plug-in's res folder. An empty icon name registers without an icon. The instance handed to
 // RegisterToolPlugin / RegisterCommandPlugin belongs to the host from the call on, also when the
-// registration is refused. Description names are looked up in the plug-in's res/description
-// folder (see host/README.md); a DescriptionToolData names its own through GetResourceSymbol.
+// registration is refused. Description names are looked up in the plug-in's res/description folder
+// (docs/host/resources.md, "Resources"); a DescriptionToolData names its own through
+// GetResourceSymbol.
 
 // Info flags of object plug-ins.
 enum {

@@ -1,6 +1,6 @@
 // The render context of one shading sample and the render-wide set-up a shader receives.
 //
-// Conventions of the stand-in (host/README.md, "Rendering and shading"):
+// Conventions of the stand-in (docs/host/rendering.md, "Rendering and shading"):
 // - ChannelData::p is the sample's UVW coordinate, d its footprint in UVW units, t the sample
 //   time in seconds, scale the channel's blur scale (0 = sharp), texflag the texture flags below.
 // - VolumeData describes the hit in world space: the hit point p, the three points fp[0..2] where
@@ -18,7 +18,7 @@ class BaseObject;
 class BaseDocument;
 class ShaderData;
 
-// Node type every shader is an instance of, and the host's own shaders (host/README.md,
+// Node type every shader is an instance of, and the host's own shaders (docs/host/rendering.md,
 // "Linked shaders"): Xcolor gives its colour parameter 1000 (Vector); Xbitmap samples the PNG or
 // TIFF image named by its parameter 1000 (String) at (u, v).
 enum {
@@ -129,9 +129,9 @@ class VolumeData {
   LONG cpuCount = 1;   // render threads of this render
   LONG cpu = 0;        // index of the thread that renders this sample
 
-  // Material samples (host/README.md, "Materials, lights and volumes"): the ray being shaded,
-  // the length of the segment along it that CalcVolumetric and CalcTransparency cover, and the
-  // colours the material writes: col the light the volume adds, trans what it lets through.
+  // Material samples (docs/host/rendering.md, "Materials, lights and volumes"): the ray being
+  // shaded, the length of the segment along it that CalcVolumetric and CalcTransparency cover, and
+  // the colours the material writes: col the light the volume adds, trans what it lets through.
   const Ray* ray = nullptr;
   Real dist = 0;
   Vector col;

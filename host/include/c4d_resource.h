@@ -1,5 +1,6 @@
 // A plug-in's resources: the `res` folder beside its library, with a string table, description
-// resources (parameter lists), dialog resources and icon images. File formats: host/README.md.
+// resources (parameter lists), dialog resources and icon images. File formats:
+// docs/host/resources.md, "Resources".
 //
 // Each plug-in module has its own global `resource` (defined in the entry layer), which
 // PluginMessage(C4DPL_MSG_RESOURCES) fills with resource.Init(). GeLoadString and GeGetPluginPath
@@ -138,7 +139,7 @@ enum {
   DEFAULTFILENAME_SHADER_VOLUME = 1002,
   DEFAULTFILENAME_MATERIAL = 1003
 };
-// The prefix for `kind` (see host/README.md); empty for an unknown kind.
+// The prefix for `kind` (docs/host/resources.md, "Resources"); empty for an unknown kind.
 String GeGetDefaultFilename(LONG kind);
 
 // Parses one description / dialog file. FALSE (and *error set to a message naming the file) when

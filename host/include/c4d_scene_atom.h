@@ -5,7 +5,7 @@
 // derives from BaseList2D. Nodes are made by their class's static Alloc and come from the host
 // allocator (HostAllocated), so an allocation failure gives NULL and nothing leaks.
 //
-// Conventions (host/README.md, "Scene model"):
+// Conventions (docs/host/scene.md, "Scene model"):
 // - Type ids: objects Obase 5155, point objects 5156, polygon 5100, ... (c4d_scene_types.h).
 // - Dirty counters: matrix (2), data (4), selection (8), cache (16), children (32). GetDirty(flags)
 //   is the sum of the selected counters; counters only grow, never restored by undo.

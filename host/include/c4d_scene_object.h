@@ -101,7 +101,7 @@ class BaseObject : public BaseList2D {
   void AddDependence(HierarchyHelp* hh, BaseObject* obj);
   void TouchDependenceList();
   // Hierarchy clones for a generator (this object) of its inputs, converted by flags
-  // (HIERARCHYCLONEFLAGS_xxx, OR-ed; host/README.md has the table).
+  // (HIERARCHYCLONEFLAGS_xxx, OR-ed; docs/host/evaluation.md, "Scene evaluation", has the table).
   // GetAndCheckHierarchyClone: the inputs are obj and, with allchildren, its later siblings.
   // *dirty (in/out; TRUE on entry forces clones) is set when this object has no cache or the
   // inputs differ from its last call (identities, order, matrix, data, cache and children
@@ -289,7 +289,8 @@ class LineObject : public SplineObject {
   friend class BaseObject;
 };
 
-// Parameters of the parametric primitives (host/README.md lists units and defaults). Vector
+// Parameters of the parametric primitives (docs/host/scene.md, "Primitive parameters and bounds",
+// lists units and defaults). Vector
 // sizes are full lengths; radii and heights are as named.
 enum {
   PRIM_CUBE_LEN = 1100,          // Vector

@@ -3,10 +3,11 @@
 // A BaseSelect holds a set of non-negative element indices as sorted, disjoint, non-adjacent runs
 // [first, last]. Negative indices are ignored by every call.
 //
-// Edge numbering (host/README.md): edge e is side e % 4 of polygon e / 4; side 0 runs a-b, 1 b-c,
-// 2 c-d and 3 d-a. A triangle (c == d) has no side 2; its side 3 runs c-a. An edge shared by two
-// polygons has one index per polygon side; the host treats either index as the edge, and the
-// selections it makes (conversions) name every side that lies on a selected edge.
+// Edge numbering (conversions: docs/host/scene.md, "Edge numbering"): edge e is side e % 4 of
+// polygon e / 4; side 0 runs a-b, 1 b-c, 2 c-d and 3 d-a. A triangle (c == d) has no side 2; its
+// side 3 runs c-a. An edge shared by two polygons has one index per polygon side; the host treats
+// either index as the edge, and the selections it makes (conversions) name every side that lies on
+// a selected edge.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,4 @@
-// Ids and flag values of the scene model (host/README.md, "Scene model", lists them all).
+// Ids and flag values of the scene model (docs/host/scene.md, "Scene model", lists them all).
 #pragma once
 
 #include "c4d_plugin.h"

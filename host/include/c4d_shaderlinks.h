@@ -1,5 +1,6 @@
 // What a shader that links other shaders asks of the host: passing its messages on to them and
-// setting up the channel it was made for. Conventions in host/README.md, "Linked shaders".
+// setting up the channel it was made for. Conventions in docs/host/rendering.md,
+// "Linked shaders".
 #pragma once
 
 #include "c4d_types.h"

@@ -5,7 +5,8 @@
 // A view never draws pixels itself. Every drawing call appends one DrawCall holding the call's
 // arguments, the drawing state at that moment (matrix, space, pen, draw options) and its
 // footprint in screen pixels (projected, near-clipped line segments and marker points), from
-// which RasterizeDrawing (hostctl_raster.h) paints an image. Conventions: host/README.md.
+// which RasterizeDrawing (hostctl_raster.h) paints an image. Conventions: docs/host/views.md,
+// "Recorded drawing".
 #pragma once
 
 #include <map>
@@ -29,7 +30,8 @@ struct Access;
 
 // --- View colours ---------------------------------------------------------------------------
 // A distinct, fixed colour per id (components in [0, 1]); the named ids are those the plug-ins
-// use, every other id gets a colour of its own from a fixed sequence (host/README.md).
+// use, every other id gets a colour of its own from a fixed sequence (docs/host/views.md, "Views:
+// frames, projection and drawing").
 enum {
   VIEWCOLOR_BACKGROUND = 0,
   VIEWCOLOR_OBJECTWIRE = 3,

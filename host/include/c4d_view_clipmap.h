@@ -1,10 +1,11 @@
 // GeClipMap (host library 1000494): a small RGBA canvas with rectangles and text, drawn into a
 // BaseBitmap that the clip map owns.
 //
-// Text metrics are fixed (host/README.md): every character advances kClipMapCharWidth pixels,
-// a line is kClipMapTextHeight pixels high; TextWidth(s) = length × kClipMapCharWidth. A
-// character other than a space is drawn as a solid block covering columns 1 to 5 and rows 2 to 10
-// of its 7 × 12 cell, so text is visible without a font.
+// Text metrics are fixed (docs/host/views.md, "Snapping, popup menus and the clip map"): every
+// character advances kClipMapCharWidth pixels, a line is kClipMapTextHeight pixels high;
+// TextWidth(s) = length × kClipMapCharWidth. A character other than a space is drawn as a solid
+// block covering columns 1 to 5 and rows 2 to 10 of its 7 × 12 cell, so text is visible without a
+// font.
 #pragma once
 
 #include "c4d_memory.h"

@@ -9,7 +9,8 @@
 #include "c4d_scene.h"
 #include "c4d_view.h"
 
-// Camera object type and its parameters (a stand-in choice, host/README.md).
+// Camera object type and its parameters (a stand-in choice, docs/host/views.md, "Documents,
+// cameras, DrawViews and tools").
 enum {
   Ocamera = 5103,
   CAMERAOBJECT_ZOOM = 500,         // Real: pixels per world unit of a parallel camera, 1

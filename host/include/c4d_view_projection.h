@@ -1,7 +1,8 @@
 // Camera projection of the stand-in host's views: plain maths on a camera and a view frame, kept
 // apart from the view classes so it can be checked on its own.
 //
-// Frames (see host/README.md):
+// Frames (what the views add to them: docs/host/views.md, "Views: frames, projection and
+// drawing"):
 // - World and camera space are left-handed: in the front view x points right, y up and z away
 //   from the viewer. A camera looks along its own +z axis; its x axis is screen right, its y axis
 //   screen up.

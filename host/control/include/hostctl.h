@@ -73,7 +73,7 @@ template <class F> LLONG SweepAllocationFailures(F body, LLONG limit = 1000000) 
 }
 
 // --- Files ------------------------------------------------------------------------------------
-// Every file the host writes (OBJ meshes, PNG images) goes through one writer (host/README.md,
+// Every file the host writes (OBJ meshes, PNG images) goes through one writer (docs/host/files.md,
 // "Files the host writes"). From this call on, each file being written fails with "no space left
 // on device" once it holds `bytes` bytes, as on a disk that fills up; a negative count ends it.
 // Files are counted from this call on, starting at 1: those before number `fromFile` are written
@@ -135,7 +135,7 @@ std::vector<std::string> StatusHistory();  // every text set, in order
 LONG StatusBar();
 void ClearStatus();
 
-// --- Plug-in modules (host/README.md, "Plug-in modules: entry protocol and loading") --------
+// --- Plug-in modules (docs/host/resources.md, "Plug-in modules: entry protocol and loading") ---
 // The version number the host hands every module at init.
 constexpr LONG C4D_HOST_VERSION = 11000;
 

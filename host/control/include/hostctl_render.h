@@ -2,7 +2,7 @@
 // host's renderer drives shaders (InitRender once, Output for every pixel from several threads
 // at once, FreeRender). Tests and plughost use it; plug-ins never call it.
 //
-// Two kinds of render (host/README.md, "Rendering and shading"):
+// Two kinds of render (docs/host/rendering.md, "Rendering and shading"):
 // - UVW: pixel (x, y) samples the UVW point ((x + 0.5) / W, (y + 0.5) / H, 0) with footprint
 //   (0.5 / W, 0.5 / H, 0) and no volume data, as when a shader is previewed flat.
 // - Plane: a rectangle (width × height, centred on the plane matrix's origin, spanning its local

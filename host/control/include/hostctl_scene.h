@@ -54,7 +54,7 @@ BaseObject* ReadObjGeometry(const std::string& path, std::string* error);
 Bool WriteObjText(const PolygonObject* op, std::string* text, std::string* error);
 Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string* error);
 
-// What the views show of a document (host/README.md, "Scene evaluation"), in global
+// What the views show of a document (docs/host/evaluation.md, "Scene evaluation"), in global
 // coordinates: per shown polygon or line object `o`, its `v` points, `f` per polygon and `l` per
 // segment of two or more points (a closed segment repeats its first index at the end). The
 // indices run over the whole file. Call it after a pass. FALSE with an error for a file that

@@ -1,5 +1,5 @@
-// Controls of linked shaders: what HandleInitialChannel was asked (host/README.md, "Linked
-// shaders").
+// Controls of linked shaders: what HandleInitialChannel was asked (docs/host/rendering.md,
+// "Linked shaders").
 #pragma once
 
 #include <vector>

@@ -2,7 +2,7 @@
 // render set-up that tests and benchmarks hand to a material they call directly. Plug-ins never
 // call these.
 //
-// host/README.md, "Materials, lights and volumes", states the conventions.
+// docs/host/rendering.md, "Materials, lights and volumes", states the conventions.
 #pragma once
 
 #include <memory>

@@ -46,7 +46,8 @@ class String {
 
 // Decimal text of an integer.
 String LongToString(LONG v);
-// Text of a real: see host/README.md for the format (digits after the point, no exponent).
+// Text of a real: see host/README.md, "Console, status bar and number formatting", for the format
+// (digits after the point, no exponent).
 String RealToString(Real v, LONG vvk = -1, LONG nnk = -1, Bool e = FALSE, char xchar = '0');
 String LRealToString(LReal v, LONG vvk = -1, LONG nnk = -1);
 

@@ -1,6 +1,7 @@
 // Vectors and affine matrices of the plug-in interface.
 //
-// Conventions (see host/README.md): a Matrix is (off, v1, v2, v3); v1..v3 are the images of the
+// Conventions (host/README.md, "Scalars, vectors and matrices", adds the inverse, normalising
+// and rotation rules): a Matrix is (off, v1, v2, v3); v1..v3 are the images of the
 // x, y and z axes and off the image of the origin, so m * p = off + v1*p.x + v2*p.y + v3*p.z.
 // m1 * m2 applies m2 first. As in the host, `a * b` between vectors is the dot product, `a % b`
 // the cross product and `a ^ b` the component-wise product; m ^ v transforms a direction
@@ -117,7 +118,8 @@ inline Matrix SM(const LMatrix& m) { return Matrix(m); }
 
 inline Matrix MatrixMove(const Vector& t) { Matrix m; m.off = t; return m; }
 inline Matrix MatrixScale(const Vector& s) { Matrix m; m.v1.x = s.x; m.v2.y = s.y; m.v3.z = s.z; return m; }
-// Rotations by w radians about one axis; see host/README.md for the sign convention.
+// Rotations by w radians about one axis; see host/README.md, "Scalars, vectors and matrices", for
+// the sign convention.
 inline Matrix MatrixRotX(Real w) {
   Real c = std::cos(w), s = std::sin(w);
   return Matrix(Vector(), Vector(1, 0, 0), Vector(0, c, s), Vector(0, -s, c));

@@ -1,4 +1,4 @@
-// Line forms of splines (host/README.md, "Scene evaluation").
+// Line forms of splines (docs/host/evaluation.md, "Scene evaluation").
 #pragma once
 
 #include "c4d_scene.h"

@@ -23,7 +23,7 @@ namespace {
 
 const LONG kMaxSide = 65535;
 
-// Limits of images read from files (host/README.md, "Limits"): a damaged or hostile header must
+// Limits of images read from files (docs/host/files.md, "Limits"): a damaged or hostile header must
 // not make the host take gigabytes before the pixels turn out to be missing.
 const uint32_t kMaxFileSide = 16384;
 const unsigned long long kMaxFilePixelBytes = 256ull << 20;  // at 4 bytes a pixel

@@ -1,6 +1,7 @@
 // Resource folders: parsing of the string table, description and dialog files (JSON, formats in
-// host/README.md). nlohmann-json reports syntax errors as exceptions; they are caught here and
-// turned into one console message naming the file, so no exception leaves this file.
+// docs/host/resources.md, "Resources"). nlohmann-json reports syntax errors as exceptions; they are
+// caught here and turned into one console message naming the file, so no exception leaves this
+// file.
 #include "c4d_resource.h"
 
 #include <algorithm>

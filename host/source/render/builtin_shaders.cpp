@@ -1,4 +1,4 @@
-// The host's own shaders: a plain colour and an image (host/README.md, "Linked shaders").
+// The host's own shaders: a plain colour and an image (docs/host/rendering.md, "Linked shaders").
 #include <cmath>
 
 #include "builtin_shaders.h"
