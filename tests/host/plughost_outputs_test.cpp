@@ -104,7 +104,8 @@ TEST_F(PlughostOutputs, SeveralOutputsAreReplacedAllOrNone) {
       // The images' folders are made, then removed again.
       {"MiskelDiskFullAtTheMeshAfterNewFolders", miskel + "$/m.obj 4 0 --png $/pngs/new", {"m.obj"}, {}, "3",
        "$/m.obj: cannot be written (No space left on device)"},
-      {"MiskelImagesFolderIsAFile", miskel + "$/m.obj 4 0 --png $/pngs", {"m.obj", "pngs"}, {}, "", "cannot make $/pngs"},
+      {"MiskelImagesFolderIsAFile", miskel + "$/m.obj 4 0 --png $/pngs", {"m.obj", "pngs"}, {}, "",
+       "cannot make $/pngs (Not a directory)"},
       {"MiskelAfterImageIsAFolder", miskel + "$/m.obj 4 0 --png $/pngs", {"m.obj", "pngs/miskel_hover.png"},
        {"pngs/miskel_after.png"}, "", "$/pngs/miskel_after.png is not a regular file"},
       {"MiskelDiskFullAtTheFirstImage", miskel + "$/m.obj 4 0 --png $/pngs",

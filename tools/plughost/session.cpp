@@ -506,7 +506,7 @@ bool MakeOutputFolder(const std::string& folder) {
     gMadeFolders.insert(gMadeFolders.end(), missing.begin(), missing.end());
     return true;
   }
-  std::fprintf(stderr, "cannot make %s\n", folder.c_str());
+  std::fprintf(stderr, "cannot make %s (%s)\n", folder.c_str(), ec.message().c_str());
   return false;
 }
 

@@ -174,8 +174,8 @@ bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* afte
 // short.
 PolygonObject* NewCube(Real half);
 
-// Makes the folder (and its parents); false after printing "cannot make <folder>". The folders
-// it made are removed again when the run puts nothing in place and they are still empty.
+// Makes the folder (and its parents); false after printing "cannot make <folder> (<reason>)". The
+// folders it made are removed again when the run puts nothing in place and they are still empty.
 bool MakeOutputFolder(const std::string& folder);
 
 // The phong tag a polygon surface read from OBJ gets (a file keeps no smoothing of its own, a
