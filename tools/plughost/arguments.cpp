@@ -40,20 +40,20 @@ bool InChoices(const std::string& choices, const std::string& token) {
   }
 }
 
-Range RangeOf(const ArgSpec& spec) {
+Range RangeOf(const ArgSpec& def) {
   Range r;
-  r.min = spec.min;
-  r.max = spec.max;
+  r.min = def.min;
+  r.max = def.max;
   return r;
 }
 
-// Reads one token as the spec's kind (kSizePair: one of its two numbers); false when it does not
-// read or lies outside the spec's range.
-bool ReadValue(const ArgSpec& spec, const std::string& token, ArgValue* out) {
+// Reads one token as the definition's kind (kSizePair: one of its two numbers); false when it does not
+// read or lies outside the definition's range.
+bool ReadValue(const ArgSpec& def, const std::string& token, ArgValue* out) {
   out->text = token;
   if (IsOption(token)) return false;
-  const Range range = RangeOf(spec);
-  switch (spec.kind) {
+  const Range range = RangeOf(def);
+  switch (def.kind) {
     case ArgKind::kFlag: return false;
     case ArgKind::kWhole:
     case ArgKind::kSizePair: {
@@ -70,7 +70,7 @@ bool ReadValue(const ArgSpec& spec, const std::string& token, ArgValue* out) {
     }
     case ArgKind::kPair:
     case ArgKind::kVector: {
-      const size_t count = spec.kind == ArgKind::kPair ? 2 : 3;
+      const size_t count = def.kind == ArgKind::kPair ? 2 : 3;
       Real v[3] = {0, 0, 0};
       if (!ParseRealList(token, ',', count, v)) return false;
       out->x = v[0], out->y = v[1], out->z = v[2];
@@ -85,14 +85,14 @@ bool ReadValue(const ArgSpec& spec, const std::string& token, ArgValue* out) {
       out->x = w, out->y = h;
       return true;
     }
-    case ArgKind::kChoice: return InChoices(spec.choices, token);
+    case ArgKind::kChoice: return InChoices(def.choices, token);
     case ArgKind::kChoiceList: {
       // Every name between the commas must be a choice: "a,,c" and "a," name an empty one.
       size_t start = 0;
       while (true) {
         const size_t comma = token.find(',', start);
         const std::string name = token.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (name.empty() || !InChoices(spec.choices, name)) return false;
+        if (name.empty() || !InChoices(def.choices, name)) return false;
         if (comma == std::string::npos) return true;
         start = comma + 1;
       }
@@ -105,9 +105,9 @@ bool ReadValue(const ArgSpec& spec, const std::string& token, ArgValue* out) {
 }
 
 // The value's placeholder in the usage text.
-std::string Placeholder(const ArgSpec& spec) {
-  if (spec.shows) return spec.shows;
-  switch (spec.kind) {
+std::string Placeholder(const ArgSpec& def) {
+  if (def.shows) return def.shows;
+  switch (def.kind) {
     case ArgKind::kFlag: return "";
     case ArgKind::kWhole: return "n";
     case ArgKind::kNumber: return "r";
@@ -116,25 +116,25 @@ std::string Placeholder(const ArgSpec& spec) {
     case ArgKind::kSize: return "WxH";
     case ArgKind::kFile: return "file";
     case ArgKind::kFolder: return "folder";
-    case ArgKind::kChoice: return spec.choices;
-    case ArgKind::kChoiceList: return std::string(spec.choices) + "[,...]";
+    case ArgKind::kChoice: return def.choices;
+    case ArgKind::kChoiceList: return std::string(def.choices) + "[,...]";
     case ArgKind::kSizePair: return "width height";
-    case ArgKind::kText: return spec.name;
+    case ArgKind::kText: return def.name;
   }
   return "";
 }
 
 // How the positional shows in the usage: <in.obj>, [uvw|plane], [width height], <input>...
-std::string PositionalText(const ArgSpec& spec) {
-  if (spec.shows) return std::string(spec.shows) + (spec.repeats ? "..." : "");
-  const std::string inner = spec.kind == ArgKind::kChoice || spec.kind == ArgKind::kSizePair ? Placeholder(spec)
-                                                                                             : std::string(spec.name);
-  std::string text = spec.optional ? "[" + inner + "]" : (spec.kind == ArgKind::kSizePair ? inner : "<" + inner + ">");
-  if (spec.repeats) text += "...";
+std::string PositionalText(const ArgSpec& def) {
+  if (def.shows) return std::string(def.shows) + (def.repeats ? "..." : "");
+  const std::string inner = def.kind == ArgKind::kChoice || def.kind == ArgKind::kSizePair ? Placeholder(def)
+                                                                                             : std::string(def.name);
+  std::string text = def.optional ? "[" + inner + "]" : (def.kind == ArgKind::kSizePair ? inner : "<" + inner + ">");
+  if (def.repeats) text += "...";
   return text;
 }
 
-// The spec as the parser reads a command's own setting.
+// The definition as the parser reads a command's own setting.
 ArgSpec AsArg(const SettingSpec& s) {
   ArgSpec a;
   a.name = s.key;
@@ -179,29 +179,29 @@ bool ReadSetting(const SettingsSpec& settings, const std::string& token, const s
     out->settings.push_back(s);
     return true;
   }
-  for (const SettingSpec& spec : settings.keys)
-    if (s.key == spec.key || (numeric && !settings.byId && spec.id != 0 && spec.id == id)) s.spec = &spec;
-  if (eq == std::string::npos || (!s.spec && !(numeric && settings.byId)))
+  for (const SettingSpec& def : settings.keys)
+    if (s.key == def.key || (numeric && !settings.byId && def.id != 0 && def.id == id)) s.def = &def;
+  if (eq == std::string::npos || (!s.def && !(numeric && settings.byId)))
     return Fail("bad setting " + Quote(token) + ": expected " + ExpectedSettings(settings));
-  if (!s.spec) {
+  if (!s.def) {
     s.id = id;
     out->settings.push_back(s);
     return true;
   }
-  s.id = s.spec->id;
+  s.id = s.def->id;
   // The command's own settings and values by name read here; a parameter's value is read
   // against its node's description later.
-  if (s.spec->kind != ArgKind::kText && !s.spec->refused) {
-    if (s.spec->kind == ArgKind::kChoice) {
+  if (s.def->kind != ArgKind::kText && !s.def->refused) {
+    if (s.def->kind == ArgKind::kChoice) {
       bool found = false;
       std::string names;
-      for (const auto& n : s.spec->names) {
+      for (const auto& n : s.def->names) {
         names += (names.empty() ? "" : "|") + std::string(n.first);
         if (s.value == n.first) s.read.x = n.second, s.read.text = s.value, found = true;
       }
       if (!found) return Fail("bad setting " + Quote(token) + ": " + s.key + " wants " + ChoiceText(names));
-    } else if (!ReadValue(AsArg(*s.spec), s.value, &s.read)) {
-      return Fail("bad setting " + Quote(token) + ": " + s.key + " wants " + KindText(AsArg(*s.spec)));
+    } else if (!ReadValue(AsArg(*s.def), s.value, &s.read)) {
+      return Fail("bad setting " + Quote(token) + ": " + s.key + " wants " + KindText(AsArg(*s.def)));
     }
   }
   out->settings.push_back(s);
@@ -224,20 +224,20 @@ bool MatchPositionals(const Command& cmd, const std::vector<std::string>& tokens
   const std::vector<ArgSpec>& specs = cmd.positionals;
   size_t i = 0;
   for (size_t k = 0; k < specs.size(); ++k) {
-    const ArgSpec& spec = specs[k];
+    const ArgSpec& def = specs[k];
     if (i >= tokens.size()) {
-      if (spec.optional) break;
+      if (def.optional) break;
       return Fail(std::string(cmd.name) + " takes " + Usage(cmd));
     }
-    const size_t count = spec.repeats ? tokens.size() - i : (spec.kind == ArgKind::kSizePair ? 2 : 1);
+    const size_t count = def.repeats ? tokens.size() - i : (def.kind == ArgKind::kSizePair ? 2 : 1);
     if (i + count > tokens.size())
-      return Fail("bad argument " + Quote(tokens[i]) + ": expected " + KindText(spec));
+      return Fail("bad argument " + Quote(tokens[i]) + ": expected " + KindText(def));
     ArgValue value;
     for (size_t n = 0; n < count; ++n) {
       const std::string& t = tokens[i + n];
       ArgValue one;
-      if (ReadValue(spec, t, &one)) {
-        if (spec.kind == ArgKind::kSizePair) {
+      if (ReadValue(def, t, &one)) {
+        if (def.kind == ArgKind::kSizePair) {
           (n == 0 ? value.x : value.y) = one.x;
           value.text += (n == 0 ? "" : " ") + t;
         } else {
@@ -245,16 +245,16 @@ bool MatchPositionals(const Command& cmd, const std::vector<std::string>& tokens
         }
         continue;
       }
-      if (spec.kind != ArgKind::kChoice && spec.kind != ArgKind::kSizePair)
-        return Fail("bad argument " + Quote(t) + ": <" + spec.name + "> wants " + KindText(spec));
+      if (def.kind != ArgKind::kChoice && def.kind != ArgKind::kSizePair)
+        return Fail("bad argument " + Quote(t) + ": <" + def.name + "> wants " + KindText(def));
       // A token for a later optional argument given without this one names what is missing.
       std::string before;
       ArgValue later;
-      if (spec.optional && k + 1 < specs.size() && ReadValue(specs[k + 1], t, &later))
+      if (def.optional && k + 1 < specs.size() && ReadValue(specs[k + 1], t, &later))
         before = specs[k + 1].kind == ArgKind::kSizePair ? " before the size" : std::string(" before <") + specs[k + 1].name + ">";
-      return Fail("bad argument " + Quote(t) + ": expected " + KindText(spec) + before);
+      return Fail("bad argument " + Quote(t) + ": expected " + KindText(def) + before);
     }
-    if (spec.kind == ArgKind::kSizePair) out->positional.push_back(value);
+    if (def.kind == ArgKind::kSizePair) out->positional.push_back(value);
     i += count;
   }
   if (i < tokens.size()) {
@@ -288,7 +288,7 @@ std::vector<SettingArg> Args::SettingsOf(const std::string& owner) const {
 const SettingArg* Args::Own(const std::string& key) const {
   const SettingArg* found = nullptr;
   for (const SettingArg& s : settings)
-    if (s.owner.empty() && s.spec && s.spec->id == 0 && key == s.spec->key) found = &s;
+    if (s.owner.empty() && s.def && s.def->id == 0 && key == s.def->key) found = &s;
   return found;
 }
 
@@ -306,13 +306,13 @@ const std::vector<ArgSpec>& CommonOptions() {
   return options;
 }
 
-std::string KindText(const ArgSpec& spec) {
-  const std::string range = RangeOf(spec).Text();
+std::string KindText(const ArgSpec& def) {
+  const std::string range = RangeOf(def).Text();
   const auto within = [&](const std::string& what) {
     if (range.empty()) return what;
     return what + (range.find("..") != std::string::npos ? " in " : ", ") + range;
   };
-  switch (spec.kind) {
+  switch (def.kind) {
     case ArgKind::kFlag: return "no value";
     case ArgKind::kWhole: return within("a whole number");
     case ArgKind::kNumber: return within("a number");
@@ -321,8 +321,8 @@ std::string KindText(const ArgSpec& spec) {
     case ArgKind::kSize: return within("WxH, each");
     case ArgKind::kFile: return "a file";
     case ArgKind::kFolder: return "a folder";
-    case ArgKind::kChoice: return ChoiceText(spec.choices);
-    case ArgKind::kChoiceList: return "one or more of " + ChoiceText(spec.choices) + ", separated by commas";
+    case ArgKind::kChoice: return ChoiceText(def.choices);
+    case ArgKind::kChoiceList: return "one or more of " + ChoiceText(def.choices) + ", separated by commas";
     case ArgKind::kSizePair: return within("width and height, each");
     case ArgKind::kText: return "a value";
   }
@@ -337,21 +337,21 @@ bool ParseArgs(const Command& cmd, const std::vector<std::string>& tokens, Args*
   for (size_t i = 0; i < tokens.size(); ++i) {
     const std::string& t = tokens[i];
     if (IsOption(t)) {
-      const ArgSpec* spec = nullptr;
+      const ArgSpec* def = nullptr;
       for (const ArgSpec& o : options)
-        if (t == o.name) spec = &o;
-      if (!spec) return Fail("unknown option " + Quote(t));
-      if (out->Has(spec->name)) return Fail(std::string(spec->name) + " is given twice");
+        if (t == o.name) def = &o;
+      if (!def) return Fail("unknown option " + Quote(t));
+      if (out->Has(def->name)) return Fail(std::string(def->name) + " is given twice");
       ArgValue value;
-      if (spec->kind != ArgKind::kFlag) {
+      if (def->kind != ArgKind::kFlag) {
         // A list of choices names them all, whatever its usage text shows.
-        const bool named = spec->shows && spec->kind != ArgKind::kChoiceList;
-        if (i + 1 >= tokens.size() || !ReadValue(*spec, tokens[i + 1], &value))
-          return Fail(std::string(spec->name) + " wants " + (named ? std::string(spec->shows) : KindText(*spec)));
+        const bool named = def->shows && def->kind != ArgKind::kChoiceList;
+        if (i + 1 >= tokens.size() || !ReadValue(*def, tokens[i + 1], &value))
+          return Fail(std::string(def->name) + " wants " + (named ? std::string(def->shows) : KindText(*def)));
         ++i;
       }
-      out->options.emplace_back(spec->name, value);
-      if (spec->ownsSettings) owner = spec->name;
+      out->options.emplace_back(def->name, value);
+      if (def->ownsSettings) owner = def->name;
       continue;
     }
     if (!owner.empty() || IsSetting(cmd, t)) {

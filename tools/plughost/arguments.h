@@ -108,7 +108,7 @@ struct ArgValue {
 struct SettingArg {
   std::string token;                   // the whole argument, for messages
   std::string key, value;              // the text before and after the first "="
-  const SettingSpec* spec = nullptr;   // the named setting; NULL for a parameter given by id
+  const SettingSpec* def = nullptr;   // the named setting; NULL for a parameter given by id
   LONG id = 0;                         // the parameter (0: the command's own setting)
   ArgValue read;                       // the command's own setting's value, read by its kind
   std::string owner;                   // "" for the command's node, else the option ("--post")
@@ -142,6 +142,6 @@ bool ParseArgs(const Command& cmd, const std::vector<std::string>& tokens, Args*
 // "<in.obj> <out.obj> [--png file] ...": the command's arguments for the usage text.
 std::string Usage(const Command& cmd);
 // What a value of the kind must be, for messages and help: "a whole number in 1..1000", "x,y,z".
-std::string KindText(const ArgSpec& spec);
+std::string KindText(const ArgSpec& def);
 
 }  // namespace plughost

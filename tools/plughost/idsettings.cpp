@@ -65,7 +65,7 @@ std::string OtherText(LONG dtype) {
 
 // Reads text as p's value; false after printing why.
 bool ReadValue(const ParamInfo& p, const SettingArg& s, GeData* value) {
-  const std::string subject = s.spec ? std::string(s.spec->key) : "parameter " + std::to_string(p.id);
+  const std::string subject = s.def ? std::string(s.def->key) : "parameter " + std::to_string(p.id);
   const std::string wants = subject + " wants " + WantedText(p);
   switch (p.type) {
     case ParamInfo::Type::kReal: {
@@ -237,21 +237,21 @@ bool ParseShaderLinkValue(const std::string& text, ShaderLinkValue* out) {
 bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
                    std::vector<ParamValue>* out) {
   for (const SettingArg& s : settings) {
-    if (s.spec && s.spec->refused) return Bad(s.token, s.spec->refused);
+    if (s.def && s.def->refused) return Bad(s.token, s.def->refused);
     if (s.id == 0) continue;  // the command's own
-    if (s.spec && s.spec->onlyFor != 0 && s.spec->onlyFor != pluginId)
-      return Bad(s.token, std::string(s.spec->key) + " is a setting of plug-in " + std::to_string(s.spec->onlyFor) +
+    if (s.def && s.def->onlyFor != 0 && s.def->onlyFor != pluginId)
+      return Bad(s.token, std::string(s.def->key) + " is a setting of plug-in " + std::to_string(s.def->onlyFor) +
                               "; plug-in " + std::to_string(pluginId) + " takes <parameter id>=<value>");
     ParamValue v;
     v.id = s.id;
     v.token = s.token;
     const ParamInfo* p = table.Find(s.id);
-    if (s.spec && s.spec->kind != ArgKind::kText && (!p || s.spec->kind == ArgKind::kChoice)) {
+    if (s.def && s.def->kind != ArgKind::kText && (!p || s.def->kind == ArgKind::kChoice)) {
       // A key that reads its own value: a value by name (falloff=cone), which the description may
       // still narrow, or a parameter the host keeps without describing it (the falloff's scale).
       if (p && !p->range.Contains(s.read.x)) return OutOfRange(s.token, p->range);
-      if (s.spec->kind == ArgKind::kNumber) v.value = GeData(Real(s.read.x));
-      else if (s.spec->kind == ArgKind::kVector) v.value = GeData(s.read.AsVector());
+      if (s.def->kind == ArgKind::kNumber) v.value = GeData(Real(s.read.x));
+      else if (s.def->kind == ArgKind::kVector) v.value = GeData(s.read.AsVector());
       else v.value = GeData(s.read.Whole());
       out->push_back(v);
       continue;
@@ -275,7 +275,7 @@ bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<Set
 int CheckNodeSettings(BaseList2D* node, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
                       std::vector<ParamValue>* out) {
   bool any = false;
-  for (const SettingArg& s : settings) any = any || s.id != 0 || (s.spec && s.spec->refused);
+  for (const SettingArg& s : settings) any = any || s.id != 0 || (s.def && s.def->refused);
   if (!any) return 0;
   ParamTable table;
   if (!DescribedParameters(node, pluginId, &table)) return 1;
