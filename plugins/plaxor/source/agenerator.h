@@ -40,9 +40,12 @@ class AGenerator : public ObjectData {
   // The region border in the generator's frame, its lines twice as long while tiling.
   void DrawUvBorder(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
   // The cached surfaces' UV polygons through the UV transform placed in the generator's frame;
-  // an entry whose links no longer resolve is drawn from its arrays after a debug warning.
+  // an entry whose links no longer resolve is drawn from its arrays after a debug warning. op is
+  // not read (the cache and the transform are this generator's own, bh gives the frame); it stays
+  // in the class's published form.
   void DrawUv(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
-  // One surface's used polygons, leaving out the inner edges of n-gons.
+  // One surface's used polygons, leaving out the inner edges of n-gons. bh is not read (DrawUv
+  // has already set the drawing matrix); it stays in the class's published form.
   void DrawObjectSingle(MapperInfo* info, BaseDraw* bd, BaseDrawHelp* bh);
   // The nine region handles (none while a UV object is in use), the highlighted one in colour 47.
   void DrawHandles(BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh);
@@ -51,6 +54,8 @@ class AGenerator : public ObjectData {
   // Applies a drag of handle hit (tm's offset, in the generator's frame) to the region as it
   // was in undo: edges and corners move with the opposite side fixed (both sizes alike while the
   // ratio is kept), never below twice MIN_SCALE; the centre handle moves the region. TRUE.
+  // qualifier is not read (the keep-ratio switch, not a held key, links the sizes); it stays in
+  // the host's form.
   Bool MoveHandle(BaseObject* op, BaseObject* undo, const Matrix& tm, LONG hit, LONG qualifier) override;
   // Direction of handle i in the layout plane: 0 left, 1 top, 2 right, 3 bottom, 4 centre, 5 to 8
   // the corners from lower left anticlockwise; (0, 0, 0) for any other i.
@@ -68,7 +73,8 @@ class AGenerator : public ObjectData {
 
   // Checks inputs and children, updates the surface cache when they changed and answers the
   // previous result (nothing changed) or a new Null with the clones (NULL when it cannot be
-  // made). The three flags are in/out.
+  // made). The three flags are in/out. The evaluation reads back only *anyChanged, which folds
+  // the other two in; they stay in the class's published form.
   BaseObject* CheckAndCacheChildren(BaseObject* op, HierarchyHelp* hh, BaseObject* surface, BaseObject* uvobject,
                                     Bool useUvObject, LONG cloneMode, Bool* childrenChanged, Bool* inputChanged,
                                     Bool* anyChanged);
@@ -94,8 +100,13 @@ class AGenerator : public ObjectData {
 
   // The inputs: in children mode the first child (surface) and, with 2200, its next sibling (UV
   // object); in link mode the links 2300 and 2400, a UV object being in use when 2400 resolves.
+  // useChildren receives switch 2100; no caller reads it back (the inputs found say all the
+  // evaluation needs), and it stays in the class's published form.
   static void GetMapperInput(BaseObject* op, const BaseContainer* bc, BaseDocument* doc, Bool& useChildren,
                              Bool& useUvObject, BaseObject*& surface, BaseObject*& uvobject);
+  // Whether a UV object is in use, as GetMapperInput decides it. op is not read (in children
+  // mode the answer is switch 2200 alone, whether or not the second child exists); it stays in the
+  // class's published form.
   static Bool GetMapperInputUseUvObject(BaseObject* op, const BaseContainer* bc, BaseDocument* doc);
 
   // Rebuilds the cache when rebuild is set (FALSE when that fails part-way: the entries made so
@@ -114,7 +125,8 @@ class AGenerator : public ObjectData {
   Bool GetMapperCacheListRecursiveDualMode(BaseObject* op, const MyHHelp* hh, BaseObject* obj, BaseObject* uvobj,
                                            Bool acceptMarked, const Matrix* owner = nullptr,
                                            const Matrix* uvOwner = nullptr);
-  // Frees every entry; resets the UV box and the area totals.
+  // Frees every entry; resets the UV box and the area totals. op is not read (the cache is this
+  // generator's own); it stays in the class's published form.
   void ClearMapperCache(BaseObject* op);
   // Recomputes the UV transform from the parameters and the cache; returns its scale.
   Real RegenerateUvTransform(BaseObject* op, BaseDocument* doc);
@@ -124,7 +136,6 @@ class AGenerator : public ObjectData {
   const UVTrafo& Trafo() const { return trafo_; }
   const UvBox& Box() const { return box_; }
   Real UvAreaTotal() const { return uvArea_; }
-  Real AreaTotal3D() const { return area3d_; }
   Real AreaRatio() const { return ratio_; }
   Bool ForceRebuild() const { return forceRebuild_; }
   // The input check's side of the flag: returns it and clears it.
