@@ -229,7 +229,7 @@ class PolygonObject : public PointObject {
 enum {
   SPLINEOBJECT_TYPE = 1000,           // LONG: 0 linear, 1 cubic, 2 Akima, 3 B-spline, 4 Bezier
   SPLINEOBJECT_INTERPOLATION = 1001,  // LONG intermediate points: 0 none, 1 natural, 2 uniform, 3 adaptive (default)
-  SPLINEOBJECT_CLOSED = 1002,         // Bool: a spline without segment tag is closed (FALSE)
+  SPLINEOBJECT_CLOSED = 1002,         // Bool: closes every segment of the line form (FALSE)
   SPLINEOBJECT_SUB = 1003,            // LONG: intermediate points per span for natural and uniform (8)
   SPLINEOBJECT_ANGLE = 1004,          // Real: largest turn between chords for adaptive, radians (5 degrees)
 };

@@ -92,17 +92,39 @@ TEST_F(Shown, TheWireframeDrawsTheDeformedCacheInsteadOfTheInputs) {
   EXPECT_EQ(Wire(), Edges(static_cast<PolygonObject*>(gen->GetDown()), gen->GetDown()->GetMg()));
 }
 
+// A segment is drawn closed when its own flag or the spline's closed parameter is set.
 TEST_F(Shown, SplinesShowTheirLineFormsAsLines) {
-  for (Bool closed : {FALSE, TRUE}) {
-    SplineObject* sp = SplineObject::Alloc(3, SPLINETYPE_LINEAR);
+  struct Case {
+    Bool closed;
+    std::vector<Segment> segments;  // none: no segment tag
+    const char* lines;
+    size_t wire;
+  };
+  const Case cases[] = {
+      {FALSE, {}, "l 1 2 3\n", 2},
+      {TRUE, {}, "l 1 2 3 1\n", 3},
+      {FALSE, {{3, FALSE}, {2, TRUE}}, "l 1 2 3\nl 4 5 4\n", 3},
+      {TRUE, {{3, FALSE}, {2, TRUE}}, "l 1 2 3 1\nl 4 5 4\n", 4},
+      {TRUE, {{3, FALSE}, {2, FALSE}}, "l 1 2 3 1\nl 4 5 4\n", 4},
+  };
+  for (const Case& c : cases) {
+    const LONG n = c.segments.empty() ? 3 : 5;
+    SplineObject* sp = SplineObject::Alloc(n, SPLINETYPE_LINEAR);
     sp->SetName("s");
-    sp->GetPointW()[1] = Vector(10, 0, 0);
-    sp->GetPointW()[2] = Vector(10, 10, 0);
-    sp->SetParameter(DescID(SPLINEOBJECT_CLOSED), GeData(closed), 0);
+    const Vector pts[] = {Vector(0, 0, 0), Vector(10, 0, 0), Vector(10, 10, 0), Vector(20, 0, 0), Vector(30, 0, 0)};
+    const char* vs[] = {"v 0 0 0\n", "v 10 0 0\n", "v 10 10 0\n", "v 20 0 0\n", "v 30 0 0\n"};
+    std::copy(pts, pts + n, sp->GetPointW());
+    std::string obj = "o s\n";
+    for (LONG i = 0; i < n; ++i) obj += vs[i];
+    if (!c.segments.empty()) {
+      VariableTag* seg = sp->MakeVariableTag(Tsegment, LONG(c.segments.size()));
+      std::copy(c.segments.begin(), c.segments.end(), static_cast<Segment*>(seg->GetDataAddressW()));
+    }
+    sp->SetParameter(DescID(SPLINEOBJECT_CLOSED), GeData(c.closed), 0);
     doc->InsertObject(sp, nullptr, nullptr);
     ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
-    EXPECT_EQ(Obj(), std::string("o s\nv 0 0 0\nv 10 0 0\nv 10 10 0\n") + (closed ? "l 1 2 3 1\n" : "l 1 2 3\n"));
-    EXPECT_EQ(Wire().size(), closed ? 3u : 2u);
+    EXPECT_EQ(Obj(), obj + c.lines) << c.lines;
+    EXPECT_EQ(Wire().size(), c.wire) << c.lines;
     BaseObject* o = sp;
     BaseObject::Free(o);
   }

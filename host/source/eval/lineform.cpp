@@ -8,8 +8,8 @@
 
 namespace {
 
-// The spline's segments as the line form keeps them: without a segment tag one segment of every
-// point, closed as the spline is; counts that run past the points are cut.
+// The spline's own segments: without a segment tag one segment of every point, closed as the
+// spline is; counts that run past the points are cut.
 std::vector<Segment> Segments(const SplineObject* sp) {
   const LONG n = sp->GetPointCount();
   std::vector<Segment> out;
@@ -88,13 +88,18 @@ LineObject* BuildLineForm(const SplineObject* sp) {
                            ? sp->GetTangentR()
                            : nullptr;
 
+  // A segment is drawn closed when its own flag or the spline's closed parameter says so: a
+  // spline whose segments were written open (a joined one) is closed as a whole by the parameter.
+  const bool allClosed = sp->IsClosed() != FALSE;
   const std::vector<Segment> segs = Segments(sp);
   std::vector<Vector> pts;
   std::vector<Segment> outSegs;
   LONG start = 0;
-  for (const Segment& s : segs) {
+  for (const Segment& seg : segs) {
     const size_t first = pts.size();
-    const LONG m = s.cnt;
+    const LONG m = seg.cnt;
+    Segment s = seg;
+    if (allClosed) s.closed = TRUE;
     const Vector* q = p + start;
     const LONG spans = m < 2 ? 0 : s.closed ? m : m - 1;
     for (LONG i = 0; i < m; ++i) {
