@@ -19,7 +19,10 @@ if(ORVEL_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-set(ORVEL_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
+# The project's own folders are PROJECT_SOURCE_DIR and PROJECT_BINARY_DIR, never CMAKE_SOURCE_DIR or
+# CMAKE_BINARY_DIR, so that another project can take the tree in with add_subdirectory (test
+# subproject_configure). Only `cmake --build` wants the top of the whole build tree.
+set(ORVEL_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 set(ORVEL_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
 # Builds <name>-R110 as a loadable module into <outdir>/<name> that exports only c4d_main (the
@@ -61,15 +64,22 @@ endfunction()
 
 # orvel_add_plugin(<deliverable> SOURCES ... [LIBS ...])
 # A deliverable: build/plugins/<deliverable>/<deliverable>-R110.so with its res folder.
+# `cmake --install` lays it out as a host's plug-in folder wants it, <prefix>/plugins/<deliverable>/
+# with res beside the module, which finds the host library in <prefix>/lib (test install_plughost).
 function(orvel_add_plugin name)
   _orvel_add_module(${name} ${ORVEL_PLUGIN_DIR} ${ARGN})
   set_property(GLOBAL APPEND PROPERTY ORVEL_PLUGIN_TARGETS ${name}-R110)
+  set_target_properties(${name}-R110 PROPERTIES INSTALL_RPATH "$ORIGIN/../../lib")
+  install(TARGETS ${name}-R110 LIBRARY DESTINATION plugins/${name})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res)
+    install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/res DESTINATION plugins/${name})
+  endif()
 endfunction()
 
 # orvel_add_test_plugin(<name> SOURCES ... [LIBS ...])
 # A module only tests load: build/testplugins/<name>/<name>-R110.so, kept out of the plug-ins
 # folder that plughost lists by default.
-set(ORVEL_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/testplugins)
+set(ORVEL_TEST_PLUGIN_DIR ${PROJECT_BINARY_DIR}/testplugins)
 function(orvel_add_test_plugin name)
   _orvel_add_module(${name} ${ORVEL_TEST_PLUGIN_DIR} ${ARGN})
 endfunction()
@@ -102,7 +112,7 @@ function(orvel_add_core name)
     if(lib MATCHES "_core$")
       # The other core may be declared in a folder read later: check it once all are read. A
       # deferred call expands its arguments when it runs, so they are spelled out here.
-      cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+      cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
                                 CALL _orvel_check_core_link [[${name}]] [[${lib}]])")
     elseif(NOT (lib IN_LIST ORVEL_CORE_LIBRARIES OR lib STREQUAL "${name}_ids"))
       _orvel_refuse_core_link(${name} ${lib})
@@ -115,6 +125,32 @@ function(orvel_add_core name)
   if(TARGET ${name}_ids)
     target_link_libraries(${name}_core PUBLIC ${name}_ids)
   endif()
+endfunction()
+
+# The libraries besides its core that a glue library may link: the toolkit and the shared
+# libraries, their value code and their host helpers alike.
+set(ORVEL_GLUE_LIBRARIES ${ORVEL_CORE_LIBRARIES} orvel_glue orvel_shared_glue)
+
+# orvel_add_glue(<deliverable> SOURCES ... [LIBS ...])
+# What reads the host's objects for the deliverable (registration, parameters in the container,
+# host callbacks, walks over the scene) around its core: static library <deliverable>_glue over
+# the whole plug-in interface, apart from the module so that tests and benchmarks link it. It
+# links the deliverable's core, orvel_entry and c4dhost; LIBS may name the toolkit and the shared
+# libraries (ORVEL_GLUE_LIBRARIES) and nothing else: never the controls (c4dhost_control, which
+# only tests, benchmarks and plughost see), another deliverable's glue or core, or a module. A
+# deliverable whose glue no test drives in-process keeps it in the module's sources instead.
+function(orvel_add_glue name)
+  cmake_parse_arguments(G "" "" "SOURCES;LIBS" ${ARGN})
+  foreach(lib ${G_LIBS})
+    if(NOT lib IN_LIST ORVEL_GLUE_LIBRARIES)
+      string(REPLACE ";" ", " allowed "${ORVEL_GLUE_LIBRARIES}")
+      message(FATAL_ERROR "${name}_glue links ${lib}: a glue library links its core, orvel_entry, "
+                          "c4dhost and only the toolkit and shared libraries (${allowed})")
+    endif()
+  endforeach()
+  add_library(${name}_glue STATIC ${G_SOURCES})
+  target_link_libraries(${name}_glue PUBLIC ${name}_core orvel_entry c4dhost ${G_LIBS}
+                        PRIVATE orvel_warnings)
 endfunction()
 
 function(_orvel_refuse_core_link name lib)
@@ -154,7 +190,7 @@ function(orvel_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ORVEL_PLUGIN_DIR=${ORVEL_PLUGIN_DIR};ORVEL_TEST_PLUGIN_DIR=${ORVEL_TEST_PLUGIN_DIR};ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "ORVEL_PLUGIN_DIR=${ORVEL_PLUGIN_DIR};ORVEL_TEST_PLUGIN_DIR=${ORVEL_TEST_PLUGIN_DIR};ORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
