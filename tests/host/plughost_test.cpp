@@ -238,7 +238,7 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
   } cases[] = {
       {"EmptyFile", "deform $/empty.obj $/out.obj", 1, "$/empty.obj: no polygons"},
       {"OnlyComments", "smooth $/comments.obj $/out.obj points all", 1, "$/comments.obj: no polygons"},
-      {"BinaryGarbage", "deform $/garbage.obj $/out.obj", 1, "$/garbage.obj: no polygons"},
+      {"BinaryGarbage", "deform $/garbage.obj $/out.obj", 1, "$/garbage.obj:1: NUL byte"},
       {"Folder", "view $/out.obj --obj $/folder.obj", 1, "$/folder.obj is not a regular file"},
       {"TooManyIterations", "deform $/grid.obj $/out.obj iterations=1000000", 2,
        "bad setting \"iterations=1000000\": out of range (1..20)"},

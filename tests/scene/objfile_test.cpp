@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ObjRead, PointsFacesUVsAndIgnoredStatements) {
   const std::string text =
       "# a quad and a triangle\n"
@@ -60,7 +62,7 @@ TEST(ObjRead, LargerFacesBecomeATriangleFan) {
 
 struct BadObj {
   const char* name;
-  const char* text;
+  std::string text;
   const char* error;
 };
 
@@ -86,7 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadObj{"RelativeBeforeStart", "v 0 0 0\nf -2 1 1\n", "bad.obj:2: vertex reference '-2' lies before the first vertex"},
         BadObj{"BadTextureReference", "v 0 0 0\n\nf 1/a 1 1\n", "bad.obj:3: bad texture reference '1/a'"},
         BadObj{"MissingTextureVertex", "vt 0 0\nv 0 0 0\nf 1/2 1/1 1/1\n",
-               "bad.obj:3: texture vertex 2 does not exist (1 texture vertices)"}),
+               "bad.obj:3: texture vertex 2 does not exist (1 texture vertices)"},
+        BadObj{"Hexadecimal", "v 0x10 0 0\n", "bad.obj:1: '0x10' is not a decimal number"},
+        BadObj{"HexadecimalFloat", "v 0 -0X1p3 0\n", "bad.obj:1: '-0X1p3' is not a decimal number"},
+        BadObj{"HexadecimalTexture", "vt 0 0\nvt 0.5 0x1p-1\n", "bad.obj:2: texture coordinate is not a decimal number"},
+        BadObj{"TextureTooLargeForAFloat", "vt 0 0\nvt 0.5 -1e39\n", "bad.obj:2: texture coordinate out of range"},
+        // Even in a comment: a NUL byte means the file is not text.
+        BadObj{"NulByte", "v 0 0 0\n# a\0b\nv 1 0 0\n"s, "bad.obj:2: NUL byte"},
+        BadObj{"NulByteInAWord", "v 0 0 0\n\nv 1\0 0 0\n"s, "bad.obj:3: NUL byte"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjWrite, RoundTripKeepsPointsPolygonsAndUVs) {
@@ -117,12 +126,18 @@ TEST(ObjWrite, RoundTripKeepsPointsPolygonsAndUVs) {
 // Files as the writers write them (9 significant digits, a `vt` per polygon corner) come back
 // byte for byte: the host's convention is the file's mirrored, and writing mirrors back. The
 // texts hold z of both signs and "0"; a mesh's "-0" stays too, while what the views show is
-// placed through its global matrix, whose sums make every zero "0".
+// placed through its global matrix, whose sums make every zero "0". Files from other tools come
+// back in the writer's form (written).
 struct RoundTrip {
   const char* name;
-  const char* text;
+  std::string text;
   bool shown;  // through a document and WriteVisibleObjText (lines), else WriteObjText
+  std::string written = std::string();  // what is written when it is not text
 };
+
+// A triangle with and without texture vertices, before its face.
+const std::string kTriangle = "o T\nv 0 0 0\nv 1 0 2\nv 0 1 -2\n";
+const std::string kTriangleUV = kTriangle + "vt 0 0\nvt 1 0.5\nvt 0 1\n";
 
 class ObjRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -142,7 +157,7 @@ TEST_P(ObjRoundTrip, ComesBackByteForByte) {
     EXPECT_TRUE(hostctl::WriteVisibleObjText(doc, &text, &error)) << error;
     BaseDocument::Free(doc);
   }
-  EXPECT_EQ(text, GetParam().text);
+  EXPECT_EQ(text, GetParam().written.empty() ? GetParam().text : GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,7 +186,24 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         RoundTrip{"ShownMesh", "o Shown\nv 0 0 0\nv 1 0 0\nv 1 1 2\nv 0 1 -2\nv 2 0 0.5\nf 1 2 3 4\nf 2 5 3\n", true},
         RoundTrip{"Lines", "o Wire\nv 0 0 0\nv 10 0 -2.5\nv 10 5 3\nv 0 5 0\nv 5 5 1\nv 5 0 0\nl 1 2 3\nl 4 5 6 4\n",
-                  true}),
+                  true},
+        // A triangle written as a face that repeats a corner is read as a triangle.
+        RoundTrip{"RepeatedLastCorner", kTriangle + "f 1 2 3 3\n", false, kTriangle + "f 1 2 3\n"},
+        RoundTrip{"RepeatedFirstCorner", kTriangle + "f 1 1 2 3\n", false, kTriangle + "f 1 2 3\n"},
+        RoundTrip{"RepeatedMiddleCorner", kTriangle + "f 1 2 2 3\n", false, kTriangle + "f 1 2 3\n"},
+        RoundTrip{"RepeatedLastCornerUV", kTriangleUV + "f 1/1 2/2 3/3 3/3\n", false, kTriangleUV + "f 1/1 2/2 3/3\n"},
+        RoundTrip{"RepeatedFirstCornerUV", kTriangleUV + "f 1/1 1/1 2/2 3/3\n", false,
+                  kTriangleUV + "f 1/1 2/2 3/3\n"},
+        RoundTrip{"RepeatedMiddleCornerUV", kTriangleUV + "f 1/1/1 2/2/1 2/2/1 3/3/1\n", false,
+                  kTriangleUV + "f 1/1 2/2 3/3\n"},
+        // Repeats around the end of a larger face go too; a corner whose texture reference differs
+        // stays, and so does a face with fewer than three corners left.
+        RoundTrip{"RepeatsInALargerFace", "o P\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 2 3 4 1\n", false,
+                  "o P\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"},
+        RoundTrip{"RepeatedPointOtherTexture", kTriangleUV + "f 1/1 2/2 3/3 3/1\n", false,
+                  kTriangleUV + "vt 0 0\nf 1/1 2/2 3/3 3/4\n"},
+        RoundTrip{"TooFewCornersLeft", kTriangle + "f 1 1 2\nf 3 3 3\n", false},
+        RoundTrip{"ByteOrderMark", "\xEF\xBB\xBF" + kTriangle + "f 1 2 3\n", false, kTriangle + "f 1 2 3\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjWrite, FilesAndBadInput) {

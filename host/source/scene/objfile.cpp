@@ -41,7 +41,12 @@ template <class T> class Blocks {
     return true;
   }
   const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   size_t size() const { return size_; }
+  // Forgets the entries from n on; the blocks stay for what is pushed next.
+  void Shrink(size_t n) {
+    if (n < size_) size_ = n;
+  }
 
  private:
   static constexpr size_t kBlock = 4096;
@@ -60,7 +65,17 @@ class ObjInput {
     if (p_ == end_ && !Refill()) return -1;
     return static_cast<unsigned char>(*p_);
   }
-  void Skip() { ++p_; }
+  void Skip() {
+    nul_ = nul_ || *p_ == 0;
+    ++p_;
+  }
+  // A UTF-8 byte-order mark at the start is not part of the text. Called before anything is
+  // taken: the first buffer holds the whole mark when the input has one.
+  void SkipByteOrderMark() {
+    if (Peek() == 0xEF && end_ - p_ >= 3 && p_[1] == '\xBB' && p_[2] == '\xBF') p_ += 3;
+  }
+  // A NUL byte was taken: the input is not text.
+  bool SawNul() const { return nul_; }
   bool Failed() const { return failed_; }
   // The reading failed because a stop was requested.
   bool Stopped() const { return stopped_; }
@@ -85,6 +100,7 @@ class ObjInput {
   const char* end_ = nullptr;
   bool failed_ = false;
   bool stopped_ = false;
+  bool nul_ = false;
   char buffer_[1 << 15];
 };
 
@@ -148,11 +164,13 @@ class ObjReader {
 
   bool Parse(ObjInput& in) {
     LLONG number = 0;
+    in.SkipByteOrderMark();
     while (in.Peek() >= 0) {
       ++number;
       const bool ok = Statement(in, number);
       while (in.Peek() >= 0 && in.Peek() != '\n') in.Skip();
       if (in.Peek() == '\n') in.Skip();
+      if (in.SawNul()) return Fail(number, "NUL byte");
       // A statement cut short by a failing read is reported as the read failure.
       if (!ok) return in.Failed() ? ReadFailure(in) : false;
     }
@@ -184,8 +202,17 @@ class ObjReader {
   }
   std::string Shown(const std::string& word) const { return overlong_ ? word + "..." : word; }
 
+  // Numbers are decimal, as the writers write them: a hexadecimal one is refused, not read.
+  static bool Hexadecimal(const std::string& tok) {
+    const size_t i = tok.size() > 0 && (tok[0] == '+' || tok[0] == '-') ? 1 : 0;
+    return tok.size() > i + 1 && tok[i] == '0' && (tok[i + 1] == 'x' || tok[i + 1] == 'X');
+  }
+  static const char* NotANumber(bool hexadecimal) {
+    return hexadecimal ? "is not a decimal number" : "is not a finite number";
+  }
+
   bool Number(const std::string& tok, double& v) const {
-    if (tok.empty() || overlong_) return false;
+    if (tok.empty() || overlong_ || Hexadecimal(tok)) return false;
     char* end = nullptr;
     errno = 0;
     v = std::strtod(tok.c_str(), &end);
@@ -215,7 +242,7 @@ class ObjReader {
       for (; Word(in, word); ++n)
         if (n < 3 && bad.empty() && !Number(word, c[n])) bad = Shown(word);
       if (n < 3 || n > 4) return Fail(number, "'v' needs three coordinates");
-      if (!bad.empty()) return Fail(number, "'" + bad + "' is not a finite number");
+      if (!bad.empty()) return Fail(number, "'" + bad + "' " + NotANumber(Hexadecimal(bad)));
       const Vector p = Vector(Real(c[0]), Real(c[1]), Real(c[2]));
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
         return Fail(number, "coordinate out of range");
@@ -224,14 +251,19 @@ class ObjReader {
     }
     if (key == "vt") {
       double c[2] = {0, 0};
-      bool bad = false;
+      bool bad = false, hex = false;
       size_t n = 0;
       for (; Word(in, word); ++n)
-        if (n < 2 && !Number(word, c[n])) bad = true;
+        if (n < 2 && !Number(word, c[n])) {
+          bad = true;
+          hex = hex || Hexadecimal(word);
+        }
       if (n < 1 || n > 3) return Fail(number, "'vt' needs one to three coordinates");
-      if (bad) return Fail(number, "texture coordinate is not a finite number");
+      if (bad) return Fail(number, std::string("texture coordinate ") + NotANumber(hex));
+      const Vector t(Real(c[0]), Real(1.0 - c[1]), 0);
+      if (!std::isfinite(t.x) || !std::isfinite(t.y)) return Fail(number, "texture coordinate out of range");
       if (uvs_.size() == size_t(MAXLONGl)) return Fail(number, "more texture vertices than a polygon object holds");
-      return uvs_.Push(Vector(Real(c[0]), Real(1.0 - c[1]), 0)) || OutOfMemory();
+      return uvs_.Push(t) || OutOfMemory();
     }
     if (key == "f") return Face(in, number);
     if (key == "l") return LineStatement(in, number);
@@ -282,6 +314,7 @@ class ObjReader {
     }
     if (n < 3) return Fail(number, "a face needs at least three corners");
     if (!bad.empty()) return Fail(number, bad);
+    n = DropRepeatedCorners(n);
     if (n > size_t(MAXLONGl) || polyCount_ + LLONG(n <= 4 ? 1 : n - 2) > MAXLONGl)
       return Fail(number, "more polygons than a polygon object holds");
     polyCount_ += n <= 4 ? 1 : LLONG(n) - 2;
@@ -289,6 +322,28 @@ class ObjReader {
     if (!faces_.Push(LONG(n))) return OutOfMemory();
     if (forward && !unchecked_.Push(Unchecked{faces_.size() - 1, number})) return OutOfMemory();
     return true;
+  }
+
+  // Other tools write a triangle as a quad whose last corner repeats (or any corner its
+  // neighbour): such a repeat, the same point and texture reference, is dropped so that the
+  // triangle is stored as one (c == d). The last n corners read are this face's; returns how many
+  // stay. A face left with fewer than three corners stays as it was written, a degenerate polygon.
+  size_t DropRepeatedCorners(size_t n) {
+    const size_t first = corners_.size() - n;
+    auto same = [&](size_t i, size_t j) {
+      return corners_[i].point == corners_[j].point && corners_[i].uv == corners_[j].uv;
+    };
+    size_t kept = 1;
+    for (size_t i = first + 1; i < first + n; ++i) kept += same(i, i - 1) ? 0 : 1;
+    // The closing pair, last and first, only when something else stays between them.
+    if (kept > 1 && same(first + n - 1, first)) --kept;
+    if (kept == n || kept < 3) return n;
+    size_t w = first + 1;
+    for (size_t i = first + 1; i < first + n; ++i)
+      if (!same(i, w - 1)) corners_[w++] = corners_[i];
+    if (same(w - 1, first)) --w;
+    corners_.Shrink(w);
+    return kept;
   }
 
   // A line's references may carry a texture index ("i/t"); only the point counts.

@@ -21,6 +21,17 @@ namespace {
 const char* kF1 =
     "o F1\nv -50 0 -50\nv 50 0 -50\nv 50 0 50\nv -50 0 50\n"
     "vt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/1 4/4 3/3 2/2\n";
+// F1 again, cut into 2 x 2 squares of two triangles each, as `f a b c` or, as other tools write a
+// triangle, `f a b c c`: the same plane with the same UVs, so it maps as F1 does.
+std::string F1Triangles(bool repeatLast) {
+  std::string s = "o F1\nv -50 0 50\nv 0 0 50\nv 50 0 50\nv -50 0 0\nv 0 0 0\nv 50 0 0\nv -50 0 -50\nv 0 0 -50\n"
+                  "v 50 0 -50\nvt 0 0\nvt 0.5 0\nvt 1 0\nvt 0 0.5\nvt 0.5 0.5\nvt 1 0.5\nvt 0 1\nvt 0.5 1\nvt 1 1\n";
+  auto ref = [](int i) { return " " + std::to_string(i) + "/" + std::to_string(i); };
+  auto last = [&](int i) { return ref(i) + (repeatLast ? ref(i) : std::string()) + "\n"; };
+  // The square of the points a, a + 1, a + 4, a + 3 counter-clockwise.
+  for (int a : {1, 2, 4, 5}) s += "f" + ref(a) + ref(a + 1) + last(a + 4) + "f" + ref(a) + ref(a + 4) + last(a + 3);
+  return s;
+}
 const char* kMarker = "o Marker\nv -5 -5 0\nv 5 -5 0\nv 5 5 0\nv -5 5 0\nf 1 2 3 4\n";
 
 class PlughostPlaxor : public ::testing::Test {
@@ -66,18 +77,27 @@ TEST_F(PlughostPlaxor, RefusesWhatItCannotUse) {
 }
 
 TEST_F(PlughostPlaxor, MapsTheMarkerOntoF1) {
+  const std::vector<Vector> kPoints = {Vector(7.5f, 5, 17.5f), Vector(12.5f, 5, 17.5f), Vector(12.5f, 5, 22.5f),
+                                       Vector(7.5f, 5, 22.5f)};
+  const std::vector<Vector> kFrames = {Vector(5, 5, 15), Vector(15, 5, 15), Vector(15, 5, 25), Vector(5, 5, 25)};
   const struct {
+    const char* name;
+    std::string surface;  // F1 as the file spells it
     const char* mode;
     std::vector<Vector> points;
   } cases[] = {
-      {"points", {Vector(7.5f, 5, 17.5f), Vector(12.5f, 5, 17.5f), Vector(12.5f, 5, 22.5f), Vector(7.5f, 5, 22.5f)}},
-      {"frames", {Vector(5, 5, 15), Vector(15, 5, 15), Vector(15, 5, 25), Vector(5, 5, 25)}},
+      {"quad_points", kF1, "points", kPoints},
+      {"quad_frames", kF1, "frames", kFrames},
+      {"triangles_points", F1Triangles(false), "points", kPoints},
+      {"triangles_as_quads_points", F1Triangles(true), "points", kPoints},
+      {"triangles_as_quads_frames", F1Triangles(true), "frames", kFrames},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    const std::string out = dir / (std::string(c.mode) + ".obj");
-    const RunResult r = RunPlughost(
-        {"plaxor", dir / "f1.obj", dir / "marker.obj", out, "at=20,40,-10", std::string("mode=") + c.mode, "--stats"});
+    SCOPED_TRACE(c.name);
+    const std::string surface = dir / (std::string(c.name) + "_surface.obj"), out = dir / (std::string(c.name) + ".obj");
+    std::ofstream(surface) << c.surface;
+    const RunResult r =
+        RunPlughost({"plaxor", surface, dir / "marker.obj", out, "at=20,40,-10", std::string("mode=") + c.mode, "--stats"});
     ASSERT_EQ(r.status, 0) << r.Output();
     EXPECT_NE(r.out.find("4 of 4 points mapped; wrote " + out + "\n"), std::string::npos) << r.Output();
     // The second evaluation finds nothing changed: the host keeps the first result.
