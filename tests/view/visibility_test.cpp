@@ -191,6 +191,23 @@ const VisibilityCase kCases[] = {
        s.eyeAmongPolygons = true;
        return s;
      }},
+    // The eye just above a wide floor and just left of a wide wall, both reaching behind it, among
+    // triangles on both sides of them: the rays to those beyond the floor (the wall) cross it close
+    // to the eye, on the screen below (right of) its corner in front.
+    {"EyeJustBesideWideTriangles",
+     [](std::mt19937& rng) {
+       Scene s;
+       std::uniform_real_distribution<double> u(-1, 1);
+       const Real wall = Real(0.05 * (1.5 + u(rng)));
+       TestMesh walls;
+       walls.points = {Vector(-2000, 0, -50), Vector(2000, 0, -50), Vector(0, 0, 2000),
+                       Vector(wall, -2000, -50), Vector(wall, 2000, -50), Vector(wall, 0, 2000)};
+       walls.polys = {testmeshes::Tri(0, 1, 2), testmeshes::Tri(3, 4, 5)};
+       s.meshes = {walls, Scaled(Soup(rng, 300, 100, 10), 1, Vector(0, 0, 50))};
+       s.camera.mg = LookAlong(LVector(0, 0.05 * (1.5 + u(rng)), 0), LVector(0.2 * u(rng), 0, 1));
+       s.eyeAmongPolygons = true;
+       return s;
+     }},
     // A few triangles covering the whole view in front of many small ones, some of them farther.
     {"HugeTrianglesAmongSmallOnes",
      [](std::mt19937& rng) {
