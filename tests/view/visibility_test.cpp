@@ -2,7 +2,8 @@
 // occluding triangles are exactly those that testing every triangle (hostctl::HidingPolygon)
 // leaves unhidden, on random meshes seen from random views, and on the cases at the grid's
 // edges: points right behind vertices and edges, polygons seen edge-on, polygons crossing the
-// eye's plane, polygons far larger than the rest, a frame that does not start at (0, 0).
+// eye's plane or wholly behind it, polygons far larger than the rest, a frame that does not start
+// at (0, 0).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +83,9 @@ struct Scene {
   ViewCamera camera;
   ViewFrame frame;
   LONG w = 640, h = 480;  // the Init area; the frame's size unless a case narrows it
+  // A perspective scene meant for polygons behind the eye and across its plane: some polygon
+  // lies wholly behind the eye, and in some of the seeds one reaching behind it hides a point.
+  bool eyeAmongPolygons = false;
 };
 
 // Every scene hides some of its points and shows others.
@@ -173,6 +177,37 @@ const VisibilityCase kCases[] = {
        s.camera.mg = LookAlong(LVector(0, 0, 0), RandomDirection(rng));
        return s;
      }},
+    // The eye a little above the middle of a bumpy grid, looking about level: half of the
+    // triangles lie behind it, those under it cross its plane and hide the slopes beyond.
+    {"EyeOverABumpyGrid",
+     [](std::mt19937& rng) {
+       Scene s;
+       s.meshes = {Scaled(testmeshes::NoisyGrid(30, 30, 0.45f, false, testmeshes::Plane::XZ), 8, Vector(-120, 0, -120))};
+       std::uniform_real_distribution<double> u(0, 1);
+       std::uniform_int_distribution<size_t> mid(12, 18);
+       const LVector eye = LVector(s.meshes[0].points[mid(rng) * 31 + mid(rng)]) + LVector(8 * u(rng), 2.4 * (1 + u(rng)), 8 * u(rng));
+       const double yaw = 2 * M_PI * u(rng), down = (15 * u(rng) - 5) * M_PI / 180;
+       s.camera.mg = LookAlong(eye, LVector(std::cos(down) * std::sin(yaw), -std::sin(down), std::cos(down) * std::cos(yaw)));
+       s.eyeAmongPolygons = true;
+       return s;
+     }},
+    // The eye just above a wide floor and just left of a wide wall, both reaching behind it, among
+    // triangles on both sides of them: the rays to those beyond the floor (the wall) cross it close
+    // to the eye, on the screen below (right of) its corner in front.
+    {"EyeJustBesideWideTriangles",
+     [](std::mt19937& rng) {
+       Scene s;
+       std::uniform_real_distribution<double> u(-1, 1);
+       const Real wall = Real(0.05 * (1.5 + u(rng)));
+       TestMesh walls;
+       walls.points = {Vector(-2000, 0, -50), Vector(2000, 0, -50), Vector(0, 0, 2000),
+                       Vector(wall, -2000, -50), Vector(wall, 2000, -50), Vector(wall, 0, 2000)};
+       walls.polys = {testmeshes::Tri(0, 1, 2), testmeshes::Tri(3, 4, 5)};
+       s.meshes = {walls, Scaled(Soup(rng, 300, 100, 10), 1, Vector(0, 0, 50))};
+       s.camera.mg = LookAlong(LVector(0, 0.05 * (1.5 + u(rng)), 0), LVector(0.2 * u(rng), 0, 1));
+       s.eyeAmongPolygons = true;
+       return s;
+     }},
     // A few triangles covering the whole view in front of many small ones, some of them farther.
     {"HugeTrianglesAmongSmallOnes",
      [](std::mt19937& rng) {
@@ -213,9 +248,19 @@ const VisibilityCase kCases[] = {
      }},
 };
 
+// How many of a polygon's corners a, b, c, d lie behind the eye of bd's view.
+int CornersBehind(BaseDraw* bd, BaseObject* op, LONG polygon) {
+  const PolygonObject* po = static_cast<PolygonObject*>(op);
+  const CPolygon& p = po->GetPolygonR()[polygon];
+  int n = 0;
+  for (LONG c : {p.a, p.b, p.c, p.d}) n += bd->LWS(LMatrix(po->GetMg()) * LVector(po->GetPointR()[c])).z < 0 ? 1 : 0;
+  return n;
+}
+
 class Visibility : public ::testing::TestWithParam<VisibilityCase> {};
 
 TEST_P(Visibility, GridKeepsExactlyThePointsNoTriangleHides) {
+  bool hiddenFromAcrossThePlane = false, eyeAmongPolygons = false;
   for (unsigned seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -236,8 +281,19 @@ TEST_P(Visibility, GridKeepsExactlyThePointsNoTriangleHides) {
     ASSERT_TRUE(vs->Init(scene.w, scene.h, bd, objects, VIEWPORTSELECT_POINTS, TRUE, 0));
     const std::vector<hostctl::PreparedPoint> kept = hostctl::PreparedPoints(vs);
     std::vector<hostctl::PreparedPoint> unhidden;
-    for (const hostctl::PreparedPoint& p : inView)
-      if (hostctl::HidingPolygon(bd, objects, static_cast<PointObject*>(p.op), p.index).polygon < 0) unhidden.push_back(p);
+    bool whollyBehind = false;
+    eyeAmongPolygons = scene.eyeAmongPolygons;
+    for (const hostctl::PreparedPoint& p : inView) {
+      const hostctl::Occluder o = hostctl::HidingPolygon(bd, objects, static_cast<PointObject*>(p.op), p.index);
+      if (o.polygon < 0) unhidden.push_back(p);
+      else if (scene.eyeAmongPolygons && CornersBehind(bd, o.op, o.polygon) > 0) hiddenFromAcrossThePlane = true;
+    }
+    for (LONG k = 0; scene.eyeAmongPolygons && k < objects->GetCount(); ++k)
+      for (LONG i = 0; i < static_cast<PolygonObject*>(objects->GetIndex(k))->GetPolygonCount(); ++i)
+        whollyBehind = whollyBehind || CornersBehind(bd, static_cast<BaseObject*>(objects->GetIndex(k)), i) == 4;
+    if (scene.eyeAmongPolygons) {
+      EXPECT_TRUE(whollyBehind) << "no polygon lies wholly behind the eye";
+    }
     ASSERT_EQ(kept.size(), unhidden.size());
     for (size_t i = 0; i < kept.size(); ++i) {
       ASSERT_EQ(kept[i].op, unhidden[i].op) << i;
@@ -249,6 +305,9 @@ TEST_P(Visibility, GridKeepsExactlyThePointsNoTriangleHides) {
     ViewportSelect::Free(vs);
     AtomArray::Free(objects);
     KillDocument(doc);
+  }
+  if (eyeAmongPolygons) {
+    EXPECT_TRUE(hiddenFromAcrossThePlane) << "no polygon reaching behind the eye hides a point";
   }
 }
 

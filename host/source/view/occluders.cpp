@@ -24,6 +24,52 @@ float Up(LReal v) {
   return LReal(f) < v ? std::nextafter(f, HUGE_VALF) : f;
 }
 
+// A screen box (x0, y0, x1, y1) widened by the slack and rounded outwards; infinite sides stay so.
+void Widen(const LReal b[4], float out[4]) {
+  for (int k = 0; k < 2; ++k) out[k] = Down(b[k] - kBoxSlack * (1 + std::fabs(b[k])));
+  for (int k = 2; k < 4; ++k) out[k] = Up(b[k] + kBoxSlack * (1 + std::fabs(b[k])));
+}
+
+// How near a perspective view's eye plane a corner may lie, relative to the size of its own and
+// the eye's coordinates, for its side of the plane and its screen position to be trusted: far
+// more than the rounding of camera coordinates, and it keeps a corner's depth at least a
+// million times that rounding, so its screen position is good to far better than the box slack.
+constexpr LReal kEyePlaneSlack = 1e-7;
+
+LReal MaxAbs(const LVector& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// The screen box of the part in front of the eye of a triangle crossing a perspective view's eye
+// plane: q its corners in camera space, s on the screen, every corner at least `margin` off the
+// plane. The part's screen points are those of its corners in front, but towards the plane they
+// run off to infinity in the direction of the line where the triangle meets the plane; the box
+// side facing that direction is open. The camera's x over depth, a ratio of two linear functions,
+// is monotonic along every segment of the part, so where the meeting line's x is positive all
+// along, the smallest x over depth, and so the box's left side, is reached at a corner in front;
+// likewise for the other sides (screen y points down: y above the eye runs off upwards).
+void FrontPartBox(const LVector* q[3], const LVector* s[3], LReal margin, LReal b[4]) {
+  b[0] = b[1] = HUGE_VAL;
+  b[2] = b[3] = -HUGE_VAL;
+  bool open[4] = {};
+  for (int m = 0; m < 3; ++m) {
+    if (q[m]->z < 0) continue;
+    b[0] = std::min(b[0], s[m]->x);
+    b[1] = std::min(b[1], s[m]->y);
+    b[2] = std::max(b[2], s[m]->x);
+    b[3] = std::max(b[3], s[m]->y);
+    for (int n = 0; n < 3; ++n) {
+      if (q[n]->z > 0) continue;
+      const LReal u = q[m]->z / (q[m]->z - q[n]->z);
+      const LReal x = q[m]->x + (q[n]->x - q[m]->x) * u, y = q[m]->y + (q[n]->y - q[m]->y) * u;
+      open[0] = open[0] || !(x > margin);
+      open[2] = open[2] || !(x < -margin);
+      open[1] = open[1] || !(y < -margin);
+      open[3] = open[3] || !(y > margin);
+    }
+  }
+  for (int k = 0; k < 4; ++k)
+    if (open[k]) b[k] = k < 2 ? -HUGE_VAL : HUGE_VAL;
+}
+
 }  // namespace
 
 bool RayTriangle(const LVector& origin, const LVector& dir, const LVector& a, const LVector& b, const LVector& c,
@@ -48,7 +94,7 @@ bool RayTriangle(const LVector& origin, const LVector& dir, const LVector& a, co
 Projector::Projector(const BaseView& bv)
     : cam_(bv.GetActiveCamera()), frame_(bv.GetViewFrame()), inverse_(!cam_.mg) {}
 
-LVector Projector::ToScreen(const LVector& world) const { return CameraToScreen(cam_, frame_, inverse_ * world); }
+LVector Projector::ScreenOf(const LVector& camera) const { return CameraToScreen(cam_, frame_, camera); }
 
 void Projector::Ray(LReal x, LReal y, LVector* origin, LVector* dir) const {
   *origin = cam_.mg * ScreenToCamera(cam_, frame_, LVector(x, y, 0));
@@ -82,18 +128,39 @@ void OccluderMesh::Add(const PolygonObject* op, LONG objectIndex, bool keepOrigi
     screen.push_back(view_.ToScreen(world_.back()));
   }
   const bool perspective = view_.Perspective();
+  const LReal eyeSize = MaxAbs(view_.Eye());
   auto add = [&](LONG i, LONG j, LONG k, LONG polygon) {
-    const LVector &a = screen[size_t(i)], &b = screen[size_t(j)], &c = screen[size_t(k)];
-    Triangle t{ULONG(base + size_t(i)), ULONG(base + size_t(j)), ULONG(base + size_t(k)), Down(std::min({a.z, b.z, c.z})),
-               {-HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF}};
-    // A triangle reaching the eye's plane does not project onto the triangle of its projected
-    // corners.
-    if (!perspective || std::min({a.z, b.z, c.z}) >= kMinPerspectiveDepth) {
-      const LReal x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
-      const LReal y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
-      const float box[4] = {Down(x0 - kBoxSlack * (1 + std::fabs(x0))), Down(y0 - kBoxSlack * (1 + std::fabs(y0))),
-                            Up(x1 + kBoxSlack * (1 + std::fabs(x1))), Up(y1 + kBoxSlack * (1 + std::fabs(y1)))};
-      if (std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) && std::isfinite(box[3]))
+    const size_t at[3] = {base + size_t(i), base + size_t(j), base + size_t(k)};
+    const LVector* s[3] = {&screen[size_t(i)], &screen[size_t(j)], &screen[size_t(k)]};
+    const LReal zmin = std::min({s[0]->z, s[1]->z, s[2]->z}), zmax = std::max({s[0]->z, s[1]->z, s[2]->z});
+    Triangle t{ULONG(at[0]), ULONG(at[1]), ULONG(at[2]), Down(zmin), {-HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF}};
+    LReal b[4] = {std::min({s[0]->x, s[1]->x, s[2]->x}), std::min({s[0]->y, s[1]->y, s[2]->y}),
+                  std::max({s[0]->x, s[1]->x, s[2]->x}), std::max({s[0]->y, s[1]->y, s[2]->y})};
+    bool boxed = true, open = false;
+    if (perspective) {
+      const LReal margin = std::max(kMinPerspectiveDepth, kEyePlaneSlack * (eyeSize + std::max({MaxAbs(world_[at[0]]),
+                                                                                                   MaxAbs(world_[at[1]]),
+                                                                                                   MaxAbs(world_[at[2]])})));
+      const bool offPlane = std::fabs(s[0]->z) >= margin && std::fabs(s[1]->z) >= margin && std::fabs(s[2]->z) >= margin;
+      if (!offPlane || !std::isfinite(s[0]->x + s[0]->y + s[1]->x + s[1]->y + s[2]->x + s[2]->y)) {
+        boxed = false;  // too near the eye's plane to tell, or not finite: the whole plane
+      } else if (zmax < 0) {
+        std::fill(t.box, t.box + 2, HUGE_VALF);  // wholly behind the eye: it hides nothing
+        std::fill(t.box + 2, t.box + 4, -HUGE_VALF);
+        boxed = false;
+      } else if (zmin < 0) {
+        const LVector q[3] = {view_.ToCamera(world_[at[0]]), view_.ToCamera(world_[at[1]]), view_.ToCamera(world_[at[2]])};
+        const LVector* qp[3] = {&q[0], &q[1], &q[2]};
+        FrontPartBox(qp, s, margin, b);
+        open = true;
+      }
+    }
+    if (boxed) {
+      float box[4];
+      Widen(b, box);
+      // A box of corners only must be finite; one of a part in front is built of finite corners
+      // and open sides, so an infinite side there stays on the safe side.
+      if (open || (std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) && std::isfinite(box[3])))
         std::copy(box, box + 4, t.box);
     }
     tris_.push_back(t);
@@ -108,7 +175,7 @@ void OccluderMesh::Add(const PolygonObject* op, LONG objectIndex, bool keepOrigi
 
 bool OccluderMesh::Box(size_t t, float box[4]) const {
   std::copy(tris_[t].box, tris_[t].box + 4, box);
-  return std::isfinite(box[0]);
+  return !(box[0] == -HUGE_VALF && box[1] == -HUGE_VALF && box[2] == HUGE_VALF && box[3] == HUGE_VALF);
 }
 
 bool OccluderMesh::Crosses(size_t t, const PointQuery& q, LReal* depth) const {

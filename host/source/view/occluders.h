@@ -35,7 +35,10 @@ template <class F> void ForEachTriangle(const PolygonObject* op, F&& f) {
 class Projector {
  public:
   explicit Projector(const BaseView& bv);
-  LVector ToScreen(const LVector& world) const;  // as bv.LWS(world): x, y in pixels, camera depth
+  LVector ToScreen(const LVector& world) const { return ScreenOf(ToCamera(world)); }  // as bv.LWS(world)
+  LVector ToCamera(const LVector& world) const { return inverse_ * world; }
+  LVector ScreenOf(const LVector& camera) const;  // x, y in pixels, camera depth
+  const LVector& Eye() const { return cam_.mg.off; }
   // The ray under the screen point (x, y): origin at camera depth 0 (the eye in a perspective
   // view), dir one unit of camera depth long, so a ray parameter is a camera depth.
   void Ray(LReal x, LReal y, LVector* origin, LVector* dir) const;
@@ -70,9 +73,11 @@ class OccluderMesh {
   std::pair<LONG, LONG> Origin(size_t t) const { return origins_[t]; }
 
   // The screen box (x0, y0, x1, y1) that holds every point triangle t can hide: its corners' box
-  // widened a little for the rounding of the ray test. False when there is none (the box is then
-  // the whole plane): in a perspective view a corner lies at or behind the eye's plane, or a
-  // corner does not project to finite numbers.
+  // widened a little for the rounding of the ray test. In a perspective view a triangle wholly
+  // behind the eye's plane has an empty box (x0 = y0 = inf, x1 = y1 = -inf); one crossing that
+  // plane has the box of its part in front, which is open (infinite) on the sides towards which
+  // that part runs off the screen as it nears the plane. False when the box is the whole plane: a
+  // corner lies too near the eye's plane to tell, or does not project to finite numbers.
   bool Box(size_t t, float box[4]) const;
   // True with *depth when the ray under the point crosses triangle t nearer than the limit (and
   // in front of the eye in a perspective view): the test itself, made against every triangle.
