@@ -292,7 +292,7 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
       // it loads (its object's description checks the setting).
       {"LinkLoopListed", "list $/plugins", 1,
        "console: Plug-in folder entry $/plugins/loop skipped: Too many levels of symbolic links"},
-      {"LinkLoopCounted", "list $/plugins", 1, "1 module(s) loaded, 0 failed, 1 folder entries skipped"},
+      {"LinkLoopCounted", "list $/plugins", 1, "1 module(s) loaded, 0 failed, 1 folder entry skipped"},
       {"LinkLoopBesideAGenerator", "generate 1099001 $/out.obj cube 1000=3 --plugins $/plugins", 2,
        "bad setting \"1000=3\": out of range (0..2)"},
       // A plug-ins folder without the module: the host's reason, as plughost's own line.

@@ -33,7 +33,9 @@ int List(const Args& args, const Context& ctx) {
            OrDash(p->description).c_str(), OrDash(p->iconName).c_str());
   }
   // An entry that could not be read may have held a module: the list is not known to be whole.
-  if (r.skipped > 0) Report("%d module(s) loaded, %d failed, %d folder entries skipped", r.loaded, r.failed, r.skipped);
+  if (r.skipped > 0)
+    Report("%d module(s) loaded, %d failed, %d folder %s skipped", r.loaded, r.failed, r.skipped,
+           r.skipped == 1 ? "entry" : "entries");
   else Report("%d module(s) loaded, %d failed", r.loaded, r.failed);
   return r.failed > 0 || r.skipped > 0 ? 1 : 0;
 }
