@@ -69,7 +69,7 @@ TEST(PlughostGenerate, UsageAndMissingResults) {
        "bad setting \"1004=none\": parameter 1004 holds text, which plughost cannot set\n"},
       {{"1099001", out, "cube", "1005=shader:1099005"}, 2,
        "bad setting \"1005=shader:1099005\": parameter 1005 is a link, which only render sets\n"},
-      {{"1099001", out}, 1, "the generator gave no result"},
+      {{"1099001", out}, 2, "generate takes <plug-in id> <out.obj> <input>[@x,y,z]..."},
       {{"1099005", out, "cube"}, 1, "no generator plug-in 1099005"},
       {{"1099001", out, "/nonexistent/in.obj"}, 1, "/nonexistent/in.obj: cannot be opened"},
       {{"1099001", out, empty}, 1, "generate_empty.obj: no polygons or lines"},

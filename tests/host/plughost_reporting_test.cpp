@@ -27,6 +27,9 @@ RunResult RunIn(const std::string& folder, const std::vector<std::string>& args)
   return r;
 }
 
+// The build's plug-ins folder, as plughost finds it from its own place.
+std::string BuiltPlugins() { return (fs::canonical(PLUGHOST_PATH).parent_path().parent_path() / "plugins").string(); }
+
 struct Refusal {
   const char* name;
   std::string args;  // `$` stands for the folder
@@ -137,6 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "<in.obj> <out.obj> iterations=n repeats the step"},
         Refusal{"SmoothNegativeStrength", "smooth $/quad.obj $/out.obj points all strength=-1",
                 "bad setting \"strength=-1\": out of range (0..9e+18)"},
+        Refusal{"FalloffScaleZero", "deform $/quad.obj $/out.obj falloff=cone falloffscale=0",
+                "bad setting \"falloffscale=0\": out of range (above 0)"},
+        Refusal{"FalloffScaleNegative", "deform $/quad.obj $/out.obj falloff=cone falloffscale=-2",
+                "bad setting \"falloffscale=-2\": out of range (above 0)"},
+        Refusal{"FalloffScaleWithoutCone", "deform $/quad.obj $/out.obj falloffscale=2",
+                "bad setting \"falloffscale=2\": falloffscale acts only with falloff=cone"},
+        Refusal{"FalloffScaleWithoutAFalloff", "deform $/quad.obj $/out.obj falloff=none falloffscale=2",
+                "bad setting \"falloffscale=2\": falloffscale acts only with falloff=cone"},
+        // Numbers are decimal, reals as whole numbers.
+        Refusal{"HexadecimalById", "deform $/quad.obj $/out.obj 1000=0x10",
+                "bad setting \"1000=0x10\": parameter 1000 wants a number, 0 or more"},
+        Refusal{"HexadecimalByKey", "smooth $/quad.obj $/out.obj points all strength=0x1p3",
+                "bad setting \"strength=0x1p3\": strength wants a number in 0..9e+18"},
+        Refusal{"HexadecimalOwnKey", "post 1024853 $/in.png $/out.png gain=-0X1", "bad setting \"gain=-0X1\": gain wants a number"},
         Refusal{"SmoothUnknownId", "smooth $/quad.obj $/out.obj points all 5000=1",
                 "bad setting \"5000=1\": expected one of strength=r weighting=3001..3005 boundary=0|1 squared=0|1"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -155,11 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OptionAsTheFolder", "kelvane --foo", "unknown option \"--foo\""},
         Refusal{"WholeNumberOutOfRange", "kelvane $/k --steps 0", "--steps wants a whole number in 1..1000"},
         Refusal{"SizeWithUnit", "view $/out.png --size 10x10px", "--size wants WxH, each in 1..8192"},
+        Refusal{"HexadecimalPair", "kelvane $/k --drag 0x10,0", "--drag wants x,y"},
+        Refusal{"HexadecimalVector", "varnix $/quad.obj $/quad.obj $/out.obj --target-at 1,0x2,3", "--target-at wants x,y,z"},
+        Refusal{"HexadecimalPosition", "plaxor $/quad.obj $/quad.obj $/out.obj at=0,0,0x1p1",
+                "bad setting \"at=0,0,0x1p1\": at wants x,y,z"},
+        Refusal{"MemoryTwiceBeforeTheCommand", "--memory 100 --memory 200 kelvane $/k", "--memory is given twice"},
         Refusal{"OptionTwice", "durnet $/quad.obj $/out.obj --png $/a.png --png $/b.png", "--png is given twice"},
         Refusal{"SizeWithoutMode", "render 1013018 $/out.png 640 480",
                 "bad argument \"640\": expected uvw or plane before the size"},
         Refusal{"NotAnId", "render grad $/out.png", "bad argument \"grad\": <plug-in id> wants a whole number"},
         Refusal{"MissingArgument", "kelvane", "kelvane takes <outdir> [--drag x,y] [--steps n] [--plugins folder]"},
+        Refusal{"GenerateWithoutInput", "generate 1017821 $/out.obj",
+                "generate takes <plug-in id> <out.obj> <input>[@x,y,z]... [phong=degrees|off] [<id>=<value>]... "
+                "[--plugins folder]"},
         Refusal{"ExtraArgument", "list $ $", "unexpected argument \"$\""},
         Refusal{"SettingWithoutValue", "deform $/quad.obj $/out.obj 3001",
                 "bad setting \"3001\": expected one of deformer=<id> strength=r iterations=n weighting=3001..3005 "
@@ -174,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownGenerator", "help generate 99", "plug-in 99 is not a registered object"},
         Refusal{"NotADeformer", "help deform deformer=1234", "not a deformer (1021149, 1004880 or 1015654)"},
         Refusal{"NotAnId", "help volume fog", "bad argument \"fog\": <plug-in id> wants a whole number"},
-        Refusal{"UnknownShaderByDashDashHelp", "render 99 $/out.png --help", "plug-in 99 is not a registered shader"}),
+        Refusal{"UnknownShaderByDashDashHelp", "render 99 $/out.png --help", "plug-in 99 is not a registered shader"},
+        Refusal{"DeformerAsGenerator", "help generate 1021149", "no generator plug-in 1021149 in " + BuiltPlugins()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // `help <command>` and `<command> --help` print the command's usage on standard output and exit 0,
@@ -266,6 +292,27 @@ std::vector<HelpCase> HelpCases() {
   // plaxor sets only the parameters its keys name: the ratio it keeps off itself is not offered.
   cases.push_back({"PlaxorRanges", {"help", "plaxor"}, UsageOf("plaxor"), "  width, 3100 (Width): a number, 0.001 or more",
                    "  3120 (Keep Ratio): 0 or 1"});
+  // A key that reads its own value shows its range and the setting it needs.
+  cases.push_back({"FalloffScaleRange", {"help", "deform"}, UsageOf("deform"),
+                   "  falloffscale=r          the falloff's scale, above 0, only with falloff=cone (parameter 5101)"});
+  // The strength's unit depends on the weighting.
+  cases.push_back({"StrengthUnits", {"smooth", "--help"}, UsageOf("smooth"),
+                   "  strength=r              how far the points move: in square scene units with weighting 3002 or "
+                   "3003, independent of the mesh's size with the others; see plugins/smooth/README.md (parameter "
+                   "1000)"});
+  // Positions typed on the command line are host coordinates, not the file's.
+  cases.push_back({"SourceAtInHostCoordinates", {"help", "varnix"}, UsageOf("varnix"),
+                   "  --source-at     where the source sits (default the origin), in host coordinates: the file's z "
+                   "negated (x,y,z)"});
+  cases.push_back({"TargetAtInHostCoordinates", {"varnix", "--help"}, UsageOf("varnix"),
+                   "  --target-at     where the target sits (default the origin), in host coordinates: the file's z "
+                   "negated (x,y,z)"});
+  cases.push_back({"AtInHostCoordinates", {"help", "plaxor"}, UsageOf("plaxor"),
+                   "  at=x,y,z                where the object sits in the layout plane (default the origin), in host "
+                   "coordinates: the file's z negated"});
+  cases.push_back({"InputAtInHostCoordinates", {"help", "generate"}, UsageOf("generate"),
+                   "  <input>         an OBJ file or cube|plane|sphere|circle|helix, then @x,y,z to move it, in host "
+                   "coordinates: the file's z negated (a value)"});
   return cases;
 }
 

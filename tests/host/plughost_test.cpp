@@ -115,16 +115,20 @@ TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
   ASSERT_NE(f, nullptr);
   fputs("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", f);
   fclose(f);
-  struct { const char* args; int status; const char* text; } cases[] = {
-      {"points 3", 0, "of 4 points moved"},   {"points 0-3", 0, "of 4 points moved"},
-      {"edges 3", 0, "of 4 points moved"},    {"polygons 0", 0, "of 4 points moved"},
-      {"points 4", 2, "bad indices"},         {"points 2-4", 2, "bad indices"},
-      {"edges 4", 2, "bad indices"},          {"polygons 1", 2, "bad indices"},
-      {"points 2147483648", 2, "bad indices"}};
+  // Each case: the kind and the indices as one argument, which may hold a blank.
+  struct { const char* kind; const char* indices; int status; const char* text; } cases[] = {
+      {"points", "3", 0, "of 4 points moved"},   {"points", "0-3", 0, "of 4 points moved"},
+      {"edges", "3", 0, "of 4 points moved"},    {"polygons", "0", 0, "of 4 points moved"},
+      {"points", "4", 2, "bad indices"},         {"points", "2-4", 2, "bad indices"},
+      {"edges", "4", 2, "bad indices"},          {"polygons", "1", 2, "bad indices"},
+      {"points", "2147483648", 2, "bad indices"},
+      // No field takes a blank before a number.
+      {"points", " 1", 2, "bad indices \" 1\""}, {"points", "0,\t2", 2, "bad indices"},
+      {"points", "0- 3", 2, "bad indices"}};
   for (const auto& c : cases) {
-    RunResult r = RunPlughost(Words({"smooth", in, out}, c.args));
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.Output();
-    EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.Output();
+    RunResult r = RunPlughost({"smooth", in, out, c.kind, c.indices});
+    EXPECT_EQ(r.status, c.status) << c.kind << " " << c.indices << "\n" << r.Output();
+    EXPECT_TRUE(Has(r, c.text)) << c.kind << " " << c.indices << "\n" << r.Output();
   }
   remove(in.c_str());
   remove(out.c_str());
@@ -200,6 +204,11 @@ class PlughostInputs : public ::testing::Test {
     WriteGrid("far.obj", 4, 1e36f);
     // 40k quads: a few hundred copies of it, or its smoothing solve, pass a small memory cap.
     WriteGrid("wide.obj", 200, 1);
+    // A plug-ins folder with the test module (a link to it) beside a link that loops.
+    const std::string plugins = dir + "/plugins";
+    ASSERT_EQ(mkdir(plugins.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(TEST_PLUGIN_DIR "/testplugin/testplugin-R110.so", (plugins + "/testplugin-R110.so").c_str()), 0);
+    ASSERT_EQ(symlink("loop", (plugins + "/loop").c_str()), 0);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -278,6 +287,14 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
       {"CapOfNothing", "deform $/grid.obj $/out.obj --memory 0", 2, "--memory wants a whole number in 1..2147483647"},
       {"CapNotANumber", "deform $/grid.obj $/out.obj --memory lots", 2,
        "--memory wants a whole number in 1..2147483647"},
+      {"CapTwice", "--memory 200 --memory 100 deform $/grid.obj $/out.obj", 2, "--memory is given twice"},
+      // An entry of a plug-ins folder that cannot be read is named and skipped; the module beside
+      // it loads (its object's description checks the setting).
+      {"LinkLoopListed", "list $/plugins", 1,
+       "console: Plug-in folder entry $/plugins/loop skipped: Too many levels of symbolic links"},
+      {"LinkLoopCounted", "list $/plugins", 1, "1 module(s) loaded, 0 failed, 1 folder entry skipped"},
+      {"LinkLoopBesideAGenerator", "generate 1099001 $/out.obj cube 1000=3 --plugins $/plugins", 2,
+       "bad setting \"1000=3\": out of range (0..2)"},
       // A plug-ins folder without the module: the host's reason, as plughost's own line.
       {"ToolNotInThePluginsFolder", "kelvane $/k --plugins $/none", 1,
        "Could not load plug-in $/none/kelvane/kelvane-R110.so: no such file"},

@@ -32,8 +32,12 @@ int List(const Args& args, const Context& ctx) {
     Report("%d %s \"%s\" description=%s icon=%s", p->id, PluginKindName(p->kind), Utf8(p->name.std()).c_str(),
            OrDash(p->description).c_str(), OrDash(p->iconName).c_str());
   }
-  Report("%d module(s) loaded, %d failed", r.loaded, r.failed);
-  return r.failed > 0 ? 1 : 0;
+  // An entry that could not be read may have held a module: the list is not known to be whole.
+  if (r.skipped > 0)
+    Report("%d module(s) loaded, %d failed, %d folder %s skipped", r.loaded, r.failed, r.skipped,
+           r.skipped == 1 ? "entry" : "entries");
+  else Report("%d module(s) loaded, %d failed", r.loaded, r.failed);
+  return r.failed > 0 || r.skipped > 0 ? 1 : 0;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -193,8 +197,11 @@ bool PrintHelp(const Command& cmd, const std::vector<std::string>& extra, const 
   std::printf("settings, <key or id>=<value>:\n");
   for (const SettingSpec& s : cmd.settings.keys) {
     const std::string id = s.id != 0 ? " (parameter " + std::to_string(s.id) + ")" : "";
-    std::printf("  %s%s%s%s\n", Pad(std::string(s.key) + "=" + s.shows, 24).c_str(), s.refused ? "refused: " : "",
-                s.refused ? s.refused : s.help, id.c_str());
+    const std::string range = KeyRange(s).Text();
+    const std::string help = s.refused ? std::string("refused: ") + s.refused
+                                       : std::string(s.help) + (range.empty() ? "" : ", " + range) +
+                                             (s.needsShows ? std::string(", only with ") + s.needsShows : "");
+    std::printf("  %s%s%s\n", Pad(std::string(s.key) + "=" + s.shows, 24).c_str(), help.c_str(), id.c_str());
   }
   if (described) {
     std::printf("%ss of %s with their ranges:\n%s", table.noun.c_str(), table.owner.c_str(),

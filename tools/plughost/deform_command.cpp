@@ -27,7 +27,9 @@ namespace {
 const std::vector<SettingSpec> kSettings = {
     Key("deformer", 0, "<id>", "the deformer: 1021149 smoothing (default), 1004880 point noise, 1015654 spline noise",
         ArgKind::kWhole),
-    Key("strength", SMOOTHDEFORMER_STRENGTH, "r", "how far the points move, in scene units (see README)")
+    Key("strength", SMOOTHDEFORMER_STRENGTH, "r",
+        "how far the points move: in square scene units with weighting 3002 or 3003, independent of the mesh's "
+        "size with the others; see plugins/smooth/README.md")
         .OnlyFor(ID_SMOOTH_DEFORMER),
     Key("iterations", SMOOTHDEFORMER_ITERATIONS, "n", "smoothing steps per evaluation").OnlyFor(ID_SMOOTH_DEFORMER),
     Key("weighting", SMOOTHDEFORMER_MODE, "3001..3005",
@@ -38,8 +40,12 @@ const std::vector<SettingSpec> kSettings = {
     Key("falloff", SMOOTHDEFORMER_FALLOFFTYPE, "none|cone", "the deformer's falloff (the cone is 100 units)")
         .Names({{"none", FALLOFF_MODE_NONE}, {"cone", ID_CONE_FALLOFF}})
         .OnlyFor(ID_SMOOTH_DEFORMER),
-    // The host keeps the falloff's scale without describing it: the key reads it as a number.
-    Key("falloffscale", FALLOFF_SCALE, "r", "the falloff's scale", ArgKind::kNumber).OnlyFor(ID_SMOOTH_DEFORMER),
+    // The host keeps the falloff's scale without describing it: the key reads it as a number and
+    // holds its range. Only a falloff shape reads the scale, so without the cone it would do nothing.
+    Key("falloffscale", FALLOFF_SCALE, "r", "the falloff's scale", ArgKind::kNumber)
+        .Above(0)
+        .Needs(SMOOTHDEFORMER_FALLOFFTYPE, ID_CONE_FALLOFF, "falloff=cone")
+        .OnlyFor(ID_SMOOTH_DEFORMER),
 };
 
 // What a deformer works on.

@@ -206,7 +206,9 @@ int HennixSample(const std::string& outdir, const Context& ctx) {
 
 bool DescribeGenerator(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
   LONG id = 0;
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) && DescribeNode<BaseObject>(id, "object", out);
+  // An object that is no generator (a deformer) is refused here as generate refuses it.
+  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
+         DescribeNode<BaseObject>(id, "object", out) && MakeGenerator(id, ctx.defaultPluginDir) != nullptr;
 }
 
 }  // namespace
@@ -217,8 +219,9 @@ extern const Command kGenerateCommand = {
     "from a file gets a phong tag), set its parameters, evaluate the document once and write what the views show "
     "as OBJ",
     {Arg("plug-in id", ArgKind::kWhole, "the generator"), Arg("out.obj", ArgKind::kFile, "where the result goes"),
-     Arg("input", ArgKind::kText, "an OBJ file or cube|plane|sphere|circle|helix, then @x,y,z to move it")
-         .Optional()
+     Arg("input", ArgKind::kText,
+         "an OBJ file or cube|plane|sphere|circle|helix, then @x,y,z to move it, in host coordinates: the file's z "
+         "negated")
          .Repeats()
          .Shows("<input>[@x,y,z]")},
     {Arg("--plugins", ArgKind::kFolder, "load the plug-ins from this folder (default: the build's)")},

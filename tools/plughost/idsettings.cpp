@@ -1,5 +1,6 @@
 #include "idsettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +104,7 @@ bool ReadValue(const ParamInfo& p, const SettingArg& s, GeData* value) {
 }  // namespace
 
 bool Range::Contains(double v) const {
-  if (v < min || v > max) return false;
+  if (v < min || v > max || (minOpen && v == min)) return false;
   if (choices.empty()) return true;
   for (LONG c : choices)
     if (double(c) == v) return true;
@@ -121,10 +122,19 @@ std::string Range::Text() const {
     return t;
   }
   const bool low = min > -HUGE_VAL, high = max < HUGE_VAL;
+  if (low && minOpen) return "above " + Number(min) + (high ? " and at most " + Number(max) : "");
   if (low && high) return Number(min) + ".." + Number(max);
   if (low) return Number(min) + " or more";
   if (high) return Number(max) + " or less";
   return "";
+}
+
+Range KeyRange(const SettingSpec& key) {
+  Range r;
+  r.min = key.min;
+  r.max = key.max;
+  r.minOpen = key.above;
+  return r;
 }
 
 std::string WantedText(const ParamInfo& p) {
@@ -236,6 +246,7 @@ bool ParseShaderLinkValue(const std::string& text, ShaderLinkValue* out) {
 
 bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
                    std::vector<ParamValue>* out) {
+  const size_t first = out->size();
   for (const SettingArg& s : settings) {
     if (s.def && s.def->refused) return Bad(s.token, s.def->refused);
     if (s.id == 0) continue;  // the command's own
@@ -250,6 +261,10 @@ bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<Set
       // A key that reads its own value: a value by name (falloff=cone), which the description may
       // still narrow, or a parameter the host keeps without describing it (the falloff's scale).
       if (p && !p->range.Contains(s.read.x)) return OutOfRange(s.token, p->range);
+      const Range own = KeyRange(*s.def);
+      const bool vector = s.def->kind == ArgKind::kVector;
+      if (!own.Contains(s.read.x) || (vector && (!own.Contains(s.read.y) || !own.Contains(s.read.z))))
+        return OutOfRange(s.token, own);
       if (s.def->kind == ArgKind::kNumber) v.value = GeData(Real(s.read.x));
       else if (s.def->kind == ArgKind::kVector) v.value = GeData(s.read.AsVector());
       else v.value = GeData(s.read.Whole());
@@ -268,6 +283,14 @@ bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<Set
     }
     if (!ReadValue(*p, s, &v.value)) return false;
     out->push_back(v);
+  }
+  // A key that acts only beside another setting would otherwise be ignored without a word.
+  for (const SettingArg& s : settings) {
+    if (!s.def || !s.def->needsShows) continue;
+    const bool given = std::any_of(out->begin() + first, out->end(), [&](const ParamValue& v) {
+      return v.id == s.def->needsId && v.value.GetType() == DA_LONG && v.value.GetLong() == s.def->needsValue;
+    });
+    if (!given) return Bad(s.token, std::string(s.def->key) + " acts only with " + s.def->needsShows);
   }
   return true;
 }

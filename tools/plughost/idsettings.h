@@ -14,15 +14,18 @@
 
 namespace plughost {
 
-// The allowed values of a number: min..max (inclusive) and, when `choices` is not empty, only
-// those values.
+// The allowed values of a number: min..max (inclusive; min itself excluded when minOpen) and,
+// when `choices` is not empty, only those values.
 struct Range {
   double min = -HUGE_VAL;
   double max = HUGE_VAL;
+  bool minOpen = false;
   std::vector<LONG> choices;
   bool Contains(double v) const;
-  std::string Text() const;  // "1..20", "0 or more", "3001, 3003" (empty when open)
+  std::string Text() const;  // "1..20", "0 or more", "above 0", "3001, 3003" (empty when open)
 };
+// The values a key that reads its own value takes (SettingSpec::min, max, above).
+Range KeyRange(const SettingSpec& key);
 
 // One parameter as a setting sees it.
 struct ParamInfo {
@@ -76,7 +79,9 @@ struct ParamValue {
 // to the command) against table for the node of plug-in `pluginId`: links are taken only when
 // `links` is set. False after printing one line, "bad setting "<token>": <why>": the parameter is
 // unknown ("plug-in 1011220 has no parameter 99999"), the value has another type ("parameter
-// 10000 wants a whole number, 1 or more") or lies outside the range ("out of range (0..32)").
+// 10000 wants a whole number, 1 or more"), lies outside the range ("out of range (0..32)", for a
+// key that reads its own value the key's range: "out of range (above 0)"), or the key needs
+// another setting that is not there ("falloffscale acts only with falloff=cone").
 bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
                    std::vector<ParamValue>* out);
 // CheckSettings against node's description (DescribedParameters), read only when a setting sets

@@ -103,6 +103,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int first = memoryFirst ? 3 : 1;
+  // The parser says this of an option given twice among the arguments; before the command too.
+  if (memoryFirst && std::strcmp(argv[first], "--memory") == 0) {
+    std::fprintf(stderr, "--memory is given twice\n");
+    return 2;
+  }
   const plughost::Command* cmd = plughost::FindCommand(argv[first]);
   if (!cmd) {
     std::fprintf(stderr, "plughost: unknown command %s\n", plughost::Quote(argv[first]).c_str());

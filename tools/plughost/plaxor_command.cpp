@@ -18,7 +18,9 @@ namespace {
 
 // The generator's parameters by name (their ids are accepted as well); at= places the object.
 const std::vector<SettingSpec> kSettings = {
-    Key("at", 0, "x,y,z", "where the object sits in the layout plane (default the origin)", ArgKind::kVector),
+    Key("at", 0, "x,y,z",
+        "where the object sits in the layout plane (default the origin), in host coordinates: the file's z negated",
+        ArgKind::kVector),
     PhongKey(),
     Key("mode", UVMAP_MAPMODE, "frames|points", "map the objects' frames, or their points too")
         .Names({{"frames", UVMAP_MAP_FRAMES}, {"points", UVMAP_MAP_FRAMESANDPOINTS}}),

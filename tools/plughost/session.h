@@ -20,7 +20,7 @@ namespace plughost {
 
 // An option's number: the whole text must be one integer of the LONG range.
 bool ParseLongArg(const std::string& text, LONG* out);
-// An option's real number: the whole text must be one finite number a Real holds without
+// An option's real number: the whole text must be one finite decimal number a Real holds without
 // becoming 0 (so "1e-50" is refused rather than read as 0). False with *why (when given) set to
 // "not a number" or "out of range".
 bool ParseRealArg(const std::string& text, Real* out, std::string* why = nullptr);

@@ -1,6 +1,8 @@
 // plughost smooth: runs the smoothing command of the smooth plug-in on an OBJ mesh the way a user
 // would (pick the command, set the dialog's gadgets, press its button) and writes the result.
 // Also the smoothing sample of plughost samples.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,9 @@ namespace {
 // The dialog's gadgets by name; their ids are accepted as well. The dialog's own ranges and
 // choices are the ones checked.
 const std::vector<SettingSpec> kSettings = {
-    Key("strength", SMOOTH_STRENGTH, "r", "how far the points move, in scene units (see README)"),
+    Key("strength", SMOOTH_STRENGTH, "r",
+        "how far the points move: in square scene units with weighting 3002 or 3003, independent of the mesh's "
+        "size with the others; see plugins/smooth/README.md"),
     Key("iterations", SMOOTH_ITERATIONS, "n", "")
         .Refused("the smoothing command smooths one step per run; plughost deform <in.obj> <out.obj> iterations=n "
                  "repeats the step"),
@@ -34,6 +38,9 @@ const std::vector<SettingSpec> kSettings = {
 // elements of the mesh: a selection beyond it would smooth nothing and still report success.
 bool ParseIndices(const std::string& text, LONG count, BaseSelect* sel) {
   if (text == "all") return count <= 0 || sel->SelectAll(0, count - 1);
+  // strtol skips blanks before a number, which no other field takes.
+  if (std::any_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+    return false;
   size_t pos = 0;
   while (pos <= text.size()) {
     const size_t comma = text.find(',', pos);

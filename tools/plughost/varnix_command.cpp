@@ -85,8 +85,10 @@ extern const Command kVarnixCommand = {
     {Arg("source.obj", ArgKind::kFile, "the mesh copied"), Arg("target.obj", ArgKind::kFile, "the mesh pasted into"),
      Arg("out.obj", ArgKind::kFile, "where the target goes")},
     {Arg("--selected", ArgKind::kFlag, "paste with Paste Selected"),
-     Arg("--source-at", ArgKind::kVector, "where the source sits (default the origin)"),
-     Arg("--target-at", ArgKind::kVector, "where the target sits (default the origin)")},
+     Arg("--source-at", ArgKind::kVector,
+         "where the source sits (default the origin), in host coordinates: the file's z negated"),
+     Arg("--target-at", ArgKind::kVector,
+         "where the target sits (default the origin), in host coordinates: the file's z negated")},
     {},
     Varnix,
     {{"varnix", {"varnix"}, VarnixSample}}};

@@ -145,10 +145,13 @@ constexpr LONG C4D_HOST_VERSION = 11000;
 Bool LoadPlugin(const std::string& path);
 struct LoadResult {
   int loaded = 0;
-  int failed = 0;  // a missing folder counts as one failure
+  int failed = 0;   // a missing folder counts as one failure
+  int skipped = 0;  // entries under the folder that could not be read
 };
-// Loads every *-R110.so under folder (sub-folders included), in path order, skipping modules that
-// are loaded already.
+// Loads every *-R110.so under folder (sub-folders included, links to folders not followed), in
+// path order, skipping modules that are loaded already. An entry that cannot be read (a link that
+// loops, a folder without read permission) is left out with a console line, "Plug-in folder entry
+// <path> skipped: <reason>"; the others still load.
 LoadResult LoadPluginsIn(const std::string& folder);
 // Paths of the modules loaded now, in load order.
 std::vector<std::string> LoadedPlugins();

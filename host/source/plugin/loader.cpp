@@ -38,6 +38,35 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// An entry of a plug-in folder that cannot be read (a link that loops, a folder without read
+// permission) is named on the console and left out; the rest of the folder still loads.
+void SkipEntry(const std::filesystem::path& path, const std::error_code& ec, int* skipped) {
+  GePrint(String("Plug-in folder entry " + path.string() + " skipped: " + ec.message()));
+  ++*skipped;
+}
+
+// The *-R110.so files under folder, sub-folders included (links to folders are not followed, so
+// a link cannot lead the walk round in a circle); *skipped counts the entries left out.
+void CollectModules(const std::filesystem::path& folder, std::vector<std::string>* paths, int* skipped) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec), end;
+  if (ec) return SkipEntry(folder, ec, skipped);
+  for (; it != end; it.increment(ec)) {
+    const fs::path path = it->path();
+    const fs::file_status own = it->symlink_status(ec);
+    const fs::file_status target = !ec && fs::is_symlink(own) ? it->status(ec) : own;
+    if (ec) {
+      SkipEntry(path, ec, skipped);
+      continue;
+    }
+    if (fs::is_directory(own)) CollectModules(path, paths, skipped);
+    else if (fs::is_regular_file(target) && EndsWith(path.filename().string(), "-R110.so"))
+      paths->push_back(path.string());
+  }
+  if (ec) SkipEntry(folder, ec, skipped);
+}
+
 }  // namespace
 
 const C4DHostTable* HostTable() { return &kHostTable; }
@@ -150,11 +179,7 @@ LoadResult LoadPluginsIn(const std::string& folder) {
     return result;
   }
   std::vector<std::string> paths;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->is_regular_file() && EndsWith(it->path().filename().string(), "-R110.so"))
-      paths.push_back(it->path().string());
-  }
+  CollectModules(folder, &paths, &result.skipped);
   std::sort(paths.begin(), paths.end());
   for (const std::string& p : paths) {
     // A module loaded already (by path) stays as it is: the folder adds only what is missing.
