@@ -239,6 +239,10 @@ Bool CheckWritable(const std::string& path, std::string* error) {
   return CheckTarget(path, &t, error) ? TRUE : FALSE;
 }
 
+Bool WritesRefusedForMemory(const std::string& path, std::string* error) {
+  return OverMemoryCap(path, error) ? TRUE : FALSE;
+}
+
 std::string OutputFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::string target;

@@ -326,8 +326,13 @@ bool HostWrite(const std::function<bool()>& write, const std::string& path, cons
   // once and without the console's prefix.
   std::string reason;
   if (QuietHost(write, &reason)) return true;
+  // A write that broke off for want of memory before it reached the writer gets the writer's
+  // words for that.
+  std::string capped;
   if (error && !error->empty()) PrintError(*error);
-  else PrintError(reason.empty() ? "cannot write " + path : Utf8(reason));
+  else if (!reason.empty()) PrintError(Utf8(reason));
+  else if (hostctl::WritesRefusedForMemory(path, &capped)) PrintError(capped);
+  else PrintError("cannot write " + path);
   return false;
 }
 

@@ -119,7 +119,8 @@ class ProgressScope {
 bool QuietHost(const std::function<bool()>& call, std::string* reason);
 // Runs write, which writes the file at path through the host; false after printing why it
 // failed in one line (PrintError): *error when write set it, else the host's own reason when it
-// gave one, else "cannot write <path>".
+// gave one, else the writer's out-of-memory message once the memory cap refused an allocation
+// (hostctl::WritesRefusedForMemory), else "cannot write <path>".
 bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error = nullptr);
 
 // The points of `after` whose place differs from the same point of `before` by more than 1e-6 of
