@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -238,6 +239,21 @@ Bool CheckWritable(const std::string& path, std::string* error) {
   return CheckTarget(path, &t, error) ? TRUE : FALSE;
 }
 
+Bool WritesRefusedForMemory(const std::string& path, std::string* error) {
+  return OverMemoryCap(path, error) ? TRUE : FALSE;
+}
+
+std::string OutputFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::string target;
+  if (ResolveLinks(path, &target) != 0) target = path;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(target, ec);
+  if (ec) return target;
+  const fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return (ec ? absolute.lexically_normal() : canonical).string();
+}
+
 void HoldFileWrites() {
   std::lock_guard<std::mutex> lock(gHeldMutex);
   gHolding = true;
@@ -380,6 +396,13 @@ bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& prod
       stopped = sink->stopped_;
     } catch (const std::bad_alloc&) {
       err = ENOMEM;
+    } catch (...) {
+      // Any other failure of the producer is the caller's to handle; the file stays as it was.
+      sink.reset();
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      Release(node);
+      throw;
     }
   }
   sink.reset();

@@ -44,7 +44,9 @@ class Sink {
 // beside the target, which is flushed to the disk and closed and only then renamed over the
 // target (or held until hostctl::ReplaceHeldFiles), every step checked; on any failure only the
 // new file is removed and the target stays exactly as it was. produce answers false to give up:
-// when the sink had not failed, the producer has set *error itself. Failures read "<path> is not
+// when the sink had not failed, the producer has set *error itself. An exception produce throws
+// (other than std::bad_alloc, which reads as "Cannot allocate memory") passes on after the new
+// file is closed and removed. Failures read "<path> is not
 // a regular file", "<path>: cannot be written (<reason>)" or, after a stop, "<path>:
 // interrupted". A symbolic link is followed, dangling or not: the file it names is replaced or
 // made and the link stays. The new file's name stays within the folder's name limit, however

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
 constexpr Real kInf = std::numeric_limits<Real>::infinity();
 
 PolygonObject* Grid(LONG n) { return testmeshes::MakePolygonObject(testmeshes::Grid(n, n), "Grid"); }
+
+size_t OpenDescriptors() {
+  return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
 
 class HostFiles : public ::testing::Test {
  protected:
@@ -374,6 +380,13 @@ TEST_F(HostFiles, AStopOrCleanupAtAnyMoment) {
          EXPECT_FALSE(hostctl::WriteObjFile(mesh, Path("out.obj"), &error));
          EXPECT_EQ(error, Path("out.obj") + ": cannot be written (No such file or directory)");
        }},
+      // An exception from the producer passes on and leaves no temporary and no open file.
+      {"ExceptionWhileWriting", "write", [] { throw std::runtime_error("producer failed"); },
+       [&] {
+         const size_t open = OpenDescriptors();
+         EXPECT_THROW(hostctl::WriteObjFile(mesh, Path("out.obj"), &error), std::runtime_error);
+         EXPECT_EQ(OpenDescriptors(), open);
+       }},
       {"StopWhileWritingAnImage", "write", hostctl::RequestStop,
        [&] {
          BaseBitmap* bmp = BaseBitmap::Alloc();
@@ -420,8 +433,9 @@ TEST_F(HostFiles, AStopOrCleanupAtAnyMoment) {
     if (c.stage) {
       hostctl::SetStageObserver([](const char* stage) {
         if (stage != sStage || !sAction) return;
-        sAction();
+        void (*action)() = sAction;
         sAction = nullptr;
+        action();
       });
     } else {
       c.action();

@@ -73,6 +73,8 @@ TEST_F(PlughostOutputs, SeveralOutputsAreReplacedAllOrNone) {
     std::vector<std::string> folders;  // made before
     std::string failWrite;             // ORVEL_PLUGHOST_FAIL_WRITE: the n-th file fails at 16 bytes
     std::string line;
+    int status = 1;
+    std::vector<std::pair<std::string, std::string>> links = {};  // link, its text; made before
   };
   const std::string belmory = "belmory rotate $/quad.obj ", durnet = "durnet $/uv.obj ", miskel = "miskel $/grid.obj ";
   const Case cases[] = {
@@ -122,18 +124,31 @@ TEST_F(PlughostOutputs, SeveralOutputsAreReplacedAllOrNone) {
       // of the deformer samples, whose preview images come after their meshes.
       {"SamplesDiskFull", "samples $/s", {"s/smooth_before.obj", "s/fraskin_preview.png"}, {}, "6",
        "cannot be written (No space left on device)"},
+      // Two outputs that name one file, however spelt, are a usage error before any work.
+      {"BelmoryOneNewFileTwice", belmory + "$/a.obj --png $/a.obj", {}, {}, "",
+       "belmory: <out.obj> ($/a.obj) and --png ($/a.obj) name one file\n", 2},
+      {"BelmoryOneFileSpeltTwoWays", belmory + "$/a.obj --png $/pngs/../a.obj", {"a.obj"}, {"pngs"}, "",
+       "belmory: <out.obj> ($/a.obj) and --png ($/pngs/../a.obj) name one file\n", 2},
+      {"DurnetOneFileAndALinkToIt", durnet + "$/d.obj --png $/link.png", {"d.obj"}, {}, "",
+       "durnet: <out.obj> ($/d.obj) and --png ($/link.png) name one file\n", 2, {{"link.png", "d.obj"}}},
+      {"DurnetDanglingLinkToTheOther", durnet + "$/./d.obj --png $/link.png", {}, {}, "",
+       "durnet: <out.obj> ($/./d.obj) and --png ($/link.png) name one file\n", 2, {{"link.png", "d.obj"}}},
+      {"MiskelMeshIsOneOfTheImages", miskel + "$/pngs/miskel_after.png 4 0 --png $/pngs", {"pngs/miskel_after.png"},
+       {}, "", "miskel: <out.obj> ($/pngs/miskel_after.png) and --png ($/pngs/miskel_after.png) name one file\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::string& f : c.folders) fs::create_directories(dir / f);
     for (const std::string& f : c.kept) Write(f, "old " + f);
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir / link);
     const std::set<std::string> before = dir.Snapshot();
     std::vector<std::string> env;
     if (!c.failWrite.empty()) env.push_back("ORVEL_PLUGHOST_FAIL_WRITE=" + c.failWrite + ":16");
     const RunResult r = RunPlughost(Args(c.args), env);
     EXPECT_TRUE(Has(r, Here(c.line))) << r.Output();
-    EXPECT_EQ(r.status, 1) << r.Output();
+    EXPECT_EQ(r.status, c.status) << r.Output();
     EXPECT_EQ(dir.Snapshot(), before);
+    for (const auto& link : c.links) fs::remove(dir / link.first);
     for (const std::string& f : c.kept) fs::remove(dir / f);
     for (const std::string& f : c.folders) fs::remove(dir / f);
     for (const char* f : {"pngs", "k", "s"}) fs::remove_all(dir / f);
@@ -173,6 +188,10 @@ TEST_F(PlughostOutputs, CtrlCAndTerminationLeaveTheTargets) {
       {"TermWhileWriting", deform, "STALL", "write", {SIGTERM}, -1},
       {"TermWithOutputsHeld", "samples $/s", "STALL", "render", {SIGTERM}, -1},
       {"HangupWhileWriting", deform, "STALL", "write", {SIGHUP}, -1},
+      // A reader of the output that went away, a write past the file-size limit.
+      {"BrokenPipeWhileWriting", deform, "STALL", "write", {SIGPIPE}, -1},
+      {"BrokenPipeWithOutputsHeld", "samples $/s", "STALL", "render", {SIGPIPE}, -1},
+      {"FileSizeLimitWhileWriting", deform, "STALL", "write", {SIGXFSZ}, -1},
   };
   const std::set<std::string> before = dir.Snapshot();
   for (const Case& c : cases) {
@@ -204,6 +223,18 @@ TEST_F(PlughostOutputs, CtrlCAndTerminationLeaveTheTargets) {
     }
     EXPECT_EQ(dir.Snapshot(), before);
   }
+}
+
+// A real file-size limit (`ulimit -f 8`, in KiB) met while the result is written: the run ends by
+// SIGXFSZ as by SIGTERM, the target as it was, no temporary.
+TEST_F(PlughostOutputs, AFileSizeLimitEndsTheRunByItsSignal) {
+  WriteGrid("big.obj", 100);
+  Write("out.obj", "old mesh");
+  const std::set<std::string> before = dir.Snapshot();
+  const RunResult r = RunProgram("/bin/sh", Words({"-c", "ulimit -f 8 && exec \"$0\" \"$@\"", PLUGHOST_PATH},
+                                                  Here("deform $/big.obj $/out.obj deformer=1004880")));
+  EXPECT_EQ(r.signal, SIGXFSZ) << r.Output();
+  EXPECT_EQ(dir.Snapshot(), before);
 }
 
 // Results that are not finite numbers, which the readers would refuse, are not written: exit 1

@@ -283,6 +283,8 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
        "out of memory: the run needed more than 20 MiB (--memory <MB> sets the cap)"},
       {"RenderOverTheCap", "render 1011220 $/out.obj plane 4096 4096 --memory 100", 1,
        "out of memory: the run needed more than 100 MiB (--memory <MB> sets the cap)"},
+      // An image the cap left no memory to save gets the writer's words for it.
+      {"SamplesOverTheCap", "samples $/s --memory 1", 1, "$/s/kelvane_before.png: not written: out of memory (over the memory cap)"},
       {"CapWithoutValue", "deform $/grid.obj $/out.obj --memory", 2, "--memory wants a whole number in 1..2147483647"},
       {"CapOfNothing", "deform $/grid.obj $/out.obj --memory 0", 2, "--memory wants a whole number in 1..2147483647"},
       {"CapNotANumber", "deform $/grid.obj $/out.obj --memory lots", 2,
@@ -306,6 +308,8 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.Output().substr(0, 2000);
     EXPECT_TRUE(HasLine(r, Here(c.line))) << c.name << "\n" << r.Output().substr(0, 2000);
     EXPECT_FALSE(std::filesystem::exists(dir + "/out.obj")) << c.name;
+    // The solver's own out-of-memory line would only repeat the run's.
+    EXPECT_EQ(r.Output().find("SUPERLU_MALLOC"), std::string::npos) << c.name;
   }
   // The same files and settings within range still work.
   EXPECT_EQ(RunPlughost(Args("deform $/grid.obj $/out.obj iterations=20 weighting=3005 3000=3001 strength=0")).status, 0);

@@ -135,6 +135,7 @@ int Belmory(const Args& args, const Context& ctx) {
     run.width = size->Whole();
     run.height = LONG(size->y);
   }
+  if (!DistinctOutputs("belmory", {{"<out.obj>", args.positional[2].text}, {"--png", run.png}})) return 2;
   if (!CheckOutput(args.positional[2].text) || (!run.png.empty() && !CheckOutput(run.png))) return 1;
   MeshPtr mesh = ReadMesh(args.positional[1].text);
   if (!mesh) return 1;

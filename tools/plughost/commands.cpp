@@ -173,7 +173,9 @@ const Command* FindCommand(const std::string& name) {
 void PrintOverview(std::FILE* to) {
   std::fprintf(to, "usage: plughost <command> [arguments]   (plughost help <command> for one command)\n");
   std::fprintf(to, "  [--memory MB] with any command: the most host memory the run may take, in MiB (default: half of the "
-                   "machine's memory); a run that needs more fails with \"out of memory\" and writes nothing\n");
+                   "machine's memory); a run that needs more fails with \"out of memory\" and writes nothing. It caps the host's "
+                   "allocator (meshes, images, the solver's blocks); the program itself, what plug-ins take with new or "
+                   "standard containers, the host's bookkeeping and a view's drawing come on top\n");
   for (const Command& c : Commands()) std::fprintf(to, "  %s %s\n      %s\n", c.name, Usage(c).c_str(), c.help);
 }
 

@@ -127,6 +127,7 @@ int Durnet(const Args& args, const Context& ctx) {
     std::fprintf(stderr, "durnet: --png and --apply do not go together\n");
     return 2;
   }
+  if (!DistinctOutputs("durnet", {{"<out.obj>", a.out}, {"--png", a.png}})) return 2;
   if (!CheckOutput(a.out) || (!a.png.empty() && !CheckOutput(a.png))) return 1;
   MeshPtr op = ReadMesh(a.in);
   if (!op) return 1;

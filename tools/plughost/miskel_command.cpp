@@ -207,9 +207,14 @@ int Miskel(const Args& args, const Context& ctx) {
     std::fprintf(stderr, "miskel: a point cannot be welded onto itself\n");
     return 2;
   }
+  const std::filesystem::path dir(job.pngDir);
+  if (!job.pngDir.empty() &&
+      !DistinctOutputs("miskel", {{"<out.obj>", job.out},
+                                  {"--png", (dir / job.hoverPng).string()},
+                                  {"--png", (dir / "miskel_after.png").string()}}))
+    return 2;
   if (!CheckOutput(job.out)) return 1;
   if (!job.pngDir.empty()) {
-    const std::filesystem::path dir(job.pngDir);
     if (!MakeOutputFolder(job.pngDir) || !CheckOutput((dir / job.hoverPng).string()) ||
         !CheckOutput((dir / "miskel_after.png").string()))
       return 1;

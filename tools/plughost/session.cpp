@@ -104,7 +104,10 @@ std::atomic<int> gInterrupts{0};
 std::atomic<bool> gStageReached{false};  // the paused or stalled stage was reached
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers count the interrupts");
 
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// A broken pipe (a reader of the output that went away) and a file-size limit end the run as
+// SIGTERM does rather than leave a temporary; a write they break is never half put in place.
+const int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
 // The folders MakeOutputFolder made during the run, outermost first.
 std::vector<std::filesystem::path> gMadeFolders;
@@ -186,8 +189,7 @@ CommandRun::CommandRun() {
   action.sa_handler = OnInterrupt;
   sigaction(SIGINT, &action, nullptr);
   action.sa_handler = OnTerminate;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (int sig : kTerminatingSignals) sigaction(sig, &action, nullptr);
   hostctl::HoldFileWrites();
   FailWritesFromEnvironment();
   StageFromEnvironment();
@@ -229,6 +231,19 @@ bool CheckOutput(const std::string& path) {
   if (hostctl::CheckWritable(path, &error)) return true;
   std::fprintf(stderr, "%s\n", error.c_str());
   return false;
+}
+
+bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& outputs) {
+  std::vector<std::string> files;
+  for (const OutputName& o : outputs) files.push_back(o.path.empty() ? std::string() : hostctl::OutputFile(o.path));
+  for (size_t j = 1; j < outputs.size(); ++j)
+    for (size_t i = 0; i < j; ++i) {
+      if (files[i].empty() || files[i] != files[j]) continue;
+      std::fprintf(stderr, "%s: %s (%s) and %s (%s) name one file\n", command.c_str(), outputs[i].option.c_str(),
+                   outputs[i].path.c_str(), outputs[j].option.c_str(), outputs[j].path.c_str());
+      return false;
+    }
+  return true;
 }
 
 void PrintError(const std::string& error) {
@@ -319,8 +334,13 @@ bool HostWrite(const std::function<bool()>& write, const std::string& path, cons
   // once and without the console's prefix.
   std::string reason;
   if (QuietHost(write, &reason)) return true;
+  // A write that broke off for want of memory before it reached the writer gets the writer's
+  // words for that.
+  std::string capped;
   if (error && !error->empty()) PrintError(*error);
-  else PrintError(reason.empty() ? "cannot write " + path : Utf8(reason));
+  else if (!reason.empty()) PrintError(Utf8(reason));
+  else if (hostctl::WritesRefusedForMemory(path, &capped)) PrintError(capped);
+  else PrintError("cannot write " + path);
   return false;
 }
 

@@ -41,8 +41,8 @@ std::string Quote(const std::string& token);
 //   beside its target, which stays as it was until Finish;
 // - Ctrl-C (SIGINT) asks the host to stop (hostctl::RequestStop): reading, writing, rendering and
 //   evaluating break off at their next check; a second Ctrl-C removes every temporary and ends
-//   the process at once with exit code 130; SIGTERM and SIGHUP remove them and end it by the
-//   signal.
+//   the process at once with exit code 130; SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ remove them and
+//   end it by the signal.
 // Test controls, from the environment: ORVEL_PLUGHOST_FAIL_WRITE=<n>:<bytes> makes the n-th file
 // the command writes, and every later one, fail with "No space left on device" once it holds
 // that many bytes (hostctl::FailFileWritesAfter); ORVEL_PLUGHOST_PAUSE_AT=<stage> stops the first
@@ -71,6 +71,15 @@ constexpr int kInterruptedExit = 130;
 // user may write or nothing, in a folder that exists and takes new files); false after printing
 // "<path>: cannot be written (<reason>)" or "<path> is not a regular file".
 bool CheckOutput(const std::string& path);
+// An output a command writes and the argument or option that names it ("<out.obj>", "--png").
+struct OutputName {
+  std::string option;
+  std::string path;  // empty: not written this run
+};
+// Checks before any work that no two outputs name one file, however spelt (hostctl::OutputFile:
+// "a.obj" and "./a.obj", a link to it, a folder's file named by another output); false after
+// printing "<command>: <option> (<path>) and <option> (<path>) name one file", a usage error.
+bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& outputs);
 // Prints a reader's or writer's error to standard error, or nothing after a Ctrl-C (whatever
 // broke off then, the run ends with "interrupted").
 void PrintError(const std::string& error);
@@ -110,7 +119,8 @@ class ProgressScope {
 bool QuietHost(const std::function<bool()>& call, std::string* reason);
 // Runs write, which writes the file at path through the host; false after printing why it
 // failed in one line (PrintError): *error when write set it, else the host's own reason when it
-// gave one, else "cannot write <path>".
+// gave one, else the writer's out-of-memory message once the memory cap refused an allocation
+// (hostctl::WritesRefusedForMemory), else "cannot write <path>".
 bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error = nullptr);
 
 // The points of `after` whose place differs from the same point of `before` by more than 1e-6 of

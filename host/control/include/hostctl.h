@@ -87,6 +87,14 @@ void FailFileWritesAfter(LLONG bytes, LONG fromFile = 1);
 // "... (Operation not permitted)"), and its folder must exist and be writable ("<path>: cannot be
 // written (<reason>)").
 Bool CheckWritable(const std::string& path, std::string* error);
+// TRUE once the memory cap has refused an allocation (CapRefusals), from when the writer refuses
+// every file; *error is then its message for path ("<path>: not written: out of memory (over the
+// memory cap)"), for a caller whose write broke off before it reached the writer.
+Bool WritesRefusedForMemory(const std::string& path, std::string* error);
+// The file a write to path replaces or makes, spelt one way: links followed as the writer
+// follows them (dangling ones too), absolute, free of "." and ".." and of linked folders. Two
+// output paths name one file when their answers are equal ("a.obj", "./a.obj", a link to it).
+std::string OutputFile(const std::string& path);
 
 // Held writes, for a caller that replaces several files together. From HoldFileWrites on, each
 // file written is completed in its temporary beside the target (written, flushed to the disk,

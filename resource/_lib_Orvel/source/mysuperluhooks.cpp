@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "c4d_memory.h"
+#include "hostctl.h"
 
 namespace orvel_solver {
 
@@ -71,9 +72,11 @@ ORVEL_SUPERLU_HOOK void superlu_free(void* p) {
 
 // SuperLU calls this when it cannot go on. Ending the host's process is not an option: the message
 // goes to standard error and the running solve on this thread is abandoned through its recovery
-// point (SuperLU would otherwise go on and use the block it failed to get).
+// point (SuperLU would otherwise go on and use the block it failed to get). Once the host's memory
+// cap has refused a block, the run reports running out in its own words, so the message would
+// only repeat it in SuperLU's.
 ORVEL_SUPERLU_HOOK void superlu_abort_and_exit(char* msg) {
-  std::fputs(msg, stderr);
+  if (hostctl::CapRefusals() == 0) std::fputs(msg, stderr);
   SolveGuard& g = tGuard;
   if (g.running) {
     g.running = 0;
