@@ -70,8 +70,10 @@ enum {
 // Clone flags (C4DAtom::GetClone); other bits are accepted and have no effect.
 enum {
   COPYFLAGS_NO_HIERARCHY = 4,  // children are not copied
+  COPYFLAGS_NO_ANIMATION = 8,  // animation is not copied (no effect: nodes here hold none)
   COPYFLAGS_NO_BITS = 16,      // the copy starts with no bits set
   COPYFLAGS_NO_BRANCHES = 128, // tags are not copied
+  COPYFLAGS_STANDALONE = 256,  // the copy is for a plug-in's own use, outside the document (no effect here)
 };
 
 // Messages the host itself handles.

@@ -49,6 +49,12 @@ inline Bool GetNodeIdentity(const V* view, ULONG& first, ULONG& second) {
   return GetViewIdentity(view, first, second);
 }
 
+// Flags of DrawViews. The host records them and draws alike whatever they are; tools pass these.
+enum {
+  DRAWVIEWS_TOOL_REDRAW = 0x502,  // a tool's own redraw of the views
+  DRAWVIEWS_DRAG_STEP = 0x2000    // added to DRAWVIEWS_TOOL_REDRAW for the redraw of one drag step
+};
+
 // Redraws the views of the active document, or only bd when given (bd must be a view of it).
 // For each view: the recording is cleared; the host draws the wireframe of the polygon objects;
 // every plug-in object visible in the editor gets ObjectData::Draw(DRAWPASS_OBJECT) and every

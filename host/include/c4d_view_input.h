@@ -38,6 +38,7 @@ enum {
 
 // Key codes beyond plain characters (a character key's code is its character).
 enum {
+  KEY_MLEFT = 0xF000,  // the left mouse button: the button tools start their drags with
   KEY_ESC = 0xF001,
   KEY_SHIFT_STATE = 0xF011  // polled with GetInputState: held while Shift is down
 };

@@ -12,7 +12,7 @@ namespace {
 TEST(DragScript, ReplaysStepsRestStepsAndQualifiers) {
   EditorWindow win;
   hostctl::SetDragScript(&win, hostctl::DragScript({{5, 0, 0}, {0, 0, 0}, {-2, 3, QUALIFIER_SHIFT}}, false));
-  win.MouseDragStart(0xF000, 100, 50, 3);
+  win.MouseDragStart(KEY_MLEFT, 100, 50, 3);
   struct Expect { Real dx, dy; LONG q; Real x, y; };
   const Expect expected[] = {{5, 0, 0, 105, 50}, {0, 0, 0, 105, 50}, {-2, 3, 1, 103, 53}};
   for (const Expect& e : expected) {
@@ -22,7 +22,7 @@ TEST(DragScript, ReplaysStepsRestStepsAndQualifiers) {
     EXPECT_EQ(dx, e.dx);
     EXPECT_EQ(dy, e.dy);
     EXPECT_EQ(ch.GetLong(BFM_INPUT_QUALIFIER), e.q);
-    EXPECT_EQ(ch.GetLong(BFM_INPUT_CHANNEL), 0xF000);
+    EXPECT_EQ(ch.GetLong(BFM_INPUT_CHANNEL), KEY_MLEFT);
     EXPECT_EQ(ch.GetReal(BFM_INPUT_X), e.x);
     EXPECT_EQ(ch.GetReal(BFM_INPUT_Y), e.y);
   }

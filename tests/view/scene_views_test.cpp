@@ -156,7 +156,7 @@ class PassObject : public ObjectData {
   static NodeData* Alloc() { return gNew PassObject; }
   LONG Draw(BaseObject* op, LONG type, BaseDraw* bd, BaseDrawHelp* bh) override {
     g_passes.calls.push_back({op->GetName().std(), type});
-    g_passes.nested.push_back(DrawViews(0x502));
+    g_passes.nested.push_back(DrawViews(DRAWVIEWS_TOOL_REDRAW));
     bd->SetMatrix_Matrix(op, bh->GetMg());
     bd->DrawHandle(Vector(0, 0, 0), 1, 0);
     return 1;
@@ -164,6 +164,8 @@ class PassObject : public ObjectData {
 };
 
 constexpr LONG kPassObjectId = 1990001;
+// A tool's redraw of one drag step.
+constexpr LONG kDragStepRedraw = DRAWVIEWS_TOOL_REDRAW | DRAWVIEWS_DRAG_STEP;
 constexpr LONG kPassTagId = 1990004;
 
 TEST_F(DocumentViews, DrawViewsDrawsTheSceneWireAndRecordsFlags) {
@@ -172,11 +174,11 @@ TEST_F(DocumentViews, DrawViewsDrawsTheSceneWireAndRecordsFlags) {
   hidden->SetEditorMode(1);
   doc->InsertObject(hidden, nullptr, nullptr);
   bd->SetPen(Vector(1, 1, 1));  // left over from an earlier pass: cleared by the redraw
-  ASSERT_TRUE(DrawViews(0x502));
+  ASSERT_TRUE(DrawViews(DRAWVIEWS_TOOL_REDRAW));
   EXPECT_TRUE(hostctl::Recording(bd).empty());
   EXPECT_EQ(hostctl::SceneSegments(bd).size(), 6u * 4u * 2u);  // the visible cube's edges only
-  ASSERT_TRUE(DrawViews(0x2502, bd));
-  EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x502, 0x2502}));
+  ASSERT_TRUE(DrawViews(kDragStepRedraw, bd));
+  EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{DRAWVIEWS_TOOL_REDRAW, kDragStepRedraw}));
 }
 
 TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
@@ -204,7 +206,7 @@ TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
   g_passes.calls.clear();
   g_passes.nested.clear();
   hostctl::ClearDrawViewsLog();
-  ASSERT_TRUE(DrawViews(0x502));
+  ASSERT_TRUE(DrawViews(DRAWVIEWS_TOOL_REDRAW));
   // Each object went in first, so document order is hidden, selected, plain.
   const std::vector<std::pair<std::string, LONG>> expected = {
       {"selected", DRAWPASS_OBJECT}, {"selected", DRAWPASS_HANDLES}, {"plain", DRAWPASS_OBJECT},
@@ -213,7 +215,7 @@ TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
   EXPECT_EQ(hostctl::Recording(bd).size(), 6u);  // a matrix and a handle per pass
   // Redraws asked for from inside a pass are ignored: no recursion, no cleared recording.
   EXPECT_EQ(g_passes.nested, std::vector<Bool>(3, FALSE));  // the object passes asked
-  EXPECT_EQ(hostctl::DrawViewsLog(), std::vector<LONG>{0x502});
+  EXPECT_EQ(hostctl::DrawViewsLog(), std::vector<LONG>{DRAWVIEWS_TOOL_REDRAW});
 }
 
 TEST_F(DocumentViews, SelectionListIsNearestFirst) {
@@ -398,11 +400,11 @@ TEST_F(DocumentViews, DefaultHandlePassDrawsTheHandles) {
   BaseObject* op = MakeHandleObject(doc);
   ASSERT_NE(op, nullptr);
   op->SetMg(MatrixMove(Vector(0, 0, 100)));
-  DrawViews(0x502);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW);
   EXPECT_TRUE(hostctl::Recording(bd).empty());  // not selected: no handle pass
   doc->SetSelection(op, SELECTION_NEW);
   hostctl::SetHighlightHandle(bd, op, 1);
-  DrawViews(0x502);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW);
   std::vector<DrawCall> handles;
   for (const DrawCall& c : hostctl::Recording(bd))
     if (c.kind == DRAWCALL_HANDLE3D) handles.push_back(c);

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr LONG kProbeToolId = 1990010;
+// A tool's redraw of one drag step.
+constexpr LONG kDragStepRedraw = DRAWVIEWS_TOOL_REDRAW | DRAWVIEWS_DRAG_STEP;
 
 struct Step {
   Real dx, dy;
@@ -36,7 +38,7 @@ class ProbeTool : public ToolData {
     StopAllThreads();
     HostLock(&lock);
     start = marker = Vector(msg.GetReal(BFM_INPUT_X), msg.GetReal(BFM_INPUT_Y), 0);
-    win->MouseDragStart(0xF000, start.x, start.y, 3);
+    win->MouseDragStart(KEY_MLEFT, start.x, start.y, 3);
     Real dx, dy;
     BaseContainer ch;
     while (win->MouseDrag(&dx, &dy, &ch) == MOUSEDRAG_CONTINUE) {
@@ -47,13 +49,13 @@ class ProbeTool : public ToolData {
       }
       marker += Vector(dx, dy, 0);
       inOwnRedraw = true;
-      DrawViews(0x2502, nullptr);
+      DrawViews(kDragStepRedraw, nullptr);
       inOwnRedraw = false;
     }
     endResult = win->MouseDragEnd();
     if (endResult == MOUSEDRAG_ESCAPE) marker = start;
     inOwnRedraw = true;
-    DrawViews(0x502, nullptr);
+    DrawViews(DRAWVIEWS_TOOL_REDRAW, nullptr);
     inOwnRedraw = false;
     HostUnlock(&lock);
     (void)doc;
@@ -146,8 +148,9 @@ TEST_F(ToolHost, ScriptedDragDrivesTheToolExactly) {
   EXPECT_EQ(hostctl::StopAllThreadsCount(), 1);
   // Two moving steps redraw as drag steps, then one plain redraw; the tool drew only in the
   // active view.
-  EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x2502, 0x2502, 0x502}));
-  EXPECT_EQ(tool->drawFlags, (std::vector<LONG>{0x2502, 0x2502, 0x502}));
+  const std::vector<LONG> redraws{kDragStepRedraw, kDragStepRedraw, DRAWVIEWS_TOOL_REDRAW};
+  EXPECT_EQ(hostctl::DrawViewsLog(), redraws);
+  EXPECT_EQ(tool->drawFlags, redraws);
   ASSERT_EQ(hostctl::DragStarts(bd->GetEditorWindow()).size(), 1u);
   EXPECT_EQ(hostctl::DragStarts(bd->GetEditorWindow())[0].flags, 3);
   EXPECT_TRUE(hostctl::Recording(other).empty());
@@ -187,9 +190,9 @@ TEST_F(ToolHost, OtherButtonsStartNoDrag) {
 TEST_F(ToolHost, HostDrawOutsideInputTakesTheLock) {
   // No fault: a redraw the tool did not start takes and releases the tool's lock, on this
   // thread or on a drawing thread.
-  DrawViews(0x502);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW);
   ASSERT_TRUE(hostctl::DrawViewsOnThread(0x500));
-  EXPECT_EQ(tool->drawFlags, (std::vector<LONG>{0x502, 0x500}));
+  EXPECT_EQ(tool->drawFlags, (std::vector<LONG>{DRAWVIEWS_TOOL_REDRAW, 0x500}));
   EXPECT_EQ(tool->lock, 0);
 }
 

@@ -51,7 +51,7 @@ class PanelTool : public ToolData {
     return gNew StepDialog(bc, panel == Panel::kFailingLayout);
   }
   Bool MouseInput(BaseDocument*, BaseContainer&, BaseDraw*, EditorWindow*, const BaseContainer&) override {
-    for (pass = 1; pass <= 2; ++pass) DrawViews(0x502, nullptr);
+    for (pass = 1; pass <= 2; ++pass) DrawViews(DRAWVIEWS_TOOL_REDRAW, nullptr);
     pass = 0;
     return TRUE;
   }
@@ -153,7 +153,7 @@ TEST_F(ToolPanel, ObserverSeesEveryViewOfEveryPassBeforeTheNextClearsIt) {
   ASSERT_TRUE(hostctl::SendMouse(bd, 10, 10, BFM_INPUT_MOUSELEFT, 0));
   const std::vector<std::pair<BaseDraw*, Real>> want = {{bd, 1}, {other, 1}, {bd, 2}, {other, 2}};
   EXPECT_EQ(seen, want);
-  EXPECT_EQ(flags, (std::vector<LONG>{0x502, 0x502, 0x502, 0x502}));
+  EXPECT_EQ(flags, (std::vector<LONG>{DRAWVIEWS_TOOL_REDRAW, DRAWVIEWS_TOOL_REDRAW, DRAWVIEWS_TOOL_REDRAW, DRAWVIEWS_TOOL_REDRAW}));
 
   // Only the view asked for; and an observer taken away sees nothing more.
   seen.clear();

@@ -17,6 +17,15 @@ struct CPolygon {
   friend bool operator==(const CPolygon& x, const CPolygon& y) { return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d; }
 };
 
+// TRUE when all four corners of each of the count polygons name a point in [0, pointCount);
+// TRUE for count <= 0 (polygons is then not read).
+inline Bool CornersInRange(const CPolygon* polygons, LONG count, LONG pointCount) {
+  for (LONG i = 0; i < count; ++i)
+    for (LONG k = 0; k < 4; ++k)
+      if (polygons[i][k] < 0 || polygons[i][k] >= pointCount) return FALSE;
+  return TRUE;
+}
+
 // One spline segment: its point count and whether it is closed.
 struct Segment {
   LONG cnt = 0;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr LONG kRedraw = 0x502;
-constexpr LONG kDragButton = 0xF000;
 constexpr LONG kDragFlags = 2;
 constexpr LONG kMsgDocumentChanged = 6;
 
@@ -62,8 +60,8 @@ void PivotToolData::RunDrag(BaseDocument* doc, EditorWindow* win, Drag& drag, Re
   const Matrix toFrame = !frame_;
 
   dragging_ = TRUE;
-  DrawViews(kRedraw, nullptr);
-  win->MouseDragStart(kDragButton, mouseX_, mouseY_, kDragFlags);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW, nullptr);
+  win->MouseDragStart(KEY_MLEFT, mouseX_, mouseY_, kDragFlags);
   Real dx = 0, dy = 0;
   BaseContainer channels;
   while (win->MouseDrag(&dx, &dy, &channels) == MOUSEDRAG_CONTINUE) {
@@ -83,11 +81,11 @@ void PivotToolData::RunDrag(BaseDocument* doc, EditorWindow* win, Drag& drag, Re
       drag.points.GetObject()->Message(MSG_UPDATE);
     }
     StatusSetText(Status(amount, drag.overObjects));
-    DrawViews(kRedraw, nullptr);
+    DrawViews(DRAWVIEWS_TOOL_REDRAW, nullptr);
   }
   dragging_ = FALSE;
   StatusClear();
-  DrawViews(kRedraw, nullptr);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW, nullptr);
   doc->EndUndo();
   if (win->MouseDragEnd() == MOUSEDRAG_ESCAPE && doc->GetUndoCount() > drag.undoBefore) doc->DoUndo(FALSE);
   EventAdd(0);

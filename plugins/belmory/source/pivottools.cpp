@@ -14,13 +14,12 @@ constexpr LONG kCursorBubble = 2;  // the cursor-info entry holding the bubble h
 constexpr Real kFifteenDegrees = 0.2617994f;
 constexpr Real kAxisLength = 100;
 constexpr const char* kDegreeSign = "\xB0";  // one byte in the host's 8-bit text encoding
-constexpr LReal kPi = 3.141592653589793;
 
 bool ObjectMode(LONG mode) { return mode == Mcamera || mode == Mobject || mode == Mmodel; }
 
 LONG Enabled(bool on) { return on ? CMD_ENABLED : CMD_DISABLED; }
 
-String Degrees(Real angle) { return RealToString(Real(angle * 180 / kPi)) + kDegreeSign; }
+String Degrees(Real angle) { return RealToString(Real(angle * 180 / piL)) + kDegreeSign; }
 
 template <class Tool>
 Bool RegisterTool(LONG id, LONG nameId, const char* icon) {

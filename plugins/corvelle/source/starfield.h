@@ -73,7 +73,7 @@ enum class StarLink { kDensity, kMix };
 
 // The grey value of a linked shader's colour, clamped and with its gamma.
 inline Real StarLinkValue(const Vector& colour, Bool gammaOn, Real gamma) {
-  Real n = Clamp01(Brightness(colour));
+  Real n = Clamp01NaNToZero(Brightness(colour));
   if (gammaOn) n = Real(std::pow(LReal(n), 1.0 / LReal(gamma)));
   return n;
 }

@@ -7,14 +7,7 @@ BaseTag* GetFirstActiveTag(const BaseObject* op, LONG type) {
   return nullptr;
 }
 
-void FeedIdentity(Checksum& sum, const BaseList2D* node) {
-  ULONG first = 0xffffffffu, second = 0xffffffffu;
-  if (node) GetNodeIdentity(node, first, second);
-  sum.Update(first);
-  sum.Update(second);
-}
-
 void FeedTag(Checksum& sum, const BaseTag* tag) {
-  FeedIdentity(sum, tag);
+  FeedNodeIdentity(sum, tag, kNoNodeIdentity);
   sum.Update(tag ? ULONG(tag->GetDirty(DIRTY_DATA)) : ULONG(0));
 }

@@ -26,11 +26,11 @@ void UVCopyTag::SetStatus(const String& text) {
 void UVCopyTag::CalcChecksum(const BaseObject* mesh, const BaseTag* texture, const BaseObject* linked,
                              const BaseTag* uvw, LONG* meshSum, LONG* linkSum) {
   Checksum m;
-  FeedIdentity(m, mesh);
+  FeedNodeIdentity(m, mesh, kNoNodeIdentity);
   FeedTag(m, mesh ? mesh->GetTag(Tpoint) : nullptr);
   Checksum l;
   FeedTag(l, texture);
-  FeedIdentity(l, linked);
+  FeedNodeIdentity(l, linked, kNoNodeIdentity);
   FeedTag(l, linked ? linked->GetTag(Tpoint) : nullptr);
   FeedTag(l, uvw);
   *meshSum = LONG(m.GetValue());

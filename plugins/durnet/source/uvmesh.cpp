@@ -70,13 +70,6 @@ class PointPolygons {
 
 }  // namespace
 
-Bool CornersInRange(const CPolygon* polys, LONG vcnt, LONG pcnt) {
-  for (LONG i = 0; i < vcnt; ++i)
-    for (LONG k = 0; k < 4; ++k)
-      if (polys[i][k] < 0 || polys[i][k] >= pcnt) return FALSE;
-  return TRUE;
-}
-
 Bool UVWtoPolymesh(const CPolygon* polys, const Vector* points, const UVWStruct* uvw, LONG pcnt, LONG vcnt,
                    CPolygon** newPolys, Vector** newPoints, LONG* newPcnt) {
   (void)points;  // the welding needs only the point numbers

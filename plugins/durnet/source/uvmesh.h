@@ -22,9 +22,6 @@ constexpr LReal kUVWeldDistance2 = 1e-16;
 Bool UVWtoPolymesh(const CPolygon* polys, const Vector* points, const UVWStruct* uvw, LONG pcnt, LONG vcnt,
                    CPolygon** newPolys, Vector** newPoints, LONG* newPcnt);
 
-// TRUE when all four corners of each of the vcnt polygons name a point in [0, pcnt).
-Bool CornersInRange(const CPolygon* polys, LONG vcnt, LONG pcnt);
-
 // The point of the UV mesh for a UV (u, v): (100 u, 100 - 100 v, 0), v running downwards.
 inline Vector UVMeshPoint(const Vector& uv) { return Vector(100.0f * uv.x, 100.0f - 100.0f * uv.y, 0.0f); }
 

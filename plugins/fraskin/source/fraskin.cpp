@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "c4d_description.h"
+#include "myc4dtools.h"
 #include "orvel_entry.h"
 #include "previewbutton.h"
 #include "vertexweights.h"
@@ -11,11 +12,6 @@ namespace {
 
 // Handle markers of the radius handles (the host's largest square).
 constexpr LONG kHandleType = 3;
-
-BaseContainer* ContainerOf(GeListNode* node) {
-  BaseList2D* n = dynamic_cast<BaseList2D*>(node);
-  return n ? n->GetDataInstance() : nullptr;
-}
 
 LONG NoiseType(const BaseContainer& bc) { return bc.GetLong(FRASKIN_NOISE_TYPE, NOISE_OCTAVES); }
 

@@ -8,7 +8,7 @@
 
 namespace {
 // The copy flags for a whole child: its subtree and its tags come along.
-constexpr LONG kCopyWhole = 256;
+constexpr LONG kCopyWhole = COPYFLAGS_STANDALONE;
 }  // namespace
 
 NodeData* Hennix::Alloc() { return gNew Hennix; }

@@ -15,9 +15,8 @@ Matrix RotMatrix(LONG axis, Real angle) {
 
 Real AngleStep(LONG n, Real start, Real end) {
   if (n < 2) return 0.0f;
-  const Real pi = 3.1415927f, twoPi = 6.2831855f;
   const Real span = end - start;
-  const Real f = std::fmod(span, twoPi);
+  const Real f = std::fmod(span, pi2);
   const bool wholeTurns = std::fabs(std::fabs(f) - pi) > pi - 0.001f;
   return wholeTurns ? span / Real(n) : span / Real(n - 1);
 }

@@ -31,8 +31,8 @@ void FreeKelvane();
 // button of its own).
 static constexpr LONG KELVANE_BOX_MENU = 5;
 // Flags of the tool's own redraws: a plain one, and the redraw of one drag step.
-static constexpr LONG KELVANE_REDRAW = 0x502;
-static constexpr LONG KELVANE_REDRAW_DRAG_STEP = 0x2502;
+static constexpr LONG KELVANE_REDRAW = DRAWVIEWS_TOOL_REDRAW;
+static constexpr LONG KELVANE_REDRAW_DRAG_STEP = DRAWVIEWS_TOOL_REDRAW | DRAWVIEWS_DRAG_STEP;
 
 class KelvaneData : public DescriptionToolData {
  public:

@@ -5,11 +5,8 @@
 
 namespace {
 
-constexpr LONG kDragButton = 0xF000;
 constexpr LONG kDragFlags = 3;
 constexpr LONG kSyncEditMove = ORVEL_FOURCC('e', 'd', 'm', 'v');
-constexpr LONG kUndoObjectWithPoints = 40;
-constexpr LONG kUndoMatrixAndData = 42;
 // A handle is hit within 15 pixels of the cursor (the border excluded).
 constexpr Real kHandleHitSq = 225;
 constexpr size_t kListRoom = 16;
@@ -81,7 +78,7 @@ LONG HitHandle(BaseDraw* bd, const DynArray<MHandle>& handles, Real x, Real y) {
 template <class Step>
 Bool RunDragSteps(KelvaneData& tool, EditorWindow* win, Real x, Real y, Settings& settings,
                   const BaseContainer& data, Step step) {
-  win->MouseDragStart(kDragButton, x, y, kDragFlags);
+  win->MouseDragStart(KEY_MLEFT, x, y, kDragFlags);
   Bool moved = FALSE;
   Real dx = 0, dy = 0;
   BaseContainer channels;
@@ -182,7 +179,7 @@ void KelvaneData::HandleDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* b
     if (!step) continue;
     delete r->op;
     r->op = step;
-    const LONG kind = r->object->IsInstanceOf(Opoint) ? kUndoObjectWithPoints : kUndoMatrixAndData;
+    const LONG kind = r->object->IsInstanceOf(Opoint) ? UNDO_CHANGE : UNDO_CHANGE_SMALL;
     if (doc->AddUndo(kind, r->object)) undoAdded = true;
   }
   OwnRedraw(KELVANE_REDRAW);
@@ -248,7 +245,7 @@ void KelvaneData::PivotDrag(BaseDocument* doc, BaseContainer& data, BaseDraw* bd
 
 void KelvaneData::EmptyDrag(BaseDocument* doc, BaseDraw* bd, EditorWindow* win,
                             const BaseContainer& msg, Real x, Real y) {
-  win->MouseDragStart(kDragButton, x, y, kDragFlags);
+  win->MouseDragStart(KEY_MLEFT, x, y, kDragFlags);
   Bool moved = FALSE;
   Real dx = 0, dy = 0;
   while (win->MouseDrag(&dx, &dy, nullptr) == MOUSEDRAG_CONTINUE)

@@ -1,6 +1,6 @@
 #include "workingset.h"
 
-#include "mychecksum.h"
+#include "myc4dtools.h"
 #include "opoperation.h"
 #include "settings.h"
 
@@ -147,23 +147,12 @@ void BuildWorkingSetRecursive(BaseDocument* doc, BaseDraw* bd, const BaseContain
     BuildWorkingSetRecursive(doc, bd, data, subtreeParent, child, set, includeAll);
 }
 
-namespace {
-
-void FeedIdentity(Checksum& cs, const BaseList2D* node) {
-  ULONG first = 0, second = 0;
-  GetNodeIdentity(node, first, second);
-  cs.Update(first);
-  cs.Update(second);
-}
-
-}  // namespace
-
 ULONG ComputeChecksum(BaseDocument* doc, BaseDraw*, const BaseContainer&, const WorkingSet& set) {
   Checksum cs;
-  FeedIdentity(cs, doc);
+  FeedNodeIdentity(cs, doc, kNoNodeIdentity);
   cs.Update(doc->GetMode());
   for (const SmartPtr<ObjInfo>& r : set) {
-    FeedIdentity(cs, r->object);
+    FeedNodeIdentity(cs, r->object, kNoNodeIdentity);
     cs.Update(r->object->GetDirty(DIRTY_MATRIX | DIRTY_DATA));
   }
   return cs.GetValue();

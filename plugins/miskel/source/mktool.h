@@ -26,8 +26,8 @@ struct PickResult {
 };
 
 // Flags of the tool's redraws: a plain one, and the redraw of a drag step whose target changed.
-static constexpr LONG MISKEL_REDRAW = 0x502;
-static constexpr LONG MISKEL_REDRAW_DRAG_STEP = 0x2502;
+static constexpr LONG MISKEL_REDRAW = DRAWVIEWS_TOOL_REDRAW;
+static constexpr LONG MISKEL_REDRAW_DRAG_STEP = DRAWVIEWS_TOOL_REDRAW | DRAWVIEWS_DRAG_STEP;
 // The event that makes the views redraw the highlight after the hovered point changed.
 static constexpr LONG MISKEL_HIGHLIGHT_EVENT = 200000073;
 

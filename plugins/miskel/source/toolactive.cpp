@@ -14,8 +14,8 @@ constexpr LONG kEditStateMask = 3;
 
 template <class Node>
 void Identity(const Node* node, LONG words[2]) {
-  ULONG first = 0xFFFFFFFF, second = 0xFFFFFFFF;
-  if (node) GetNodeIdentity(node, first, second);
+  ULONG first, second;
+  NodeIdentityWords(node, kNoNodeIdentity, first, second);
   words[0] = LONG(first);
   words[1] = LONG(second);
 }

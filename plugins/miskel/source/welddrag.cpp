@@ -3,8 +3,7 @@
 
 namespace {
 
-// MouseDragStart's button (the left one) and flags.
-constexpr LONG kDragButton = 0xF000;
+// MouseDragStart's flags.
 constexpr LONG kDragFlags = 1;
 // The pause of a drag step in which the mouse did not move, in milliseconds.
 constexpr LONG kRestSleep = 50;
@@ -26,7 +25,7 @@ Bool MkToolData::MouseInput(BaseDocument* doc, BaseContainer& data, BaseDraw* bd
   link->SetLink(hovered.object);
 
   DrawViews(MISKEL_REDRAW, nullptr);
-  win->MouseDragStart(kDragButton, x, y, kDragFlags);
+  win->MouseDragStart(KEY_MLEFT, x, y, kDragFlags);
   Real dx, dy;
   BaseContainer channels;
   LONG qualifier = 0;

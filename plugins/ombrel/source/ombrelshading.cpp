@@ -5,17 +5,19 @@
 
 namespace {
 
-Real Clamp01(Real v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// v held to [0, 1]; NaN passes through, as the shading has always let it (greyvalue.h's
+// Clamp01NaNToZero gives 0 instead).
+Real Clamp01KeepNaN(Real v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 Real LargestAbsComponent(const Vector& v) { return LargestComponent(VectorAbs(v)); }
 
 // Value of one octave of the gradient shader: the weighted F combination through the window.
 Real GradOctave(const VorRes& r, const ShaderSettings& s) {
   const Real v = s.c1 * r.f1 + s.c2 * r.f2 + s.c3 * r.f3;
-  return Clamp01(Ramp(s.windowLow, s.windowHigh, v) + s.valueOffset);
+  return Clamp01KeepNaN(Ramp(s.windowLow, s.windowHigh, v) + s.valueOffset);
 }
 
 Real SolidOctave(const VorRes& r, const ShaderSettings& s) {
-  return Clamp01(Ramp(s.windowLow, s.windowHigh, r.id1) + s.valueOffset);
+  return Clamp01KeepNaN(Ramp(s.windowLow, s.windowHigh, r.id1) + s.valueOffset);
 }
 
 // The octave offsets: three draws, the third going to x.
@@ -39,7 +41,7 @@ Real SpaceScale(LONG space) {
 
 Real Ramp(Real lo, Real hi, Real x) {
   if (lo == hi) return x >= hi ? 1.0f : 0.0f;
-  return Clamp01((x - lo) / (hi - lo));
+  return Clamp01KeepNaN((x - lo) / (hi - lo));
 }
 
 Real LargestComponent(const Vector& v) { return FMax(FMax(v.x, v.y), v.z); }
@@ -123,7 +125,7 @@ Real CalcSolidFbmVoronoi(Real& mask, const Vector& p, Real w, const Vector& d,
     }
     value = sum / total;
   }
-  mask = Clamp01(1.0f - m) * (1.0f - b);
+  mask = Clamp01KeepNaN(1.0f - m) * (1.0f - b);
   return value;
 }
 

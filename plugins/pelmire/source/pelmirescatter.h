@@ -129,6 +129,6 @@ Vector ScatterColour(const ScatterSettings& s, Sampler& links, const Vector& p, 
       }
     }
   }
-  if (alphaPass) return Vector(Clamp01(h));
-  return Vector(Clamp01(col.x), Clamp01(col.y), Clamp01(col.z));
+  if (alphaPass) return Vector(Clamp01NaNToZero(h));
+  return Vector(Clamp01NaNToZero(col.x), Clamp01NaNToZero(col.y), Clamp01NaNToZero(col.z));
 }

@@ -10,15 +10,8 @@ namespace {
 bool Finite(const Vec2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Every corner of every polygon names one of the object's points.
-bool CornersInRange(const PolygonObject* op) {
-  const CPolygon* polys = op->GetPolygonR();
-  const LONG n = op->GetPolygonCount(), points = op->GetPointCount();
-  for (LONG i = 0; i < n; ++i) {
-    const CPolygon& p = polys[i];
-    for (LONG k : {p.a, p.b, p.c, p.d})
-      if (k < 0 || k >= points) return false;
-  }
-  return true;
+bool CornersOfObjectInRange(const PolygonObject* op) {
+  return CornersInRange(op->GetPolygonR(), op->GetPolygonCount(), op->GetPointCount());
 }
 
 // A host array of n UV corner quadruples; NULL only when memory is short for n > 0.
@@ -86,7 +79,7 @@ Bool CachedMapper::FillArray(BaseObject*, const MyHHelp* hh, PolygonObject* surf
   uvCorners_ = AllocCorners(n);
   if (!uvCorners_) return NoArray(n);
   if (n < 1) return TRUE;
-  if (!CornersInRange(uvobject)) return FALSE;
+  if (!CornersOfObjectInRange(uvobject)) return FALSE;
   const Matrix r = !hh->mg * uvobjectMg;
   const Vector* points = uvobject->GetPointR();
   for (LONG i = 0; i < n; ++i) {
@@ -127,7 +120,7 @@ Bool CachedMapper::CheckAndSetData(BaseObject* op, const MyHHelp* hh, BaseObject
   else if (uvsource->IsInstanceOf(Tuvw)) filled = FillArray(poly, static_cast<UVWTag*>(uvsource));
   else filled = FALSE;
   // The areas read the surface's points at every polygon's corners.
-  if (!filled || !FillPolyDataArray(op, poly) || !CornersInRange(poly)) {
+  if (!filled || !FillPolyDataArray(op, poly) || !CornersOfObjectInRange(poly)) {
     Reset();
     return FALSE;
   }

@@ -1,12 +1,11 @@
 #include "changedetection.h"
 
+#include "myc4dtools.h"
+
 namespace {
 
 void FeedObject(Checksum& c, BaseObject* obj, ULONG flags) {
-  ULONG first, second;
-  GetNodeIdentity(obj, first, second);
-  c.Update(first);
-  c.Update(second);
+  FeedNodeIdentity(c, obj, kNoNodeIdentity);
   c.Update(obj->GetDirty(LONG(flags)));
 }
 
@@ -29,10 +28,7 @@ void GetDirtyHierarchy(Checksum& c, BaseObject* obj, ULONG flags) {
 
 void GetDeformCacheHierarchy(Checksum& c, BaseObject* obj) {
   if (!obj) return;
-  ULONG first, second;
-  GetNodeIdentity(obj->GetDeformCache(), first, second);
-  c.Update(first);
-  c.Update(second);
+  FeedNodeIdentity(c, obj->GetDeformCache(), kNoNodeIdentity);
   for (BaseObject* child = obj->GetDown(); child; child = child->GetNext()) GetDeformCacheHierarchy(c, child);
 }
 

@@ -1,15 +1,11 @@
 #include "quenby.h"
 
 #include "c4d_description.h"
+#include "myc4dtools.h"
 #include "orvel_entry.h"
 #include "quenbyids.h"
 
 namespace {
-
-BaseContainer* ContainerOf(GeListNode* node) {
-  BaseList2D* bl = dynamic_cast<BaseList2D*>(node);
-  return bl ? bl->GetDataInstance() : nullptr;
-}
 
 // The settings the container holds, with the fallbacks of missing entries.
 ToneSettings SettingsOf(const BaseContainer* bc) {

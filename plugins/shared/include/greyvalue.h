@@ -9,4 +9,4 @@
 inline Real Brightness(const Vector& c) { return (c.x + c.y + c.z) * 0.33333333333333f; }
 
 // x held to [0, 1]; NaN gives 0.
-inline Real Clamp01(Real x) { return x > 0 ? FMin(x, 1.0f) : 0.0f; }
+inline Real Clamp01NaNToZero(Real x) { return x > 0 ? FMin(x, 1.0f) : 0.0f; }

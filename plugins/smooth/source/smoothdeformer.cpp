@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "c4d_description.h"
+#include "myc4dtools.h"
 #include "orvel_entry.h"
 
 #include "smoothgeometry.h"
@@ -25,11 +26,6 @@ Bool RegisterSmoothDeform() {
 }
 
 namespace {
-
-BaseContainer* ContainerOf(GeListNode* node) {
-  BaseList2D* n = dynamic_cast<BaseList2D*>(node);
-  return n ? n->GetDataInstance() : nullptr;
-}
 
 // The falloff an effector object gives, or NULL when it is none.
 C4D_Falloff* EffectorFalloff(BaseObject* e) {

@@ -2,20 +2,15 @@
 
 #include <cmath>
 
+#include "myc4dtools.h"
 #include "orvel_entry.h"
 #include "previewbutton.h"
 #include "vertexweights.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // Positions reach the noise ten times finer than the scale gives them.
 constexpr Real kFrequency = 10.0f;
-
-BaseContainer* ContainerOf(GeListNode* node) {
-  BaseList2D* n = dynamic_cast<BaseList2D*>(node);
-  return n ? n->GetDataInstance() : nullptr;
-}
 
 Bool UsesTime(const BaseContainer& bc) { return bc.GetBool(TROVANE_ANIMATE) || bc.GetBool(TROVANE_USE_VELOCITY); }
 
@@ -43,7 +38,7 @@ void DisplaceSegment(const TrovaneSettings& s, const Matrix& toDeformer, Real T,
     const Real n = (s.Sample(at / s.scale, time) - 0.5f) * 2.0f;
     Real w = weights ? weights[i] : 1.0f;
     if (s.useProfile && s.profile && length > 0) w *= s.profile->GetPoint(arc / length).y;
-    const double angle = kTwoPi / s.turnLength * arc;
+    const double angle = 2 * piL / s.turnLength * arc;
     const Vector direction = frame.v1 * Real(std::cos(angle)) + frame.v2 * Real(std::sin(angle));
     p[i] += direction * (w * n * s.amplitude);
   }

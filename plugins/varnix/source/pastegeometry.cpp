@@ -19,13 +19,6 @@ Bool LayOutPieces(const MeshCounts& target, const MeshCounts* pieces, LONG count
 
 Matrix PieceToTarget(const Matrix& targetGlobal, const Matrix& piecePlacement) { return !targetGlobal * piecePlacement; }
 
-Bool CornersInRange(const CPolygon* polygons, LONG count, LONG pointCount) {
-  for (LONG i = 0; i < count; ++i)
-    for (LONG k = 0; k < 4; ++k)
-      if (polygons[i][k] < 0 || polygons[i][k] >= pointCount) return FALSE;
-  return TRUE;
-}
-
 void PlacePoints(const Vector* src, LONG count, const Matrix& m, Vector* dst) {
   for (LONG i = 0; i < count; ++i) dst[i] = m * src[i];
 }

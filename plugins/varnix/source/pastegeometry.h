@@ -32,9 +32,6 @@ Bool LayOutPieces(const MeshCounts& target, const MeshCounts* pieces, LONG count
 // matrix (the unit matrix when it is singular) times the piece's own placement.
 Matrix PieceToTarget(const Matrix& targetGlobal, const Matrix& piecePlacement);
 
-// TRUE when every corner of the count polygons lies in [0, pointCount).
-Bool CornersInRange(const CPolygon* polygons, LONG count, LONG pointCount);
-
 // dst[i] = m * src[i] for i < count.
 void PlacePoints(const Vector* src, LONG count, const Matrix& m, Vector* dst);
 

@@ -69,7 +69,7 @@ struct DragScene {
     }
     const Manipulator kept = *tool.manipulator;
     hostctl::SetDragScript(&win, script);
-    win.MouseDragStart(0xF000, start.x, start.y, 3);
+    win.MouseDragStart(KEY_MLEFT, start.x, start.y, 3);
     Real dx = 0, dy = 0;
     BaseContainer channels;
     while (win.MouseDrag(&dx, &dy, &channels) == MOUSEDRAG_CONTINUE) {

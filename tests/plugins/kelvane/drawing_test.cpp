@@ -1,5 +1,6 @@
 // The tool's drawing during real drags: the tool is registered in this process, the host's
-// scripted input drives it, and the drawing of every drag-step redraw (flags 0x2502) is kept.
+// scripted input drives it, and the drawing of every drag-step redraw (DRAWVIEWS_TOOL_REDRAW |
+// DRAWVIEWS_DRAG_STEP) is kept.
 //
 // Front view, parallel, one pixel per unit, 640 × 480: world (x, y, z) lies at screen
 // (319.5 + x, 239.5 - y) with depth z + 500.

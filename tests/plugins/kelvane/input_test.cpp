@@ -18,6 +18,12 @@ using namespace kelvanetest;
 
 namespace {
 
+// A tool's redraw of one drag step.
+constexpr LONG kDragStepRedraw = DRAWVIEWS_TOOL_REDRAW | DRAWVIEWS_DRAG_STEP;
+// The redraws of a drag that moves in two steps: one at the press, one per moving step, one at the end.
+const std::vector<LONG> kPressDragRelease{DRAWVIEWS_TOOL_REDRAW, kDragStepRedraw, kDragStepRedraw,
+                                          DRAWVIEWS_TOOL_REDRAW};
+
 constexpr LONG kToolId = 1025505;
 constexpr Real kCx = 319.5f, kCy = 239.5f;
 constexpr LONG kActiveTool = 3000;
@@ -68,7 +74,7 @@ class ToolInput : public ::testing::Test {
     PolygonObject* cube = AddCube(Vector(100, 100, 100), Vector(), "Cube");
     doc->SetSelection(cube, SELECTION_NEW);
     EXPECT_TRUE(hostctl::ActivateTool(doc, kToolId));
-    DrawViews(0x502, bd);
+    DrawViews(DRAWVIEWS_TOOL_REDRAW, bd);
     return cube;
   }
   LONG SubTool() { return hostctl::ToolSettings(kToolId)->GetLong(kActiveTool); }
@@ -162,7 +168,7 @@ TEST_F(ToolInput, ScaleCornerDragGivesExactFactors) {
   ExpectWorldPoints(cube, Vector(-100, -200, -100), Vector(200, 100, 100));
   // One plain redraw before the drag, one per moving step, one after; each moving step tells
   // the host's editor ('edmv').
-  EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x502, 0x2502, 0x2502, 0x502}));
+  EXPECT_EQ(hostctl::DrawViewsLog(), kPressDragRelease);
   const std::vector<hostctl::SyncMessage> sync = hostctl::SyncMessages();
   ASSERT_EQ(sync.size(), 2u);
   EXPECT_EQ(sync[1].id, 0x65646d76);
@@ -204,7 +210,7 @@ TEST_F(ToolInput, ScalingAPrimitiveChangesItsSize) {
   doc->InsertObject(cube, nullptr, nullptr);
   doc->SetSelection(cube, SELECTION_NEW);
   ASSERT_TRUE(hostctl::ActivateTool(doc, kToolId));
-  DrawViews(0x502, bd);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW, bd);
   hostctl::ClearConsole();
   const Vector h = Screen(Vector(100, 0, 0));
   hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{100, 0, 0}, {100, 0, 0}}, false));
@@ -227,7 +233,7 @@ TEST_F(ToolInput, EscapeRestoresPointsMatricesAndBox) {
   BaseObject* child = MakeNull("Child");
   doc->InsertObject(child, cube, nullptr);
   child->SetMl(MatrixMove(Vector(0, 30, 0)));
-  DrawViews(0x502, bd);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW, bd);
   const Matrix box = RecordedBox();
   const Matrix childMg = child->GetMg();
   for (LONG subTool : {0, 1, 2, 3}) {
@@ -238,7 +244,7 @@ TEST_F(ToolInput, EscapeRestoresPointsMatricesAndBox) {
     hostctl::ClearDrawViewsLog();
     hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{30, -10, 0}, {20, 40, 0}}, true));
     // The drag took its steps before Escape.
-    EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{0x502, 0x2502, 0x2502, 0x502})) << subTool;
+    EXPECT_EQ(hostctl::DrawViewsLog(), kPressDragRelease) << subTool;
     EXPECT_EQ(cube->GetMg(), Matrix()) << subTool;
     EXPECT_EQ(child->GetMg(), childMg) << subTool;
     for (LONG i = 0; i < 8; ++i) EXPECT_EQ(cube->GetPointR()[i], CubeCorner(i, Vector(100, 100, 100))) << i;
@@ -258,7 +264,7 @@ TEST_F(ToolInput, RefitAfterDragFollowsSetting2001) {
     const Vector h = Screen(Vector(100, 0, 0));
     hostctl::SendMouse(bd, h.x, h.y, 1, 0, hostctl::DragScript({{0, -100, 0}}, false));
     EXPECT_NE(cube->GetPointR()[1], CubeCorner(1, Vector(100, 100, 100)));
-    DrawViews(0x502, bd);
+    DrawViews(DRAWVIEWS_TOOL_REDRAW, bd);
     EXPECT_EQ(RecordedBox().v1.y == 0, refit) << refit;
     hostctl::DeactivateTool();
     BaseObject* op = cube;
@@ -313,7 +319,7 @@ TEST_F(ToolInput, BoxMenuRestrictsTheBoxToOneObject) {
   doc->SetSelection(a, SELECTION_NEW);
   doc->SetSelection(b, SELECTION_ADD);
   ASSERT_TRUE(hostctl::ActivateTool(doc, kToolId));
-  DrawViews(0x502, bd);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW, bd);
   EXPECT_EQ(RecordedBox(), Matrix(Vector(0, 0, 0), Vector(150, 0, 0), Vector(0, 50, 0), Vector(0, 0, 50)));
 
   // The bar ends at corner (+1, +1, -1), screen (469.5, 189.5): the menu button is the sixth
@@ -346,7 +352,7 @@ TEST_F(ToolInput, BoxMenuRestrictsTheBoxToOneObject) {
 
   // The box fits B alone, and keeps doing so at the next draw.
   EXPECT_EQ(RecordedBox(), Matrix(Vector(100, 0, 0), Vector(50, 0, 0), Vector(0, 50, 0), Vector(0, 0, 50)));
-  DrawViews(0x502, bd);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW, bd);
   EXPECT_EQ(RecordedBox(), Matrix(Vector(100, 0, 0), Vector(50, 0, 0), Vector(0, 50, 0), Vector(0, 0, 50)));
   // "All" (900004) fits both again; a cancelled menu changes nothing.
   const BarButton menuButton = {5, 278};
@@ -368,7 +374,7 @@ TEST_F(ToolInput, StatusBarHelpOverTheButtons) {
   // Before the first draw there is no box, hence no bar.
   hostctl::MoveCursor(bd, kBar[0].x + 16, kBarTop + 16);
   EXPECT_EQ(hostctl::StatusText(), "");
-  DrawViews(0x502, bd);
+  DrawViews(DRAWVIEWS_TOOL_REDRAW, bd);
   const char* texts[6] = {"Shear [ALT-4]", "Scale [ALT-3]", "Rotate [ALT-2]", "Move [ALT-1]",
                           "Move Pivot", "Bounding Box"};
   for (int k = 0; k < 6; ++k) {

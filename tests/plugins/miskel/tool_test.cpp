@@ -67,7 +67,7 @@ TEST(MiskelWeld, DragFromP1OntoP2Welds) {
   EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{MISKEL_REDRAW, MISKEL_REDRAW_DRAG_STEP}));
   const std::vector<hostctl::DragStart> starts = hostctl::DragStarts(&s.win);
   ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0].button, 0xF000);
+  EXPECT_EQ(starts[0].button, KEY_MLEFT);
   EXPECT_EQ(starts[0].flags, 1);
   EXPECT_EQ(hostctl::Events().back().special, 0);
 }
