@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
 #include "c4d_falloff.h"
 #include "c4d_registry.h"
+#include "commands.h"
 #include "fraskinids.h"
 #include "hostctl.h"
 #include "hostctl_bitmapbutton.h"
 #include "hostctl_scene.h"
 #include "idsettings.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 #include "smoothids.h"
 #include "trovaneids.h"
 

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
+#include "commands.h"
 #include "hennixids.h"
 #include "hostctl.h"
 #include "hostctl_scene.h"
 #include "idsettings.h"
 #include "lorvexids.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "hostctl.h"
-#include "session.h"
+#include "outputs.h"
+#include "reporting.h"
 
 namespace {
 

@@ -8,10 +8,14 @@
 #include <string>
 
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
 #include "miskelids.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {

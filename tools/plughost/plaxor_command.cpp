@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl_eval.h"
 #include "idsettings.h"
+#include "outputs.h"
 #include "plaxorids.h"
-#include "session.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {

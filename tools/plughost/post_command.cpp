@@ -9,11 +9,14 @@
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "c4d_videopost.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_videopost.h"
+#include "outputs.h"
+#include "plugins.h"
 #include "posteffect.h"
 #include "quenbyids.h"
-#include "session.h"
+#include "reporting.h"
 
 namespace plughost {
 namespace {

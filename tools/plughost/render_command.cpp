@@ -6,14 +6,18 @@
 #include "c4d.h"
 #include "c4d_bitmap.h"
 #include "c4d_registry.h"
+#include "commands.h"
 #include "corvelleids.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
 #include "idsettings.h"
 #include "ombrelids.h"
+#include "outputs.h"
 #include "pelmireids.h"
+#include "plugins.h"
 #include "posteffect.h"
-#include "session.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
 #include "idsettings.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 #include "smoothids.h"
 
 namespace plughost {

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
 #include "hostctl_scene.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 #include "varnixids.h"
 
 namespace plughost {

@@ -5,9 +5,12 @@
 
 #include "c4d.h"
 #include "c4d_view_document.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
-#include "session.h"
+#include "outputs.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {

@@ -8,11 +8,14 @@
 #include "atmosphereids.h"
 #include "c4d.h"
 #include "c4d_registry.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_volume.h"
+#include "outputs.h"
+#include "plugins.h"
 #include "posteffect.h"
 #include "quenbyids.h"
-#include "session.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
