@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "hostctl.h"
 #include "hostctl_videopost.h"
+#include "idsettings.h"
 #include "outputs.h"
 #include "plugins.h"
 #include "posteffect.h"
@@ -98,9 +99,7 @@ int PostSample(const std::string& outdir, const Context& ctx) {
 }
 
 bool DescribeEffect(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
-  LONG id = 0;
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
-         DescribeNode<BaseVideoPost>(id, "video post", out);
+  return DescribePluginById<BaseVideoPost>(extra, ctx.defaultPluginDir, "video post", out);
 }
 
 }  // namespace

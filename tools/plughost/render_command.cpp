@@ -180,8 +180,7 @@ constexpr char kOmbrel[] = "ombrel", kPelmire[] = "pelmire", kCorvelle[] = "corv
 constexpr char kGrad[] = "ombrel-gradshader", kSolid[] = "ombrel-solidshader", kDisc[] = "pelmire-disc";
 
 bool DescribeShader(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
-  LONG id = 0;
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) && DescribeNode<BaseShader>(id, "shader", out);
+  return DescribePluginById<BaseShader>(extra, ctx.defaultPluginDir, "shader", out);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "hostctl.h"
 #include "hostctl_volume.h"
+#include "idsettings.h"
 #include "outputs.h"
 #include "plugins.h"
 #include "posteffect.h"
@@ -175,9 +176,7 @@ int ToneMappedGroundSample(const std::string& outdir, const Context& ctx) {
 }
 
 bool DescribeMaterial(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
-  LONG id = 0;
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
-         DescribeNode<BaseMaterial>(id, "material", out);
+  return DescribePluginById<BaseMaterial>(extra, ctx.defaultPluginDir, "material", out);
 }
 
 }  // namespace
