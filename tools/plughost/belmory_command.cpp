@@ -151,7 +151,7 @@ int Belmory(const Args& args, const Context& ctx) {
 int BelmorySample(const std::string& outdir, const Context& ctx) {
   MeshPtr door(PolygonObject::Alloc(4, 1));
   if (!door) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   door->SetName("Hinge");

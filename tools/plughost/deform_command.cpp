@@ -220,7 +220,7 @@ int SampleOne(const std::string& outdir, const Context& ctx, LONG deformer, Base
   const DeformerRow& row = *FindDeformer(deformer);
   const std::string name = row.deliverable;
   if (!input) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   ObjectPtr mod = MakeDeformer(row, ctx.defaultPluginDir);

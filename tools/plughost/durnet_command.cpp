@@ -145,7 +145,7 @@ int DurnetSample(const std::string& outdir, const Context& ctx) {
   UVWTag* uvw = strip ? static_cast<UVWTag*>(strip->MakeVariableTag(Tuvw, 2)) : nullptr;
   if (!uvw) {
     PolygonObject::Free(strip);
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   strip->SetName(String("Strip"));

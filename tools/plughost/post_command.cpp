@@ -36,7 +36,7 @@ const char* ImageError(LONG code) {
 bool ReadImage(const std::string& path, Real gain, hostctl::RenderedImage* image) {
   BaseBitmap* bm = BaseBitmap::Alloc();
   if (!bm) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return false;
   }
   std::string reason;

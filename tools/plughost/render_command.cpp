@@ -36,14 +36,14 @@ int ApplySetting(BaseShader* sh, const ParamValue& v) {
     if (link.kind == ShaderLinkValue::kShader)
       std::fprintf(stderr, "plug-in %d is not a registered shader\n", link.type);
     else
-      std::fprintf(stderr, "out of memory\n");
+      PrintOutOfMemory();
     return 1;
   }
   if (link.kind == ShaderLinkValue::kImage)
     sub->SetParameter(DescID(BITMAPSHADER_FILENAME), GeData(Filename(String(link.file))), 0);
   if (!sh->InsertShader(sub)) {
     BaseShader::Free(sub);
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   sh->SetParameter(DescID(v.id), GeData(static_cast<BaseList2D*>(sub)), 0);
@@ -53,7 +53,7 @@ int ApplySetting(BaseShader* sh, const ParamValue& v) {
 // Why a render did not start, in words: the linked image that does not read, by its path.
 void ExplainRenderFailure(LONG id, LONG result, const std::vector<ParamValue>& values) {
   if (result == INITRENDERRESULT_OUTOFMEMORY) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return;
   }
   if (result == INITRENDERRESULT_ASSETMISSING) {
@@ -87,7 +87,7 @@ int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<ParamVal
   }
   if (!doc->InsertShader(sh)) {
     BaseShader::Free(sh);
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   for (const ParamValue& v : values)

@@ -59,6 +59,8 @@ void Report(const char* format, ...) {
   else std::printf("%s\n", line.c_str());
 }
 
+void PrintOutOfMemory() { std::fprintf(stderr, "out of memory\n"); }
+
 void GatherReports(std::vector<std::string>* lines) { gGathered = lines; }
 
 namespace {

@@ -15,6 +15,8 @@ namespace plughost {
 // UTF-8 sequence is read as Latin-1 (belmory's degree sign, 0xB0), well-formed UTF-8 (resource
 // strings) is kept as it is.
 std::string Utf8(const std::string& hostText);
+// "out of memory" on standard error, the one line for an allocation the host or a plug-in refused.
+void PrintOutOfMemory();
 // One result line of a command (printf-style, without the newline) on standard output. While
 // `samples` gathers a sample's results they are collected instead (GatherReports).
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -19,7 +19,7 @@ namespace plughost {
 
 SessionDocument::SessionDocument() : doc_(BaseDocument::Alloc()) {
   if (!doc_) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return;
   }
   InsertBaseDocument(doc_);
@@ -116,7 +116,7 @@ bool AddPhongTag(BaseObject* op, const PhongOption& phong) {
   if (!phong.on) return true;
   BaseTag* tag = op->MakeTag(Tphong);
   if (!tag) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return false;
   }
   BaseContainer* bc = tag->GetDataInstance();
@@ -223,7 +223,7 @@ BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camer
     cam.zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
   } else {
     if (!StandardPerspectiveCamera(&cam)) {
-      std::fprintf(stderr, "out of memory\n");
+      PrintOutOfMemory();
       return nullptr;
     }
     // A corner q (relative to the centre, in camera axes) at eye distance d projects f·q.x /
@@ -244,7 +244,7 @@ BaseDraw* FittedView(BaseDocument* doc, BaseObject* op, const std::string& camer
   frame.right = width - 1;
   frame.bottom = height - 1;
   BaseDraw* bd = hostctl::AddView(doc, frame, &cam);
-  if (!bd) std::fprintf(stderr, "out of memory\n");
+  if (!bd) PrintOutOfMemory();
   return bd;
 }
 

@@ -113,7 +113,7 @@ int Smooth(SmoothDialog& s, MeshPtr op, LONG mode, const std::vector<ParamValue>
   }
   result->reset(static_cast<PolygonObject*>(obj->GetClone(0)));
   if (*result) return 0;
-  std::fprintf(stderr, "out of memory\n");
+  PrintOutOfMemory();
   return 1;
 }
 

@@ -72,7 +72,7 @@ int VarnixSample(const std::string& outdir, const Context& ctx) {
                                      "strip", &error));
   MeshPtr cube(NewCube(50));
   if (!strip || !cube) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   cube->SetName("Cube");

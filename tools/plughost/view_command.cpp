@@ -48,7 +48,7 @@ int View(const Args& args, const Context& ctx) {
   const LONG tool = args.Has("--tool") ? args.Option("--tool")->Whole() : 0;
   ViewCamera cam;
   if (!ParseCamera(camera, &cam)) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   if (!CheckOutput(out)) return 1;

@@ -16,6 +16,7 @@
 #include "plugins.h"
 #include "posteffect.h"
 #include "quenbyids.h"
+#include "reporting.h"
 #include "scene.h"
 
 namespace plughost {
@@ -92,7 +93,7 @@ int RenderVolume(const VolumeJob& job, SessionDocument& doc, BaseMaterial* mat, 
   setup.width = job.width;
   setup.height = job.height;
   if (!BuildScene(doc.Get(), mat, job.view, setup)) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   // The float image stays whole until it is written: anything that works on the colours goes
@@ -100,8 +101,8 @@ int RenderVolume(const VolumeJob& job, SessionDocument& doc, BaseMaterial* mat, 
   hostctl::RenderedImage image;
   const LONG r = hostctl::RenderScene(setup, image);
   if (r != INITRENDERRESULT_OK) {
-    std::fprintf(stderr, r == INITRENDERRESULT_OUTOFMEMORY ? "out of memory\n" : "material %d did not start its render\n",
-                 job.material);
+    if (r == INITRENDERRESULT_OUTOFMEMORY) PrintOutOfMemory();
+    else std::fprintf(stderr, "material %d did not start its render\n", job.material);
     return 1;
   }
   if (post) {
