@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "commands.h"
 #include "idsettings.h"
-#include "session.h"
 
 namespace plughost {
 
@@ -376,5 +379,71 @@ std::string Usage(const Command& cmd) {
   }
   return text;
 }
+
+namespace {
+
+// The number readers skip white space before a number; a token is a number only as a whole.
+bool StartsBlank(const std::string& text) {
+  return !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
+}
+
+// strtod also reads hexadecimal ("0x10", "0x1p3"); numbers on the command line are decimal, as
+// whole numbers are.
+bool IsHex(const std::string& text) {
+  const size_t digits = text.find_first_not_of("+-");
+  if (digits == std::string::npos || digits + 1 >= text.size()) return false;
+  return text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X');
+}
+
+}  // namespace
+
+bool ParseLongArg(const std::string& text, LONG* out) {
+  if (StartsBlank(text)) return false;
+  Bool error = FALSE;
+  const LONG v = String(text).ToLong(&error);
+  if (error) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseRealArg(const std::string& text, Real* out, std::string* why) {
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || StartsBlank(text) || IsHex(text) || end == text.c_str() || *end != '\0' || std::isnan(v)) {
+    if (why) *why = "not a number";
+    return false;
+  }
+  if (errno == ERANGE || std::isinf(v) || std::fabs(v) > FLT_MAX || (v != 0 && Real(v) == 0.0f)) {
+    if (why) *why = "out of range";
+    return false;
+  }
+  *out = Real(v);
+  return true;
+}
+
+bool ParseRealList(const std::string& text, char separator, size_t count, Real* out) {
+  size_t start = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t end = k + 1 < count ? text.find(separator, start) : text.size();
+    if (end == std::string::npos || !ParseRealArg(text.substr(start, end - start), &out[k])) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool ParseVectorArg(const std::string& text, Vector* out) {
+  Real v[3];
+  if (!ParseRealList(text, ',', 3, v)) return false;
+  *out = Vector(v[0], v[1], v[2]);
+  return true;
+}
+
+std::string Clip(const std::string& token) {
+  constexpr size_t kMax = 40;
+  return token.size() <= kMax ? token : token.substr(0, kMax) + "...";
+}
+
+std::string Quote(const std::string& token) { return "\"" + Clip(token) + "\""; }
 
 }  // namespace plughost

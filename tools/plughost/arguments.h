@@ -154,4 +154,20 @@ std::string Usage(const Command& cmd);
 // What a value of the kind must be, for messages and help: "a whole number in 1..1000", "x,y,z".
 std::string KindText(const ArgSpec& def);
 
+// An option's number: the whole text must be one integer of the LONG range.
+bool ParseLongArg(const std::string& text, LONG* out);
+// An option's real number: the whole text must be one finite decimal number a Real holds without
+// becoming 0 (so "1e-50" is refused rather than read as 0). False with *why (when given) set to
+// "not a number" or "out of range".
+bool ParseRealArg(const std::string& text, Real* out, std::string* why = nullptr);
+// `count` such real numbers separated by `separator` ("x,y,z"), the whole text and nothing else.
+bool ParseRealList(const std::string& text, char separator, size_t count, Real* out);
+// "x,y,z" into a vector; false unless it is three such numbers.
+bool ParseVectorArg(const std::string& text, Vector* out);
+
+// A command-line token inside a message, cut to 40 characters and "..." so that a huge argument
+// does not make a huge line; Quote also puts it in double quotes.
+std::string Clip(const std::string& token);
+std::string Quote(const std::string& token);
+
 }  // namespace plughost

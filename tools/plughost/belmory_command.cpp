@@ -11,10 +11,14 @@
 #include "belmoryids.h"
 #include "c4d.h"
 #include "c4d_view_document.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_raster.h"
 #include "hostctl_view.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -147,7 +151,7 @@ int Belmory(const Args& args, const Context& ctx) {
 int BelmorySample(const std::string& outdir, const Context& ctx) {
   MeshPtr door(PolygonObject::Alloc(4, 1));
   if (!door) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   door->SetName("Hinge");

@@ -5,10 +5,13 @@
 #include <set>
 #include <sstream>
 
+#include "arguments.h"
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "idsettings.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
 
 namespace plughost {
 

@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
 #include "c4d_falloff.h"
 #include "c4d_registry.h"
+#include "commands.h"
 #include "fraskinids.h"
 #include "hostctl.h"
 #include "hostctl_bitmapbutton.h"
 #include "hostctl_scene.h"
 #include "idsettings.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 #include "smoothids.h"
 #include "trovaneids.h"
 
@@ -215,7 +220,7 @@ int SampleOne(const std::string& outdir, const Context& ctx, LONG deformer, Base
   const DeformerRow& row = *FindDeformer(deformer);
   const std::string name = row.deliverable;
   if (!input) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   ObjectPtr mod = MakeDeformer(row, ctx.defaultPluginDir);

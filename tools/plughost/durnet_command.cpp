@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
 #include "c4d_view_document.h"
+#include "commands.h"
 #include "durnetids.h"
 #include "hostctl_command.h"
 #include "hostctl_dialog.h"
 #include "hostctl_scene.h"
 #include "hostctl_view.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -140,7 +145,7 @@ int DurnetSample(const std::string& outdir, const Context& ctx) {
   UVWTag* uvw = strip ? static_cast<UVWTag*>(strip->MakeVariableTag(Tuvw, 2)) : nullptr;
   if (!uvw) {
     PolygonObject::Free(strip);
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   strip->SetName(String("Strip"));

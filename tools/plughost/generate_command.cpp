@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
+#include "commands.h"
 #include "hennixids.h"
 #include "hostctl.h"
 #include "hostctl_scene.h"
 #include "idsettings.h"
 #include "lorvexids.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -207,8 +212,8 @@ int HennixSample(const std::string& outdir, const Context& ctx) {
 bool DescribeGenerator(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
   LONG id = 0;
   // An object that is no generator (a deformer) is refused here as generate refuses it.
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
-         DescribeNode<BaseObject>(id, "object", out) && MakeGenerator(id, ctx.defaultPluginDir) != nullptr;
+  return DescribePluginById<BaseObject>(extra, ctx.defaultPluginDir, "object", out, &id) &&
+         MakeGenerator(id, ctx.defaultPluginDir) != nullptr;
 }
 
 }  // namespace

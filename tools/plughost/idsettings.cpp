@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "arguments.h"
 #include "c4d_description.h"
 #include "c4d_resource.h"
 #include "hostctl_dialog.h"
-#include "session.h"
 
 namespace plughost {
 

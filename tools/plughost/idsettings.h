@@ -11,6 +11,7 @@
 
 #include "arguments.h"
 #include "c4d.h"
+#include "plugins.h"
 
 namespace plughost {
 
@@ -107,6 +108,18 @@ bool DescribeNode(LONG id, const char* kind, ParamTable* out) {
   const bool described = DescribedParameters(node, id, out);
   Node::Free(node);
   return described;
+}
+// For help of a command that takes any plug-in of one node type by its id (render's shaders,
+// generate's objects, post's video posts, volume's materials): the plug-in id help's arguments
+// start with (HelpPluginId; into *id when given), every module of the plug-ins folder loaded
+// (LoadPluginFolder) and the node's parameters (DescribeNode); false after printing why, as those
+// do.
+template <class Node>
+bool DescribePluginById(const std::vector<std::string>& extra, const std::string& pluginDir, const char* kind,
+                        ParamTable* out, LONG* id = nullptr) {
+  LONG read = 0;
+  if (!id) id = &read;
+  return HelpPluginId(extra, id) && LoadPluginFolder(pluginDir) && DescribeNode<Node>(*id, kind, out);
 }
 
 // Help's lines for the parameters the settings can set, with the keys that name some of them:

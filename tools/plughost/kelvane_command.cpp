@@ -9,10 +9,14 @@
 
 #include "c4d.h"
 #include "c4d_view_document.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
 #include "kelvaneids.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {

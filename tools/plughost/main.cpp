@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "hostctl.h"
-#include "session.h"
+#include "outputs.h"
+#include "reporting.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ int Run(const plughost::Command& cmd, const std::vector<std::string>& tokens, co
   } catch (const std::bad_alloc&) {
     // The host's own bookkeeping (strings, tables, the OBJ text) uses the C++ heap; its large
     // buffers come from the host allocator and throw this when the cap refuses them.
-    if (hostctl::CapRefusals() == 0) std::fprintf(stderr, "out of memory\n");
+    if (hostctl::CapRefusals() == 0) plughost::PrintOutOfMemory();
     rc = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

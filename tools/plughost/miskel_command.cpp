@@ -8,10 +8,14 @@
 #include <string>
 
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
 #include "miskelids.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -89,7 +93,7 @@ bool ZoomUntilPickable(BaseDraw* bd, PolygonObject* op, LONG a, LONG b) {
   };
   if (!objects || !vs) {
     cleanUp();
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return false;
   }
   objects->Append(op);
@@ -100,7 +104,7 @@ bool ZoomUntilPickable(BaseDraw* bd, PolygonObject* op, LONG a, LONG b) {
   for (;;) {
     if (!vs->Init(f.Width(), f.Height(), bd, objects, VIEWPORTSELECT_POINTS, TRUE, 0)) {
       cleanUp();
-      std::fprintf(stderr, "out of memory\n");
+      PrintOutOfMemory();
       return false;
     }
     LONG blocked = -1, found = -1;
@@ -141,7 +145,7 @@ bool ZoomUntilPickable(BaseDraw* bd, PolygonObject* op, LONG a, LONG b) {
 int RunWeld(const WeldJob& job) {
   MeshPtr mesh(job.in.empty() ? NewGrid() : ReadMesh(job.in).release());
   if (!mesh) {
-    if (job.in.empty()) std::fprintf(stderr, "out of memory\n");
+    if (job.in.empty()) PrintOutOfMemory();
     return 1;
   }
   const LONG n = mesh->GetPointCount();

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl_eval.h"
 #include "idsettings.h"
+#include "outputs.h"
 #include "plaxorids.h"
-#include "session.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -60,7 +65,7 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
   if (!doc.Get()) return 1;
   BaseObject* gen = BaseObject::Alloc(ID_AGENERATOR);
   if (!gen) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   doc->InsertObject(gen, nullptr, nullptr);
@@ -94,7 +99,7 @@ int MapAndWrite(MeshPtr surface, const std::string& surfaceName, MeshPtr object,
   }
   MeshPtr copy(static_cast<PolygonObject*>(mapped->GetClone(COPYFLAGS_NO_HIERARCHY)));
   if (!copy) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   // The clone's matrix in the cache is relative to the generator.
@@ -128,7 +133,7 @@ int CheckGeneratorSettings(const std::vector<SettingArg>& settings, const Contex
   if (!LoadDeliverable(ctx.defaultPluginDir, "plaxor")) return 1;
   BaseObject* probe = BaseObject::Alloc(ID_AGENERATOR);
   if (!probe) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   const int rc = CheckNodeSettings(probe, ID_AGENERATOR, settings, false, &job->values);
@@ -202,7 +207,7 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
   MeshPtr surface(HalfCylinder());
   MeshPtr grid(Grid(16, 16, 180, 180));
   if (!surface || !grid) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   grid->SetName("Grid");
@@ -215,7 +220,7 @@ int PlaxorSample(const std::string& outdir, const Context& ctx) {
   // The built-in surface keeps its own tag, the host's default one.
   job.phong.on = false;
   if (!surface->MakeTag(Tphong)) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   if (!WriteMesh(surface.get(), surfaceOut)) return 1;

@@ -9,11 +9,15 @@
 #include "c4d.h"
 #include "c4d_registry.h"
 #include "c4d_videopost.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_videopost.h"
+#include "idsettings.h"
+#include "outputs.h"
+#include "plugins.h"
 #include "posteffect.h"
 #include "quenbyids.h"
-#include "session.h"
+#include "reporting.h"
 
 namespace plughost {
 namespace {
@@ -32,7 +36,7 @@ const char* ImageError(LONG code) {
 bool ReadImage(const std::string& path, Real gain, hostctl::RenderedImage* image) {
   BaseBitmap* bm = BaseBitmap::Alloc();
   if (!bm) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return false;
   }
   std::string reason;
@@ -95,9 +99,7 @@ int PostSample(const std::string& outdir, const Context& ctx) {
 }
 
 bool DescribeEffect(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
-  LONG id = 0;
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
-         DescribeNode<BaseVideoPost>(id, "video post", out);
+  return DescribePluginById<BaseVideoPost>(extra, ctx.defaultPluginDir, "video post", out);
 }
 
 }  // namespace

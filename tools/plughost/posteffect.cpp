@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "hostctl_videopost.h"
-#include "session.h"
+#include "reporting.h"
 
 namespace plughost {
 

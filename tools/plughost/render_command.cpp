@@ -6,14 +6,18 @@
 #include "c4d.h"
 #include "c4d_bitmap.h"
 #include "c4d_registry.h"
+#include "commands.h"
 #include "corvelleids.h"
 #include "hostctl.h"
 #include "hostctl_render.h"
 #include "idsettings.h"
 #include "ombrelids.h"
+#include "outputs.h"
 #include "pelmireids.h"
+#include "plugins.h"
 #include "posteffect.h"
-#include "session.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -32,14 +36,14 @@ int ApplySetting(BaseShader* sh, const ParamValue& v) {
     if (link.kind == ShaderLinkValue::kShader)
       std::fprintf(stderr, "plug-in %d is not a registered shader\n", link.type);
     else
-      std::fprintf(stderr, "out of memory\n");
+      PrintOutOfMemory();
     return 1;
   }
   if (link.kind == ShaderLinkValue::kImage)
     sub->SetParameter(DescID(BITMAPSHADER_FILENAME), GeData(Filename(String(link.file))), 0);
   if (!sh->InsertShader(sub)) {
     BaseShader::Free(sub);
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   sh->SetParameter(DescID(v.id), GeData(static_cast<BaseList2D*>(sub)), 0);
@@ -49,7 +53,7 @@ int ApplySetting(BaseShader* sh, const ParamValue& v) {
 // Why a render did not start, in words: the linked image that does not read, by its path.
 void ExplainRenderFailure(LONG id, LONG result, const std::vector<ParamValue>& values) {
   if (result == INITRENDERRESULT_OUTOFMEMORY) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return;
   }
   if (result == INITRENDERRESULT_ASSETMISSING) {
@@ -83,7 +87,7 @@ int RenderToFile(LONG id, hostctl::RenderSetup setup, const std::vector<ParamVal
   }
   if (!doc->InsertShader(sh)) {
     BaseShader::Free(sh);
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   for (const ParamValue& v : values)
@@ -176,8 +180,7 @@ constexpr char kOmbrel[] = "ombrel", kPelmire[] = "pelmire", kCorvelle[] = "corv
 constexpr char kGrad[] = "ombrel-gradshader", kSolid[] = "ombrel-solidshader", kDisc[] = "pelmire-disc";
 
 bool DescribeShader(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
-  LONG id = 0;
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) && DescribeNode<BaseShader>(id, "shader", out);
+  return DescribePluginById<BaseShader>(extra, ctx.defaultPluginDir, "shader", out);
 }
 
 }  // namespace

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
 #include "idsettings.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 #include "smoothids.h"
 
 namespace plughost {
@@ -108,7 +113,7 @@ int Smooth(SmoothDialog& s, MeshPtr op, LONG mode, const std::vector<ParamValue>
   }
   result->reset(static_cast<PolygonObject*>(obj->GetClone(0)));
   if (*result) return 0;
-  std::fprintf(stderr, "out of memory\n");
+  PrintOutOfMemory();
   return 1;
 }
 

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "c4d.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
 #include "hostctl_scene.h"
-#include "session.h"
+#include "outputs.h"
+#include "plugins.h"
+#include "reporting.h"
+#include "scene.h"
 #include "varnixids.h"
 
 namespace plughost {
@@ -68,7 +72,7 @@ int VarnixSample(const std::string& outdir, const Context& ctx) {
                                      "strip", &error));
   MeshPtr cube(NewCube(50));
   if (!strip || !cube) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   cube->SetName("Cube");

@@ -5,9 +5,12 @@
 
 #include "c4d.h"
 #include "c4d_view_document.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_view.h"
-#include "session.h"
+#include "outputs.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -45,7 +48,7 @@ int View(const Args& args, const Context& ctx) {
   const LONG tool = args.Has("--tool") ? args.Option("--tool")->Whole() : 0;
   ViewCamera cam;
   if (!ParseCamera(camera, &cam)) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   if (!CheckOutput(out)) return 1;

@@ -8,11 +8,16 @@
 #include "atmosphereids.h"
 #include "c4d.h"
 #include "c4d_registry.h"
+#include "commands.h"
 #include "hostctl.h"
 #include "hostctl_volume.h"
+#include "idsettings.h"
+#include "outputs.h"
+#include "plugins.h"
 #include "posteffect.h"
 #include "quenbyids.h"
-#include "session.h"
+#include "reporting.h"
+#include "scene.h"
 
 namespace plughost {
 namespace {
@@ -88,7 +93,7 @@ int RenderVolume(const VolumeJob& job, SessionDocument& doc, BaseMaterial* mat, 
   setup.width = job.width;
   setup.height = job.height;
   if (!BuildScene(doc.Get(), mat, job.view, setup)) {
-    std::fprintf(stderr, "out of memory\n");
+    PrintOutOfMemory();
     return 1;
   }
   // The float image stays whole until it is written: anything that works on the colours goes
@@ -96,8 +101,8 @@ int RenderVolume(const VolumeJob& job, SessionDocument& doc, BaseMaterial* mat, 
   hostctl::RenderedImage image;
   const LONG r = hostctl::RenderScene(setup, image);
   if (r != INITRENDERRESULT_OK) {
-    std::fprintf(stderr, r == INITRENDERRESULT_OUTOFMEMORY ? "out of memory\n" : "material %d did not start its render\n",
-                 job.material);
+    if (r == INITRENDERRESULT_OUTOFMEMORY) PrintOutOfMemory();
+    else std::fprintf(stderr, "material %d did not start its render\n", job.material);
     return 1;
   }
   if (post) {
@@ -172,9 +177,7 @@ int ToneMappedGroundSample(const std::string& outdir, const Context& ctx) {
 }
 
 bool DescribeMaterial(const std::vector<std::string>& extra, const Context& ctx, ParamTable* out) {
-  LONG id = 0;
-  return HelpPluginId(extra, &id) && LoadPluginFolder(ctx.defaultPluginDir) &&
-         DescribeNode<BaseMaterial>(id, "material", out);
+  return DescribePluginById<BaseMaterial>(extra, ctx.defaultPluginDir, "material", out);
 }
 
 }  // namespace
