@@ -2,7 +2,8 @@
 // (commands.h): positional arguments, `--options` and `<key or id>=<value>` settings. The parser
 // checks the form of every value (the whole token must read); what a parameter setting means is
 // checked later against the node it sets (idsettings.h). The usage and help texts come from the
-// same rows.
+// same rows. The number readers every command uses for its values (decimal only, the whole
+// token) live here too.
 #pragma once
 
 #include <cmath>
