@@ -35,6 +35,8 @@ bool IsActiveGenerator(const BaseObject* op) {
   return op && (op->GetInfo() & OBJECT_GENERATOR) && op->GetDeformMode() && ObjectDataOf(op);
 }
 
+bool IsActivePrimitive(const BaseObject* op) { return op && op->GetDeformMode() && scene::IsPrimitive(op); }
+
 bool IsActiveDeformer(const BaseObject* op) {
   return op && (op->GetInfo() & OBJECT_MODIFIER) && op->GetDeformMode() && ObjectDataOf(op);
 }
