@@ -76,8 +76,9 @@ template <class F> void ForSubtree(BaseObject* obj, F fn) {
 BaseObject* ConvertHierarchy(BaseObject* obj, LONG flags, AliasTrans* trn);
 
 // What the views show of the objects from first on (siblings and their subtrees): fn(object,
-// global matrix) for each polygon or line object shown, where an active generator's cache stands
-// for the generator, a deform cache for the deformed object and a line form for a spline.
+// global matrix) for each polygon or line object shown, where an active generator's or active
+// primitive's cache stands for it, a deform cache for the deformed object and a line form for a
+// spline.
 // Objects consumed by a generator (BIT_CONTROLOBJECT) are left out, their children are not;
 // objects hidden in the editor are left out with their subtrees. parentMg is the global matrix of
 // first's parent.

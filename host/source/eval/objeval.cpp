@@ -241,7 +241,7 @@ void evalint::ForEachShown(const BaseObject* first, const Matrix& parentMg,
     const Matrix mg = parentMg * op->GetMl();
     const ObjectEval* e = ObjectEvalAccess::Get(op);
     if (!op->GetBit(BIT_CONTROLOBJECT)) {
-      if (e && e->cache && IsActiveGenerator(op)) {
+      if (e && e->cache && (IsActiveGenerator(op) || IsActivePrimitive(op))) {
         ForEachShown(e->cache, mg, fn);
       } else if (const BaseObject* shown = op->GetDeformCache()) {
         if (const PointObject* po = dynamic_cast<const PointObject*>(shown)) fn(po, mg);
