@@ -153,6 +153,21 @@ TEST_F(Shown, ConsumedAndHiddenObjectsAreLeftOut) {
   EXPECT_EQ(obj.find("o b"), std::string::npos);
 }
 
+// A parametric primitive is shown by the polygon form the pass keeps as its cache, placed by its
+// matrix; before any pass it shows nothing.
+TEST_F(Shown, PrimitivesShowTheirPolygonForms) {
+  BaseObject* op = BaseObject::Alloc(Osinglepoly);
+  ASSERT_NE(op, nullptr);
+  op->SetMl(MatrixMove(Vector(0, 0, 10)));
+  doc->InsertObject(op, nullptr, nullptr);
+  EXPECT_TRUE(Wire().empty());
+  ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+  const PolygonObject* cache = dynamic_cast<const PolygonObject*>(op->GetCache());
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(Wire(), Edges(cache, op->GetMg()));
+  EXPECT_EQ(Obj(), "o Polygon\nv -100 0 90\nv -100 0 -110\nv 100 0 -110\nv 100 0 90\nf 1 4 3 2\n");
+}
+
 TEST(ObjLines, AFileOfOnlyLinesReadsAsALinearSpline) {
   std::string error;
   BaseObject* op = hostctl::ReadObjGeometryText("o wire\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 5 5 5\nl 1 2 3 1\nl 3/1 2\n", "w.obj", &error);

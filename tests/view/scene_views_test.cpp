@@ -2,10 +2,15 @@
 // objects' drawing passes, picking, point picking and snapping.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "c4d.h"
 #include "hostctl_scene.h"
 #include "c4d_view_document.h"
 #include "c4d_view_pick.h"
+#include "generator_fixtures.h"
+#include "hostctl_raster.h"
 #include "hostctl_view.h"
 #include "testmeshes.h"
 
@@ -180,6 +185,53 @@ TEST_F(DocumentViews, DrawViewsDrawsTheSceneWireAndRecordsFlags) {
   ASSERT_TRUE(DrawViews(kDragStepRedraw, bd));
   EXPECT_EQ(hostctl::DrawViewsLog(), (std::vector<LONG>{DRAWVIEWS_TOOL_REDRAW, kDragStepRedraw}));
 }
+
+// What the scene wireframe draws of a parametric cylinder (radius 50, height 200) at x 100: the
+// polygon form the last pass left as its cache, 32 triangles on each cap and 32 side quads, so
+// its right side runs down pixel column 470.
+struct PrimitiveWireCase {
+  const char* name;
+  bool evaluated;       // a pass ran after the cylinder went in
+  Bool deformMode;
+  LONG editorMode;
+  bool underGenerator;  // the child of a generator that shows a clone of it in its cache
+  size_t segmentEnds;   // of the scene wireframe
+};
+
+void PrintTo(const PrimitiveWireCase& c, std::ostream* os) { *os << c.name; }
+
+class PrimitiveWire : public DocumentViews, public ::testing::WithParamInterface<PrimitiveWireCase> {};
+
+TEST_P(PrimitiveWire, DrawsTheCacheTheLastPassLeft) {
+  const PrimitiveWireCase& c = GetParam();
+  BaseObject* cylinder = BaseObject::Alloc(Ocylinder);
+  ASSERT_NE(cylinder, nullptr);
+  cylinder->SetMg(MatrixMove(Vector(100, 0, 0)));
+  cylinder->SetDeformMode(c.deformMode);
+  cylinder->SetEditorMode(c.editorMode);
+  BaseObject* parent = c.underGenerator ? genfix::MakeGenerator("gen") : nullptr;
+  if (parent) doc->InsertObject(parent, nullptr, nullptr);
+  doc->InsertObject(cylinder, parent, nullptr);
+  if (c.evaluated) ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+  ASSERT_TRUE(DrawViews(DRAWVIEWS_TOOL_REDRAW));
+  EXPECT_EQ(hostctl::SceneSegments(bd).size(), c.segmentEnds);
+  EXPECT_TRUE(hostctl::Recording(bd).empty());  // the host's own wireframe, not a plug-in's drawing
+  hostctl::ViewImage img;
+  hostctl::RasterizeDrawing(*bd, img);
+  // The object colour (0.6, 0.75, 0.9) where the side is drawn, else the background grey 0.35.
+  EXPECT_EQ(img.At(470, 240), c.segmentEnds ? 0x99bfe6u : 0x595959u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, PrimitiveWire,
+    ::testing::Values(PrimitiveWireCase{"Evaluated", true, TRUE, 0, false, 640},
+                      // As a spline never evaluated: nothing yet.
+                      PrimitiveWireCase{"NeverEvaluated", false, TRUE, 0, false, 0},
+                      PrimitiveWireCase{"SwitchedOff", true, FALSE, 0, false, 0},
+                      PrimitiveWireCase{"HiddenInTheEditor", true, TRUE, 1, false, 0},
+                      // The consumed child is not drawn; its clone in the cache is, by its own cache.
+                      PrimitiveWireCase{"ClonedByAGenerator", true, TRUE, 0, true, 640}),
+    [](const ::testing::TestParamInfo<PrimitiveWireCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentViews, DrawViewsRunsObjectPasses) {
   static const bool registered =

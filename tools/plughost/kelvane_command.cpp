@@ -63,7 +63,12 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     return 1;
   }
   const LONG subTool = hostctl::ToolSettings(ID_KELVANE)->GetLong(KELVANE_ACTIVE_TOOL);
-  int rc = SaveViewPng(bd, before) ? 0 : 1;
+  // As the host evaluates the scene before it redraws: the views draw the cylinder by the polygon
+  // form the evaluation keeps for it, as it is before and after the drag.
+  auto save = [&](const std::string& path) {
+    return Evaluate(doc.Get(), "the scene") == EvalResult::kDone && SaveViewPng(bd, path);
+  };
+  int rc = save(before) ? 0 : 1;
   if (rc == 0 && subTool != SUBTOOL_SCALE) {
     std::fprintf(stderr, "kelvane: the tool did not start with its Scale sub-tool\n");
     rc = 1;
@@ -73,7 +78,7 @@ int RunDrag(const std::string& before, const std::string& after, const std::stri
     for (LONG i = 0; i < steps; ++i) script.steps.push_back({dx / Real(steps), dy / Real(steps), 0});
     // The box corner (+1, +1, -1) at world (150, 100), screen (319.5 + 150, 239.5 - 100).
     hostctl::SendMouse(bd, 469.5f, 139.5f, 1, 0, script);
-    rc = SaveViewPng(bd, after) ? 0 : 1;
+    rc = save(after) ? 0 : 1;
   }
   if (rc == 0) {
     GeData radius, height;

@@ -34,7 +34,7 @@ std::vector<ExecutionEntry> ExecutionOrder(const PriorityList& list);
 struct EvalStats {
   LONG executed = 0;   // execution entries run
   LONG generated = 0;  // GetVirtualObjects calls
-  LONG replaced = 0;   // generator caches replaced or freed
+  LONG replaced = 0;   // generator and primitive caches replaced or freed
   LONG rebuilt = 0;    // objects whose deform cache was rebuilt
   LONG modified = 0;   // ModifyObject calls
   LONG failed = 0;     // ModifyObject calls that answered FALSE

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <set>
 
+#include "../scene/scene_internal.h"
 #include "../stop_internal.h"
 
 #include "c4d.h"
@@ -209,6 +210,10 @@ class Pass {
       ObjectEvalAccess::Snapshot(op);
       return true;
     }
+    if (evalint::IsActivePrimitive(op)) {
+      PrimitiveCache(op, changed);
+      return true;
+    }
     if (e && e->cache) {
       // Switched off (or no longer a generator): its result goes.
       BaseObject::Free(e->cache);
@@ -239,6 +244,23 @@ class Pass {
     ObjectEvalAccess::Make(e.lineForm).cacheOwner = sp;
     e.lineFormValid = true;
     e.lineFormData = data;
+  }
+
+  // Rebuilds a primitive's polygon form when its parameters changed since it was built.
+  void PrimitiveCache(BaseObject* op, bool& changed) {
+    ObjectEval& e = ObjectEvalAccess::Make(op);
+    const ULONG data = op->GetDirty(DIRTY_DATA);
+    if (e.cache && e.primitiveData == data) return;
+    BaseObject::Free(e.cache);
+    state_->stats.replaced++;
+    Replaced(op, changed);
+    e.cache = scene::PrimitivePolygons(op);
+    if (!e.cache) {
+      GePrint("Evaluation: no memory for the polygons of " + LabelOf(op));
+      return;
+    }
+    ObjectEvalAccess::Make(e.cache).cacheOwner = op;
+    e.primitiveData = data;
   }
 
   bool Generate(BaseObject* op, const Matrix& mg, bool& changed) {

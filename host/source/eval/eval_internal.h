@@ -24,6 +24,8 @@ struct ObjectEval {
   std::vector<LReal> deformSignature;
   bool lineFormValid = false;
   ULONG lineFormData = 0;
+  // A parametric primitive's cache: the data counter it was built from.
+  ULONG primitiveData = 0;
 
   // Counters at the last snapshot (BaseObject::IsDirty).
   bool snapshot = false;
@@ -54,6 +56,8 @@ namespace evalint {
 ObjectData* ObjectDataOf(const BaseList2D* node);
 // A generator the pass calls: registered with OBJECT_GENERATOR, plug-in data, deform mode on.
 bool IsActiveGenerator(const BaseObject* op);
+// A parametric primitive with deform mode on: the pass keeps its polygon form as its cache.
+bool IsActivePrimitive(const BaseObject* op);
 // A deformer that applies: registered with OBJECT_MODIFIER, plug-in data, deform mode on.
 bool IsActiveDeformer(const BaseObject* op);
 // An active deformer whose parent is deformed by it (a point object or an active generator).
@@ -72,8 +76,9 @@ template <class F> void ForSubtree(BaseObject* obj, F fn) {
 BaseObject* ConvertHierarchy(BaseObject* obj, LONG flags, AliasTrans* trn);
 
 // What the views show of the objects from first on (siblings and their subtrees): fn(object,
-// global matrix) for each polygon or line object shown, where an active generator's cache stands
-// for the generator, a deform cache for the deformed object and a line form for a spline.
+// global matrix) for each polygon or line object shown, where an active generator's or active
+// primitive's cache stands for it, a deform cache for the deformed object and a line form for a
+// spline.
 // Objects consumed by a generator (BIT_CONTROLOBJECT) are left out, their children are not;
 // objects hidden in the editor are left out with their subtrees. parentMg is the global matrix of
 // first's parent.

@@ -35,6 +35,8 @@ bool IsActiveGenerator(const BaseObject* op) {
   return op && (op->GetInfo() & OBJECT_GENERATOR) && op->GetDeformMode() && ObjectDataOf(op);
 }
 
+bool IsActivePrimitive(const BaseObject* op) { return op && op->GetDeformMode() && scene::IsPrimitive(op); }
+
 bool IsActiveDeformer(const BaseObject* op) {
   return op && (op->GetInfo() & OBJECT_MODIFIER) && op->GetDeformMode() && ObjectDataOf(op);
 }
@@ -239,7 +241,7 @@ void evalint::ForEachShown(const BaseObject* first, const Matrix& parentMg,
     const Matrix mg = parentMg * op->GetMl();
     const ObjectEval* e = ObjectEvalAccess::Get(op);
     if (!op->GetBit(BIT_CONTROLOBJECT)) {
-      if (e && e->cache && IsActiveGenerator(op)) {
+      if (e && e->cache && (IsActiveGenerator(op) || IsActivePrimitive(op))) {
         ForEachShown(e->cache, mg, fn);
       } else if (const BaseObject* shown = op->GetDeformCache()) {
         if (const PointObject* po = dynamic_cast<const PointObject*>(shown)) fn(po, mg);

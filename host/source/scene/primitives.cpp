@@ -1,6 +1,11 @@
-// The parametric primitives: their size parameters, defaults and the bounds that follow them.
+// The parametric primitives: their size parameters, defaults, the bounds that follow them and the
+// polygon shapes they stand for.
+#include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
+#include "primitive_mesh.h"
 #include "scene_internal.h"
 
 namespace {
@@ -18,6 +23,9 @@ struct PrimInfo {
   int paramCount;
   // Half size of the bounding box from the parameters.
   Vector (*rad)(const BaseContainer& bc);
+  // The shape from the parameters, reaching rad exactly; NULL: the box of rad (a shape the
+  // stand-in does not model).
+  void (*form)(const BaseContainer& bc, primmesh::Mesh& m);
 };
 
 Real R(const BaseContainer& bc, LONG id) { return std::fabs(bc.GetReal(id)); }
@@ -67,32 +75,100 @@ Vector OiltankRad(const BaseContainer& bc) {
 Vector ReliefRad(const BaseContainer& bc) { return HalfOf(bc, PRIM_RELIEF_LEN); }
 Vector PolyRad(const BaseContainer& bc) { return Vector(R(bc, PRIM_POLY_WIDTH) * 0.5f, 0, R(bc, PRIM_POLY_HEIGHT) * 0.5f); }
 
+// The shapes. Round ones turn a profile about the y axis; the profile's arcs step by a
+// kProfileSegments-th of a turn.
+using primmesh::AddArc;
+using primmesh::ProfilePoint;
+constexpr LONG kArc = primmesh::kProfileSegments;
+
+void CubeForm(const BaseContainer& bc, primmesh::Mesh& m) { primmesh::AddBox(m, CubeRad(bc)); }
+void SphereForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  std::vector<ProfilePoint> p;
+  AddArc(p, 0, 0, R(bc, PRIM_SPHERE_RAD), R(bc, PRIM_SPHERE_RAD), -kArc / 4, kArc / 4, kArc);
+  primmesh::AddLathe(m, p, false);
+}
+void PlatonicForm(const BaseContainer& bc, primmesh::Mesh& m) { primmesh::AddOctahedron(m, R(bc, PRIM_PLATONIC_RAD)); }
+void ConeForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  const Real h = R(bc, PRIM_CONE_HEIGHT) * 0.5f;
+  primmesh::AddLathe(m, {{0, -h}, {R(bc, PRIM_CONE_BRAD), -h}, {R(bc, PRIM_CONE_TRAD), h}, {0, h}}, false);
+}
+void TorusForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  std::vector<ProfilePoint> p;
+  const Real pipe = R(bc, PRIM_TORUS_INNERRAD);
+  AddArc(p, R(bc, PRIM_TORUS_OUTERRAD), 0, pipe, pipe, 0, kArc - 1, kArc);
+  primmesh::AddLathe(m, p, true);
+}
+void DiscForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  const Real a = R(bc, PRIM_DISC_IRAD), b = R(bc, PRIM_DISC_ORAD);
+  primmesh::AddLathe(m, {{FMax(a, b), 0}, {FMin(a, b), 0}}, false);
+}
+void TubeForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  const Real a = R(bc, PRIM_TUBE_IRAD), b = R(bc, PRIM_TUBE_ORAD), h = R(bc, PRIM_TUBE_HEIGHT) * 0.5f;
+  const Real in = FMin(a, b), out = FMax(a, b);
+  primmesh::AddLathe(m, {{in, -h}, {out, -h}, {out, h}, {in, h}}, true);
+}
+void PyramidForm(const BaseContainer& bc, primmesh::Mesh& m) { primmesh::AddPyramid(m, PyramidRad(bc)); }
+void PlaneForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  primmesh::AddQuad(m, R(bc, PRIM_PLANE_WIDTH) * 0.5f, R(bc, PRIM_PLANE_HEIGHT) * 0.5f);
+}
+void CylinderForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  const Real r = R(bc, PRIM_CYLINDER_RADIUS), h = R(bc, PRIM_CYLINDER_HEIGHT) * 0.5f;
+  primmesh::AddLathe(m, {{0, -h}, {r, -h}, {r, h}, {0, h}}, false);
+}
+// A body of radius r and half height top, closed by half-ellipsoid caps of height cap; the poles
+// are set apart so that they lie at ±top exactly.
+void CappedForm(Real r, Real top, Real cap, primmesh::Mesh& m) {
+  std::vector<ProfilePoint> p = {{0, -top}};
+  AddArc(p, 0, -(top - cap), r, cap, -kArc / 4 + 1, 0, kArc);
+  AddArc(p, 0, top - cap, r, cap, 0, kArc / 4 - 1, kArc);
+  p.push_back({0, top});
+  primmesh::AddLathe(m, p, false);
+}
+// Capsule caps are half spheres; an oil tank's are flatter, half the radius high.
+void CapsuleForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  const Real r = R(bc, PRIM_CAPSULE_RADIUS);
+  CappedForm(r, CapsuleRad(bc).y, r, m);
+}
+void OiltankForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  const Real r = R(bc, PRIM_OILTANK_RADIUS);
+  CappedForm(r, OiltankRad(bc).y, r * 0.5f, m);
+}
+void PolyForm(const BaseContainer& bc, primmesh::Mesh& m) {
+  primmesh::AddQuad(m, R(bc, PRIM_POLY_WIDTH) * 0.5f, R(bc, PRIM_POLY_HEIGHT) * 0.5f);
+}
+
 PrimParam Real1(LONG id, Real v) { return PrimParam{id, false, Vector(v, 0, 0)}; }
 PrimParam Vec(LONG id, Vector v) { return PrimParam{id, true, v}; }
 
 const PrimInfo kPrimitives[] = {
-    {Ocube, "Cube", {Vec(PRIM_CUBE_LEN, Vector(200))}, 1, CubeRad},
-    {Osphere, "Sphere", {Real1(PRIM_SPHERE_RAD, 100)}, 1, SphereRad},
-    {Oplatonic, "Platonic", {Real1(PRIM_PLATONIC_RAD, 100)}, 1, PlatonicRad},
-    {Ocone, "Cone", {Real1(PRIM_CONE_TRAD, 0), Real1(PRIM_CONE_BRAD, 100), Real1(PRIM_CONE_HEIGHT, 200)}, 3, ConeRad},
-    {Otorus, "Torus", {Real1(PRIM_TORUS_OUTERRAD, 100), Real1(PRIM_TORUS_INNERRAD, 20)}, 2, TorusRad},
-    {Odisc, "Disc", {Real1(PRIM_DISC_IRAD, 0), Real1(PRIM_DISC_ORAD, 100)}, 2, DiscRad},
-    {Otube, "Tube", {Real1(PRIM_TUBE_ORAD, 100), Real1(PRIM_TUBE_IRAD, 50), Real1(PRIM_TUBE_HEIGHT, 100)}, 3, TubeRad},
-    {Ofigure, "Figure", {Real1(PRIM_FIGURE_HEIGHT, 250)}, 1, FigureRad},
-    {Opyramid, "Pyramid", {Vec(PRIM_PYRAMID_LEN, Vector(200))}, 1, PyramidRad},
-    {Oplane, "Plane", {Real1(PRIM_PLANE_WIDTH, 400), Real1(PRIM_PLANE_HEIGHT, 400)}, 2, PlaneRad},
-    {Ofractal, "Landscape", {Vec(PRIM_FRACTAL_LEN, Vector(400, 100, 400))}, 1, FractalRad},
-    {Ocylinder, "Cylinder", {Real1(PRIM_CYLINDER_RADIUS, 50), Real1(PRIM_CYLINDER_HEIGHT, 200)}, 2, CylinderRad},
-    {Ocapsule, "Capsule", {Real1(PRIM_CAPSULE_RADIUS, 50), Real1(PRIM_CAPSULE_HEIGHT, 200)}, 2, CapsuleRad},
-    {Ooiltank, "Oil Tank", {Real1(PRIM_OILTANK_RADIUS, 100), Real1(PRIM_OILTANK_HEIGHT, 200)}, 2, OiltankRad},
-    {Orelief, "Relief", {Vec(PRIM_RELIEF_LEN, Vector(400, 100, 400))}, 1, ReliefRad},
-    {Osinglepoly, "Polygon", {Real1(PRIM_POLY_WIDTH, 200), Real1(PRIM_POLY_HEIGHT, 200)}, 2, PolyRad},
+    {Ocube, "Cube", {Vec(PRIM_CUBE_LEN, Vector(200))}, 1, CubeRad, CubeForm},
+    {Osphere, "Sphere", {Real1(PRIM_SPHERE_RAD, 100)}, 1, SphereRad, SphereForm},
+    {Oplatonic, "Platonic", {Real1(PRIM_PLATONIC_RAD, 100)}, 1, PlatonicRad, PlatonicForm},
+    {Ocone, "Cone", {Real1(PRIM_CONE_TRAD, 0), Real1(PRIM_CONE_BRAD, 100), Real1(PRIM_CONE_HEIGHT, 200)}, 3, ConeRad,
+     ConeForm},
+    {Otorus, "Torus", {Real1(PRIM_TORUS_OUTERRAD, 100), Real1(PRIM_TORUS_INNERRAD, 20)}, 2, TorusRad, TorusForm},
+    {Odisc, "Disc", {Real1(PRIM_DISC_IRAD, 0), Real1(PRIM_DISC_ORAD, 100)}, 2, DiscRad, DiscForm},
+    {Otube, "Tube", {Real1(PRIM_TUBE_ORAD, 100), Real1(PRIM_TUBE_IRAD, 50), Real1(PRIM_TUBE_HEIGHT, 100)}, 3, TubeRad,
+     TubeForm},
+    {Ofigure, "Figure", {Real1(PRIM_FIGURE_HEIGHT, 250)}, 1, FigureRad, nullptr},
+    {Opyramid, "Pyramid", {Vec(PRIM_PYRAMID_LEN, Vector(200))}, 1, PyramidRad, PyramidForm},
+    {Oplane, "Plane", {Real1(PRIM_PLANE_WIDTH, 400), Real1(PRIM_PLANE_HEIGHT, 400)}, 2, PlaneRad, PlaneForm},
+    {Ofractal, "Landscape", {Vec(PRIM_FRACTAL_LEN, Vector(400, 100, 400))}, 1, FractalRad, nullptr},
+    {Ocylinder, "Cylinder", {Real1(PRIM_CYLINDER_RADIUS, 50), Real1(PRIM_CYLINDER_HEIGHT, 200)}, 2, CylinderRad,
+     CylinderForm},
+    {Ocapsule, "Capsule", {Real1(PRIM_CAPSULE_RADIUS, 50), Real1(PRIM_CAPSULE_HEIGHT, 200)}, 2, CapsuleRad,
+     CapsuleForm},
+    {Ooiltank, "Oil Tank", {Real1(PRIM_OILTANK_RADIUS, 100), Real1(PRIM_OILTANK_HEIGHT, 200)}, 2, OiltankRad,
+     OiltankForm},
+    {Orelief, "Relief", {Vec(PRIM_RELIEF_LEN, Vector(400, 100, 400))}, 1, ReliefRad, nullptr},
+    {Osinglepoly, "Polygon", {Real1(PRIM_POLY_WIDTH, 200), Real1(PRIM_POLY_HEIGHT, 200)}, 2, PolyRad, PolyForm},
 };
 
 class PrimitiveObject : public BaseObject {
  public:
   PrimitiveObject(const PrimInfo* prim) : BaseObject(prim->type), prim_(prim) { info_ = OBJECT_GENERATOR; }
   Vector GetRad() const override { return prim_->rad(*GetDataInstance()); }
+  const PrimInfo* Info() const { return prim_; }
 
  private:
   const PrimInfo* prim_;
@@ -116,6 +192,28 @@ BaseObject* AllocPrimitive(LONG type) {
     return op;
   }
   return nullptr;
+}
+
+bool IsPrimitive(const BaseObject* op) { return dynamic_cast<const PrimitiveObject*>(op) != nullptr; }
+
+PolygonObject* PrimitivePolygons(const BaseObject* op) {
+  const PrimitiveObject* prim = dynamic_cast<const PrimitiveObject*>(op);
+  if (!prim) return nullptr;
+  const PrimInfo* info = prim->Info();
+  const BaseContainer& bc = *prim->GetDataInstance();
+  primmesh::Mesh m;
+  try {
+    if (info->form) info->form(bc, m);
+    else primmesh::AddBox(m, info->rad(bc));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  PolygonObject* poly = PolygonObject::Alloc(LONG(m.points.size()), LONG(m.polys.size()));
+  if (!poly) return nullptr;
+  std::copy(m.points.begin(), m.points.end(), poly->GetPointW());
+  std::copy(m.polys.begin(), m.polys.end(), poly->GetPolygonW());
+  poly->SetName(op->GetName());
+  return poly;
 }
 
 }  // namespace scene

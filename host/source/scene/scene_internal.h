@@ -93,6 +93,11 @@ Bool PrepareNewDocument(BaseDocument* doc);
 
 // Primitive objects (primitives.cpp).
 BaseObject* AllocPrimitive(LONG type);
+// Whether op is one of the parametric primitives.
+bool IsPrimitive(const BaseObject* op);
+// The polygon object a parametric primitive stands for, built from its parameters, named as op
+// and at the unit matrix; NULL for any other object or when memory is short.
+PolygonObject* PrimitivePolygons(const BaseObject* op);
 
 // Undo groups (undo.cpp).
 UndoGroup* NewUndoGroup();

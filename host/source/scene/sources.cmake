@@ -8,6 +8,7 @@ list(APPEND C4DHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ngon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hnweight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/primitives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/primitive_mesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/undo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modeling.cpp

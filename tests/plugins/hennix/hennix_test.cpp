@@ -170,6 +170,9 @@ TEST_F(Hennix, RunningOutOfMemoryEndsOnlyThatChildsCopies) {
   Child("A", Vector(100, 0, 0));
   Child("B", Vector(0, 0, 100));
   Set(HENNIX_COUNT, GeData(LONG(4)));
+  // The cubes' own polygon caches are built once here, so that the sweep's failures fall in the
+  // rebuilds the parameter changes cause.
+  ASSERT_TRUE(Pass());
   bool shortA = false, nothing = false;
   hostctl::SweepAllocationFailures([&](LLONG k) {
     gen->SetParameter(DescID(HENNIX_START), GeData(Real(k) * 1e-3f), 0);
