@@ -1,4 +1,5 @@
-# Shared build settings and the helpers every folder uses to declare its targets.
+# Shared build settings and the helpers the folders declare their targets with (the benchmarks'
+# orvel_add_bench lives in bench/CMakeLists.txt, beside Google Benchmark, which only it needs).
 
 # Warnings and the flags every target gets. Never -ffast-math: NaN comparisons and exact float
 # rounding are relied on.

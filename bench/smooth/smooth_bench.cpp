@@ -84,13 +84,12 @@ struct StepSystem {
 // times after preparation, the operator, one assembly and all three right-hand sides.
 bool BuildStep(const TestMesh& mesh, LONG mode, Bool squared, std::vector<Vector>& points, StepSystem& st,
                Clock::time_point* marks) {
-  const Bool cot = mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED;
   const auto mark = [marks](int i) {
     if (marks) marks[i] = Clock::now();
   };
   GeometryInfo& geo = st.geo;
-  if (!geo.Init(mesh.polys.data(), LONG(mesh.polys.size()), points.data(), LONG(points.size()), nullptr, cot, TRUE,
-                squared ? 2 : 1))
+  if (!geo.Init(mesh.polys.data(), LONG(mesh.polys.size()), points.data(), LONG(points.size()), nullptr,
+                SmoothModeNeedsTriangles(mode), TRUE, squared ? 2 : 1))
     return false;
   mark(0);
   SparseMatrix<float> L;

@@ -2,29 +2,23 @@
 // test may change before loading it. The host is shut down and the copy removed on destruction.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "hostctl.h"
 #include "plugin_paths.h"
+#include "temp_folder.h"
 
 struct ModuleCopy {
+  TempFolder folder;  // removed after the destructor has shut the host down
   std::filesystem::path dir;
   std::string deliverable;
 
-  ModuleCopy(const std::string& name, const std::string& caseName) : deliverable(name) {
-    namespace fs = std::filesystem;
-    dir = fs::temp_directory_path() / (name + "_test_" + caseName + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(BuiltDir(name), dir, fs::copy_options::recursive);
+  ModuleCopy(const std::string& name, const std::string& caseName)
+      : folder(name + "_test_" + caseName), dir(folder.path), deliverable(name) {
+    std::filesystem::copy(BuiltDir(name), dir, std::filesystem::copy_options::recursive);
   }
-  ~ModuleCopy() {
-    hostctl::ShutdownHost();
-    std::filesystem::remove_all(dir);
-  }
+  ~ModuleCopy() { hostctl::ShutdownHost(); }
   ModuleCopy(const ModuleCopy&) = delete;
   ModuleCopy& operator=(const ModuleCopy&) = delete;
 

@@ -18,8 +18,9 @@ inline std::string FileBytes(const std::string& path) {
 }
 
 struct TempFolder {
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvel-XXXXXX").string();
+  // The folder's name is the prefix and six random characters.
+  explicit TempFolder(const std::string& prefix = "orvel") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data())) path = pattern;
   }
   ~TempFolder() {

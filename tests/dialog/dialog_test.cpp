@@ -12,6 +12,7 @@
 #include "c4d_registry.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -208,7 +209,9 @@ TEST(Dialog, CoreMessagesReachOpenDialogsOnly) {
 }
 
 TEST(Dialog, LoadsItsGadgetsFromADialogResource) {
-  const fs::path dir = fs::temp_directory_path() / ("dialog_test_" + std::to_string(::getpid()));
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const fs::path dir = folder.path;
   fs::create_directories(dir / "res" / "dialogs");
   std::ofstream(dir / "res" / "dialogs" / "5.json")
       << R"({"title": "T", "items": [{"type": "group", "columns": 2, "items": [
@@ -228,7 +231,6 @@ TEST(Dialog, LoadsItsGadgetsFromADialogResource) {
   EXPECT_FALSE(dlg.LoadDialogResource(6, &res, 0));
   EXPECT_FALSE(dlg.LoadDialogResource(5, nullptr, 0));
   EXPECT_EQ(hostctl::ConsoleLines().front(), "Dialog resource 6 not found");
-  fs::remove_all(dir);
 }
 
 // A command whose state the test sets; Execute and RestoreLayout open its dialog.

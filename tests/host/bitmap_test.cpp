@@ -65,9 +65,8 @@ void WriteTiff(const std::string& path, int w, int h, bool alpha,
 class BitmapFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orvel-bmp-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(folder_.path.empty());
+    dir_ = folder_.path;
     bm_ = BaseBitmap::Alloc();
     ASSERT_NE(bm_, nullptr);
   }
@@ -75,7 +74,6 @@ class BitmapFiles : public ::testing::Test {
     hostctl::FailFileWritesAfter(-1);
     BaseBitmap::Free(bm_);
     EXPECT_EQ(bm_, nullptr);
-    std::filesystem::remove_all(dir_);
   }
   std::string Path(const char* name) const { return dir_ + "/" + name; }
   std::set<std::string> Entries() const {
@@ -83,6 +81,7 @@ class BitmapFiles : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
   }
+  TempFolder folder_;
   std::string dir_;
   BaseBitmap* bm_ = nullptr;
 };

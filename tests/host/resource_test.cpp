@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "hostctl_dialog.h"
 #include "plugin_test_util.h"
+#include "temp_folder.h"
 
 using namespace plugintest;
 
@@ -18,19 +19,18 @@ namespace {
 class ResourceFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orvel-res-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(folder_.path.empty());
+    dir_ = folder_.path;
     std::filesystem::create_directories(dir_ + "/res");
     hostctl::ClearConsole();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   void Write(const std::string& relative, const std::string& text) {
     std::filesystem::path p = dir_ + "/res/" + relative;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p) << text;
   }
   Filename Folder() const { return Filename(String(dir_)); }
+  TempFolder folder_;
   std::string dir_;
 };
 

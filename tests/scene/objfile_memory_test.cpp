@@ -15,6 +15,7 @@
 #include "c4d.h"
 #include "hostctl.h"
 #include "hostctl_scene.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ std::string GridObj(int n, size_t padding) {
 
 class ObjMemory : public ::testing::Test {
  protected:
-  void SetUp() override { path_ = ::testing::TempDir() + "objmemory_" + std::to_string(::getpid()) + ".obj"; }
-  void TearDown() override { std::filesystem::remove(path_); }
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path.empty());
+    path_ = folder_ / "grid.obj";
+  }
 
   void Write(const std::string& text) {
     FILE* f = std::fopen(path_.c_str(), "wb");
@@ -114,6 +117,7 @@ class ObjMemory : public ::testing::Test {
     PolygonObject::Free(op);
     return p;
   }
+  TempFolder folder_;
   std::string path_;
 };
 

@@ -207,8 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjWrite, FilesAndBadInput) {
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
   PolygonObject* op = fixtures::Grid(2, 2);
-  const std::string path = ::testing::TempDir() + "scene_grid.obj";
+  const std::string path = folder / "grid.obj";
   std::string error;
   ASSERT_TRUE(hostctl::WriteObjFile(op, path, &error)) << error;
   PolygonObject* back = hostctl::ReadObjFile(path, &error);
@@ -232,20 +234,17 @@ TEST(ObjWrite, FilesAndBadInput) {
 class ObjFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orvel-obj-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(folder_.path.empty());
+    dir_ = folder_.path;
   }
-  void TearDown() override {
-    hostctl::FailFileWritesAfter(-1);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { hostctl::FailFileWritesAfter(-1); }
   std::string Path(const char* name) const { return dir_ + "/" + name; }
   std::set<std::string> Entries() const {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
   }
+  TempFolder folder_;
   std::string dir_;
 };
 

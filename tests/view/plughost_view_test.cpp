@@ -2,7 +2,6 @@
 // fitted to it, to a PNG.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,8 +15,9 @@
 namespace {
 
 TEST(PlughostView, WritesThePngOfTheView) {
-  const std::string png = (std::filesystem::temp_directory_path() / "orvel_view_test.png").string();
-  std::filesystem::remove(png);
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string png = dir / "view.png";
   const RunResult res = RunPlughost({"view", png, "--camera", "front", "--size", "320x200"});
   ASSERT_EQ(res.status, 0) << res.Output();
   ASSERT_EQ(res.out.rfind("wrote", 0), 0u) << res.Output();
@@ -40,8 +40,9 @@ TEST(PlughostView, WritesThePngOfTheView) {
 }
 
 TEST(PlughostView, DrawsAnObjFile) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  const std::string obj = (dir / "orvel_view_test.obj").string(), png = (dir / "orvel_view_obj.png").string();
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string obj = dir / "tri.obj", png = dir / "tri.png";
   PolygonObject* tri = PolygonObject::Alloc(3, 1);
   ASSERT_NE(tri, nullptr);
   const Vector pts[3] = {Vector(-100, -50, 0), Vector(100, -50, 0), Vector(0, 80, 0)};
@@ -102,13 +103,16 @@ TEST(PlughostView, TheFrontCameraSeesTheFilesFrontSide) {
 }
 
 TEST(PlughostView, RejectsBadArguments) {
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string png = dir / "x.png";
   EXPECT_NE(RunPlughost(Words("view")).status, 0);
-  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --camera sideways")).status, 0);
-  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --size 0x10")).status, 0);
+  EXPECT_NE(RunPlughost({"view", png, "--camera", "sideways"}).status, 0);
+  EXPECT_NE(RunPlughost({"view", png, "--size", "0x10"}).status, 0);
   // Numbers with something after them are not read up to the first letter.
-  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --size 10x10px")).status, 0);
-  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --size 10")).status, 0);
-  EXPECT_NE(RunPlughost(Words("view /tmp/x.png --tool twelve")).status, 0);
+  EXPECT_NE(RunPlughost({"view", png, "--size", "10x10px"}).status, 0);
+  EXPECT_NE(RunPlughost({"view", png, "--size", "10"}).status, 0);
+  EXPECT_NE(RunPlughost({"view", png, "--tool", "twelve"}).status, 0);
   EXPECT_NE(RunPlughost(Words("view /nonexistent-dir/x.png")).status, 0);
 }
 

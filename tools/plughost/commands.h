@@ -1,7 +1,8 @@
 // plughost's sub-commands. A command is one file that defines its row (`const Command k...`),
 // and one line in the table of commands.cpp; what commands share lies in outputs.h, reporting.h,
-// plugins.h and scene.h. A row declares the command's arguments, options and settings: the parser
-// (arguments.h), the usage text and `help` all read them from there.
+// plugins.h, scene.h, idsettings.h and posteffect.h. A row declares the command's arguments,
+// options and settings: the parser (arguments.h), the usage text and `help` all read them from
+// there.
 #pragma once
 
 #include <cstdio>

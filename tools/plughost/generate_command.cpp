@@ -46,7 +46,6 @@ SplineObject* Curve(const std::vector<Vector>& pts, Bool closed) {
 // quads in x-z), a sphere of radius 100 (16 by 8), a circle of radius 100 in x-y (8 points) and
 // a helix of radius 100 rising 200 along y in two turns (33 points).
 BaseObject* Shape(const std::string& name) {
-  const Real pi2 = 6.2831855f;
   BaseObject* op = nullptr;
   if (name == "cube") {
     op = NewCube(100.0f);

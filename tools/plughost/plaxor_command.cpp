@@ -185,7 +185,7 @@ PolygonObject* HalfCylinder() {
   Vector* p = op->GetPointW();
   for (LONG j = 0; j <= m; ++j)
     for (LONG i = 0; i <= n; ++i) {
-      const double a = M_PI * double(i) / double(n);
+      const double a = piL * double(i) / double(n);
       p[j * (n + 1) + i] = Vector(Real(100 * std::cos(a)), Real(100 * std::sin(a)), -100 + 200 * Real(j) / Real(m));
     }
   CPolygon* q = op->GetPolygonW();

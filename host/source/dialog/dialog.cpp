@@ -257,7 +257,7 @@ Bool GeDialog::SetDegree(LONG id, Real value, Real min, Real max, Real step) {
   GadgetState* g = model_ ? model_->Find(id) : nullptr;
   if (!g) return FALSE;
   // The field shows degrees; the range is given in degrees, the value in radians.
-  const LReal toRad = 3.14159265358979323846 / 180.0;
+  const LReal toRad = piL / 180.0;
   g->min = min * toRad;
   g->max = max * toRad;
   g->step = step * toRad;

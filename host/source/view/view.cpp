@@ -146,7 +146,7 @@ void BaseDraw::AppendSegment(std::vector<Vector>& out, const Vector& a, const Ve
 void BaseDraw::AppendEllipse(std::vector<Vector>& out, const Matrix& m, bool world) const {
   Vector prev = m.off + m.v1;
   for (int i = 1; i <= kCircleSegments; ++i) {
-    const double t = 2.0 * 3.14159265358979323846 * i / kCircleSegments;
+    const double t = 2.0 * piL * i / kCircleSegments;
     const Vector p = m.off + m.v1 * Real(std::cos(t)) + m.v2 * Real(std::sin(t));
     AppendSegment(out, prev, p, world);
     prev = p;

@@ -2,13 +2,10 @@
 
 #include "atmosphereids.h"
 #include "atmospheresettings.h"
+#include "myc4dtools.h"
 #include "orvel_entry.h"
 
 namespace {
-
-BaseContainer* NodeContainer(GeListNode* node) {
-  return node ? static_cast<BaseList2D*>(node)->GetDataInstance() : nullptr;
-}
 
 // A sample the material cannot shade lets everything through and adds no light.
 void LeaveClear(VolumeData* vd, bool volume) {
@@ -21,7 +18,7 @@ void LeaveClear(VolumeData* vd, bool volume) {
 NodeData* ParticleVolume::Alloc() { return gNew ParticleVolume(); }
 
 Bool ParticleVolume::Init(GeListNode* node) {
-  BaseContainer* bc = NodeContainer(node);
+  BaseContainer* bc = ContainerOf(node);
   if (!bc) return FALSE;
   WriteDefaults(*bc);
   return TRUE;
@@ -29,7 +26,7 @@ Bool ParticleVolume::Init(GeListNode* node) {
 
 Bool ParticleVolume::Message(GeListNode* node, LONG type, void* data) {
   if (type == MSG_DESCRIPTION_POSTSETPARAMETER) {
-    if (BaseContainer* bc = NodeContainer(node)) UpdateGuiValues(*bc);
+    if (BaseContainer* bc = ContainerOf(node)) UpdateGuiValues(*bc);
     return TRUE;
   }
   return MaterialData::Message(node, type, data);

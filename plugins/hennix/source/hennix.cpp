@@ -6,11 +6,6 @@
 #include "orvel_entry.h"
 #include "rotcopies.h"
 
-namespace {
-// The copy flags for a whole child: its subtree and its tags come along.
-constexpr LONG kCopyWhole = COPYFLAGS_STANDALONE;
-}  // namespace
-
 NodeData* Hennix::Alloc() { return gNew Hennix; }
 
 Bool Hennix::Init(GeListNode* node) {

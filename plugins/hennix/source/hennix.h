@@ -6,6 +6,9 @@
 
 #include "c4d.h"
 
+// The copy flags for a whole child: its subtree and its tags come along.
+static constexpr LONG kCopyWhole = COPYFLAGS_STANDALONE;
+
 class Hennix : public ObjectData {
  public:
   static NodeData* Alloc();

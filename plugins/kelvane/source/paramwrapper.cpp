@@ -25,8 +25,6 @@ const PrimitiveParams kPrimitives[] = {
     {Orelief, 1260, {kX, kY, kZ}, 3},    {Osinglepoly, 0, {1270, 1271}, 2},
 };
 
-constexpr LONG kCloneWithoutTagsAndChildren =
-    COPYFLAGS_NO_HIERARCHY | COPYFLAGS_NO_BITS | COPYFLAGS_NO_BRANCHES | COPYFLAGS_STANDALONE;
 LReal RealOf(BaseObject* op, const DescID& id) {
   GeData d;
   if (!op || !op->GetParameter(id, d, 0)) return 0;

@@ -10,6 +10,10 @@
 #include "refcounted.h"
 #include "c4d.h"
 
+// The clone AnalzeParameters measures on: the object alone, without tags, children or bits.
+static constexpr LONG kCloneWithoutTagsAndChildren =
+    COPYFLAGS_NO_HIERARCHY | COPYFLAGS_NO_BITS | COPYFLAGS_NO_BRANCHES | COPYFLAGS_STANDALONE;
+
 class ParamWrapper : public RefCounted {
  public:
   BaseObject* object = nullptr;

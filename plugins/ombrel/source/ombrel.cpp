@@ -1,15 +1,12 @@
 #include "ombrel.h"
 
+#include "myc4dtools.h"
 #include "ombrelids.h"
 #include "ombrelsample.h"
 #include "ombrelsettings.h"
 #include "orvel_entry.h"
 
 namespace {
-
-BaseContainer* NodeContainer(GeListNode* node) {
-  return node ? static_cast<BaseList2D*>(node)->GetDataInstance() : nullptr;
-}
 
 void Hide(Description* description, LONG id) {
   if (BaseContainer* bc = description->GetParameterI(DescID(id), nullptr)) bc->SetBool(DESC_HIDE, TRUE);
@@ -20,7 +17,7 @@ void Hide(Description* description, LONG id) {
 // --- Shared glue ------------------------------------------------------------------------------
 
 Bool CellShaderBase::Init(GeListNode* node) {
-  BaseContainer* bc = NodeContainer(node);
+  BaseContainer* bc = ContainerOf(node);
   if (!bc) return FALSE;
   WriteShaderDefaults(*bc);
   CalcTruePeriods(*bc);
@@ -30,7 +27,7 @@ Bool CellShaderBase::Init(GeListNode* node) {
 Bool CellShaderBase::Message(GeListNode* node, LONG type, void* data) {
   // After every parameter change the read-only period texts follow the new settings.
   if (type == MSG_DESCRIPTION_POSTSETPARAMETER) {
-    if (BaseContainer* bc = NodeContainer(node)) CalcTruePeriods(*bc);
+    if (BaseContainer* bc = ContainerOf(node)) CalcTruePeriods(*bc);
   }
   return ShaderData::Message(node, type, data);
 }
@@ -38,7 +35,7 @@ Bool CellShaderBase::Message(GeListNode* node, LONG type, void* data) {
 Bool CellShaderBase::GetDDescription(GeListNode* node, Description* description, LONG& flags) {
   if (!description || !description->LoadDescription(pluginId_)) return FALSE;
   flags |= DESCFLAGS_DESC_LOADED;
-  if (const BaseContainer* bc = NodeContainer(node)) {
+  if (const BaseContainer* bc = ContainerOf(node)) {
     if (bc->GetLong(OMBREL_METRIC, OMBREL_METRIC_EUCLIDEAN) != OMBREL_METRIC_MINKOWSKI)
       Hide(description, OMBREL_EXPONENT);
     HideOwnParameters(*bc, description);
@@ -50,7 +47,7 @@ void CellShaderBase::HideOwnParameters(const BaseContainer&, Description*) const
 
 Bool CellShaderBase::GetDEnabling(GeListNode* node, const DescID& id, GeData& t_data, LONG flags,
                                   const BaseContainer* itemdesc) {
-  if (const BaseContainer* bc = NodeContainer(node)) {
+  if (const BaseContainer* bc = ContainerOf(node)) {
     const LONG e = GetEnabling(id[0].id, *bc);
     if (e >= 0) return e;
   }

@@ -10,6 +10,11 @@
 #include "plaxorids.h"
 #include "uvlayout.h"
 
+// The flags the evaluation clones each child to be mapped with: the object alone (no children,
+// animation or bits), with its tags, since override tags must come along.
+static constexpr LONG kCloneAlone =
+    COPYFLAGS_NO_HIERARCHY | COPYFLAGS_NO_ANIMATION | COPYFLAGS_NO_BITS | COPYFLAGS_STANDALONE;
+
 class AGenerator : public ObjectData {
  public:
   // Smallest region width and height validation lets stand.

@@ -8,9 +8,6 @@
 
 namespace {
 
-// GetClone flags: the object alone, with its tags (override tags must come along) and bits.
-constexpr LONG kCloneAlone = COPYFLAGS_NO_HIERARCHY | COPYFLAGS_NO_ANIMATION | COPYFLAGS_NO_BITS | COPYFLAGS_STANDALONE;
-
 // Hierarchy clone mode: plain copies when only frames are mapped, else what the views show
 // (generators by their caches, deformed objects by their deform caches, splines by line forms).
 LONG CloneModeOf(const BaseContainer* bc) {

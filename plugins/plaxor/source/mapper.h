@@ -15,7 +15,7 @@
 // (polyprops.h) and normals and scales cached per polygon in a pool.
 //
 // The mapper reads plain arrays. Only its two Init functions read the surface object, its Phong
-// tag and selection and the parameter containers; they live with the generator (plaxor_gen,
+// tag and selection and the parameter containers; they live in the host glue (plaxor_glue,
 // mapperinit.cpp) and hand what they read to SetLayout, MapperCellSize and ApplySettings.
 //
 // Use: Mapper(), the first Init once, then per mapped object the second Init and any number of
@@ -85,12 +85,12 @@ class Mapper {
   // (MapperCellSize) and the edge adjacency, and ends with the second Init. FALSE, leaving a
   // mapper that must not map, when info or its surface is missing, the surface's polygon count no
   // longer matches info, or the grid, the adjacency, a grid entry, the phong break flags or the
-  // cache pool cannot be made. Defined in plaxor_gen.
+  // cache pool cannot be made. Defined in plaxor_glue (mapperinit.cpp).
   Bool Init(const UVTrafo& trafo, MapperInfo* info, Real* pointScales, const BaseContainer& bc);
 
   // Reads the per-object parameters (up mode 4001, up vector 4002, per-vertex scale 4003,
   // negated height 4004, height factor 4005) from bc and applies them (ApplySettings). Always
-  // TRUE. Defined in plaxor_gen.
+  // TRUE. Defined in plaxor_glue (mapperinit.cpp).
   Bool Init(const BaseContainer& bc);
 
   // The layout side of the first Init. The inverse UV matrix: (u, v) = M^-1 (x - e, y - f) for

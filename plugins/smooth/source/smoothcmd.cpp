@@ -5,6 +5,7 @@
 #include "mycontainersarray.h"
 #include "orvel_entry.h"
 #include "smoothgeometry.h"
+#include "smoothoperator.h"
 #include "smoothselection.h"
 #include "smoothsolve.h"
 
@@ -14,7 +15,7 @@ namespace {
 void WriteMissingDefaults(BaseContainer& bc) {
   if (bc.FindIndex(SMOOTH_STRENGTH) < 0) bc.SetReal(SMOOTH_STRENGTH, 100.0f);
   if (bc.FindIndex(SMOOTH_ITERATIONS) < 0) bc.SetLong(SMOOTH_ITERATIONS, 1);
-  if (bc.FindIndex(SMOOTH_MODE) < 0) bc.SetLong(SMOOTH_MODE, 3002);
+  if (bc.FindIndex(SMOOTH_MODE) < 0) bc.SetLong(SMOOTH_MODE, SMOOTH_MODE_EDGELENGTH);
   if (bc.FindIndex(SMOOTH_FIXBORDER) < 0) bc.SetBool(SMOOTH_FIXBORDER, TRUE);
   if (bc.FindIndex(SMOOTH_SQUARED) < 0) bc.SetBool(SMOOTH_SQUARED, FALSE);
 }
@@ -51,8 +52,7 @@ Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings&
   float* w = weights.data;
   weights.data = nullptr;  // the record takes the block over
   weights.count = 0;
-  const Bool triangulate = rs.mode == 3003 || rs.mode == 3005;
-  if (!geo.Init(op, w, triangulate, rs.fixBorder, rs.squared ? 2 : 1)) return FALSE;
+  if (!geo.Init(op, w, SmoothModeNeedsTriangles(rs.mode), rs.fixBorder, rs.squared ? 2 : 1)) return FALSE;
 
   // Without an undo record the change could not be taken back: leave the object as it is.
   if (!doc->AddUndo(UNDO_CHANGE_NOCHILDS, op)) return FALSE;
@@ -72,14 +72,10 @@ Bool SmoothObject(BaseDocument* doc, PolygonObject* op, const SmoothRunSettings&
 
 SmoothRunSettings ReadRunSettings(const BaseContainer& settings) {
   SmoothRunSettings rs;
-  rs.strength = settings.GetReal(SMOOTH_STRENGTH, 10.0f);
   rs.fixBorder = settings.GetBool(SMOOTH_FIXBORDER, TRUE);
-  rs.mode = settings.GetLong(SMOOTH_MODE, 3001);
+  rs.mode = settings.GetLong(SMOOTH_MODE, SMOOTH_MODE_UNIFORM);
   rs.squared = settings.GetLong(SMOOTH_SQUARED, 0) != 0;
-  // The operators differ in scale; these factors make one strength feel alike across modes.
-  if (rs.mode == 3002) rs.strength *= 100.0f;
-  else if (rs.mode == 3003) rs.strength *= 20.0f;
-  if (rs.squared) rs.strength *= rs.strength;
+  rs.strength = SmoothModeStrength(rs.mode, settings.GetReal(SMOOTH_STRENGTH, 10.0f), rs.squared);
   return rs;
 }
 

@@ -8,7 +8,7 @@
 
 // What one smoothing run does with the settings.
 struct SmoothRunSettings {
-  Real strength;  // scaled for the mode (x100 for 3002, x20 for 3003), squared when squared
+  Real strength;  // scaled for the mode and squared when squared (SmoothModeStrength)
   LONG mode;
   Bool fixBorder;
   Bool squared;

@@ -107,14 +107,11 @@ Bool SmoothDeformer::ModifyObject(BaseObject* mod, BaseDocument* doc, BaseObject
   BaseContainer* bc = mod ? mod->GetDataInstance() : nullptr;
   if (!poly || !bc) return TRUE;
 
-  float strength = bc->GetReal(SMOOTHDEFORMER_STRENGTH, 10.0f);
   const LONG iterations = std::min<LONG>(bc->GetLong(SMOOTHDEFORMER_ITERATIONS, 1), SMOOTHDEFORMER_MOST_ITERATIONS);
   const Bool fix = bc->GetBool(SMOOTHDEFORMER_FIXBORDER, TRUE);
   const LONG mode = bc->GetLong(SMOOTHDEFORMER_MODE, SMOOTH_MODE_UNIFORM);
   const Bool squared = bc->GetLong(SMOOTHDEFORMER_SQUARED, 0) != 0;
-  if (mode == SMOOTH_MODE_EDGELENGTH) strength *= 100.0f;
-  else if (mode == SMOOTH_MODE_COTANGENT) strength *= 20.0f;
-  if (squared) strength *= strength;
+  const float strength = SmoothModeStrength(mode, bc->GetReal(SMOOTHDEFORMER_STRENGTH, 10.0f), squared);
 
   const LONG n = poly->GetPointCount();
   GeArray<float> weights;
@@ -140,11 +137,10 @@ Bool SmoothDeformer::ModifyObject(BaseObject* mod, BaseDocument* doc, BaseObject
   float* handed = weights.data;
   weights.data = nullptr;
   weights.count = 0;
-  const Bool triangulate = mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED;
   // Short memory leaves the mesh as it was, like the other shortages above. A solve that cannot
   // give finite points fails whatever the memory: the host hears of that through the answer.
   Bool notFinite = FALSE;
-  if (geo.Init(poly, handed, triangulate, fix, 2))
+  if (geo.Init(poly, handed, SmoothModeNeedsTriangles(mode), fix, 2))
     ImplicitSmooth(geo, nullptr, strength, mode, iterations, SmoothBreakOf(thread), squared, &notFinite);
   return !notFinite;
 }

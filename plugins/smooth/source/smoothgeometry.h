@@ -89,7 +89,8 @@ class GeometryInfo {
             float* weights, Bool triangulate, Bool fixBorder, LONG rings);
 
   // The same for a polygon object: its polygons are read, its points written by the solve.
-  // A NULL object returns FALSE. Defined with the host glue (smooth_cmd), as it reads the object.
+  // A NULL object returns FALSE. Defined in the host glue (smooth_glue,
+  // smoothgeometry_object.cpp), as it reads the object.
   Bool Init(PolygonObject* op, float* weights, Bool triangulate, Bool fixBorder, LONG rings);
 
   Bool IsCollected(LONG face) const { return collected.count == 0 || collected[face] != 0; }

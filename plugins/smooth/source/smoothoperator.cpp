@@ -25,7 +25,7 @@ template <LONG MODE> void Accumulate(const GeometryInfo& geo, LONG f, float* W, 
   const CPolygon& p = geo.polys[f];
   const FaceEdges& fe = geo.faceEdges[f];
   const Vector* P = geo.points;
-  if (MODE == SMOOTH_MODE_COTANGENT || MODE == SMOOTH_MODE_COTANGENT_NORMALISED) {
+  if (SmoothModeNeedsTriangles(MODE)) {
     float cot[3], area[3];
     CalcCotArea(p, P, cot, area);
     const LONG corner[3] = {p.a, p.b, p.c};
@@ -125,16 +125,22 @@ template Bool BuildOperatorImpl<SMOOTH_MODE_COTANGENT_NORMALISED>(const Geometry
                                                                   SparseMatrix<float>&);
 
 Bool BuildOperator(const GeometryInfo& geo, LONG mode, SparseMatrix<float>& L) {
+  if (SmoothModeNeedsTriangles(mode) && !geo.triangulate) return FALSE;
   switch (mode) {
     case SMOOTH_MODE_UNIFORM: return BuildOperatorImpl<SMOOTH_MODE_UNIFORM>(geo, L);
     case SMOOTH_MODE_EDGELENGTH: return BuildOperatorImpl<SMOOTH_MODE_EDGELENGTH>(geo, L);
     case SMOOTH_MODE_AREA: return BuildOperatorImpl<SMOOTH_MODE_AREA>(geo, L);
-    case SMOOTH_MODE_COTANGENT:
-      return geo.triangulate && BuildOperatorImpl<SMOOTH_MODE_COTANGENT>(geo, L);
-    case SMOOTH_MODE_COTANGENT_NORMALISED:
-      return geo.triangulate && BuildOperatorImpl<SMOOTH_MODE_COTANGENT_NORMALISED>(geo, L);
+    case SMOOTH_MODE_COTANGENT: return BuildOperatorImpl<SMOOTH_MODE_COTANGENT>(geo, L);
+    case SMOOTH_MODE_COTANGENT_NORMALISED: return BuildOperatorImpl<SMOOTH_MODE_COTANGENT_NORMALISED>(geo, L);
     default: return FALSE;
   }
+}
+
+float SmoothModeStrength(LONG mode, float strength, Bool squared) {
+  if (mode == SMOOTH_MODE_EDGELENGTH) strength *= 100.0f;
+  else if (mode == SMOOTH_MODE_COTANGENT) strength *= 20.0f;
+  if (squared) strength *= strength;
+  return strength;
 }
 
 void CalcCotArea(const CPolygon& face, const Vector* points, float* cot, float* area) {

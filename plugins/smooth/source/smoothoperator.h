@@ -31,6 +31,17 @@ enum {
   SMOOTH_MODE_COTANGENT_NORMALISED = 3005,
 };
 
+// Whether `mode` reads the corners of triangles (the cotangent modes): its record must be prepared
+// with triangulate TRUE. The command, the deformer, the operator and the solve's ordering ask here.
+constexpr Bool SmoothModeNeedsTriangles(LONG mode) {
+  return mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED;
+}
+
+// The strength a smoothing run solves with for the strength the user set. The operators differ
+// in scale; the factors (x100 for 3002, x20 for 3003) make one strength feel alike across modes.
+// The squared operator squares the scaled strength. Every mode not named keeps the strength.
+float SmoothModeStrength(LONG mode, float strength, Bool squared);
+
 // Builds L for `mode` from the current point positions; L's previous content is discarded.
 // Returns FALSE when memory runs out, for a mode outside 3001 .. 3005 and for a cotangent mode on
 // a record that was not triangulated; L must then not be used.

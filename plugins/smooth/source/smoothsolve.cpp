@@ -111,8 +111,7 @@ void CopyUnknowns(const GeometryInfo& geo, float* values, LONG stride, LONG comp
 // factorises faster; on a quad mesh's, which the other modes keep, and on the wider pattern of a
 // squared operator it leaves as much or more (bench_smooth, BM_SolveOrdering).
 DirectSolveOrdering SmoothStepOrdering(LONG mode, Bool squared) {
-  const Bool cot = mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED;
-  return cot && !squared ? DIRECT_SOLVE_AMD : DIRECT_SOLVE_MMD;
+  return SmoothModeNeedsTriangles(mode) && !squared ? DIRECT_SOLVE_AMD : DIRECT_SOLVE_MMD;
 }
 
 Bool BuildSystem(const GeometryInfo& geo, float dt, const SparseMatrix<float>& L,

@@ -8,6 +8,7 @@
 
 #include "c4d.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,11 +17,9 @@ namespace {
 class PlughostVolume : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plughost_volume_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.path.empty());
+    dir_ = folder_.path;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The image's pixels, or an empty bitmap when it does not read.
   static BaseBitmap* Read(const std::string& png) {
@@ -29,6 +28,7 @@ class PlughostVolume : public ::testing::Test {
     return bm;
   }
 
+  TempFolder folder_;
   fs::path dir_;
 };
 

@@ -17,6 +17,7 @@
 #include "obj_points.h"
 #include "plugin_paths.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,15 +26,12 @@ namespace {
 class PlughostBelmory : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("belmory_plughost_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    ASSERT_FALSE(folder.path.empty());
+    dir = folder.path;
     // The host's corners 1 2 3 4 (the file's, turned round): polygon 0's first side is the lower
     // one, from (-50, -50) to (50, -50).
     std::ofstream(dir / "quad.obj") << "v -50 -50 0\nv 50 -50 0\nv 50 50 0\nv -50 50 0\nf 1 4 3 2\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Path(const char* name) const { return (dir / name).string(); }
   RunResult Run(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"belmory"};
@@ -42,6 +40,7 @@ class PlughostBelmory : public ::testing::Test {
     return RunPlughost(all);
   }
 
+  TempFolder folder;
   fs::path dir;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "temp_folder.h"
 #include "view_image.h"
 
 namespace fs = std::filesystem;
@@ -49,13 +50,12 @@ Obj ReadObj(const fs::path& path) {
 class DurnetPlughost : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("durnet_plughost_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    ASSERT_FALSE(folder.path.empty());
+    dir = folder.path;
     std::ofstream(dir / "strip.obj") << kStrip;
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const char* name) const { return (dir / name).string(); }
+  TempFolder folder;
   fs::path dir;
 };
 

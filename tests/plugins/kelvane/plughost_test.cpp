@@ -2,18 +2,19 @@
 // button bar with the active sub-tool's button tinted.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "c4d.h"
 #include "plugin_paths.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace {
 
 TEST(PlughostView, DrawsTheToolsBoxAndBar) {
-  const std::string png = (std::filesystem::temp_directory_path() / "kelvane_view_test.png").string();
-  std::filesystem::remove(png);
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string png = dir / "view.png";
   const RunResult r =
       RunPlughost({"view", png, "--camera", "front", "--tool", "1025505", "--plugins", EnvironmentFolder("ORVEL_PLUGIN_DIR")});
   ASSERT_EQ(r.status, 0) << r.Output();

@@ -8,24 +8,12 @@
 #include "c4d.h"
 #include "hostctl_scene.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "testmeshes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of its own under the temporary folder, removed afterwards.
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    path = fs::temp_directory_path() / (std::string("miskel_plughost_") + t->name() + "_" + std::to_string(::getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 // Writes the corpus mesh m, scaled by `scale`, as an OBJ file.
 std::string WriteMesh(const TempFolder& dir, const char* name, testmeshes::TestMesh m, Real scale) {
@@ -46,7 +34,8 @@ PolygonObject* ReadBack(const std::string& path) {
 }
 
 TEST(PlughostMiskel, WeldsOnAnObjAndSavesTheViews) {
-  TempFolder dir;
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
   // The strip p0..p5 = (0,0,0) ... (200,100,0): quads (0,1,4,3) and (1,2,5,4).
   const std::string in = WriteMesh(dir, "strip.obj", testmeshes::Grid(2, 1), 100);
   const std::string out = dir / "welded.obj";
@@ -70,7 +59,8 @@ TEST(PlughostMiskel, WeldsOnAnObjAndSavesTheViews) {
 }
 
 TEST(PlughostMiskel, CtrlWeldsHalfwayInEveryCamera) {
-  TempFolder dir;
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
   for (const char* camera : {"front", "top", "right"}) {
     SCOPED_TRACE(camera);
     // The grid lies in the plane the camera looks at.
@@ -94,7 +84,8 @@ TEST(PlughostMiskel, CtrlWeldsHalfwayInEveryCamera) {
 // 640 × 480 view: the view zooms in on them until each is the one picked at its pixel. Welding
 // point 80400 onto 80401 turns the two quads on their edge into triangles.
 TEST(PlughostMiskel, WeldsNeighboursOnA160kQuadGrid) {
-  TempFolder dir;
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
   const std::string in = WriteMesh(dir, "grid.obj", testmeshes::Grid(400, 400), 1);
   const std::string out = dir / "welded.obj";
   const RunResult r = RunPlughost({"miskel", in, out, "80400", "80401"});
@@ -114,7 +105,8 @@ TEST(PlughostMiskel, WeldsNeighboursOnA160kQuadGrid) {
 
 // The view's size: the images take it.
 TEST(PlughostMiskel, TakesTheViewSize) {
-  TempFolder dir;
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
   const std::string in = WriteMesh(dir, "strip.obj", testmeshes::Grid(2, 1), 100);
   const RunResult r = RunPlughost({"miskel", in, dir / "out.obj", "1", "2", "--size", "320x200", "--png", dir / "png"});
   ASSERT_EQ(r.status, 0) << r.Output();
@@ -126,7 +118,8 @@ TEST(PlughostMiskel, TakesTheViewSize) {
 }
 
 TEST(PlughostMiskel, RefusalsWriteNothing) {
-  TempFolder dir;
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
   const std::string strip = WriteMesh(dir, "strip.obj", testmeshes::Grid(2, 1), 100);
   // Point 4 of the cube lies right behind point 0 in the front view.
   const std::string cube = WriteMesh(dir, "cube.obj", testmeshes::Cube(), 100);
@@ -174,8 +167,9 @@ TEST(PlughostMiskel, RefusalsWriteNothing) {
 }
 
 TEST(PlughostMiskel, SampleWeldsTheGridCentreHalfwayToACorner) {
-  TempFolder dir;
-  const RunResult r = RunPlughost({"samples", dir.path.string(), "--only", "miskel"});
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const RunResult r = RunPlughost({"samples", dir.path, "--only", "miskel"});
   ASSERT_EQ(r.status, 0) << r.Output();
   for (const char* name : {"miskel_before.png", "miskel_after.png"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
   PolygonObject* op = ReadBack(dir / "miskel_after.obj");

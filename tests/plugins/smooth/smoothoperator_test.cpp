@@ -27,7 +27,6 @@ Rows RowsOf(const SparseMatrix<float>& L) {
 const LONG kModes[] = {SMOOTH_MODE_UNIFORM, SMOOTH_MODE_EDGELENGTH, SMOOTH_MODE_COTANGENT, SMOOTH_MODE_AREA,
                        SMOOTH_MODE_COTANGENT_NORMALISED};
 
-Bool NeedsTriangles(LONG mode) { return mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED; }
 
 // The right triangle (0,0,0), (1,0,0), (0,1,0): cotangents 0, 1, 1; mixed areas 1/4, 1/8, 1/8.
 // The fill pass reaches the columns of rows 0, 1, 2 in the orders (1,0,2), (0,1,2), (1,2,0).
@@ -56,7 +55,7 @@ TEST_P(ExactEntries, RightTriangle) {
   const ExactCase& c = GetParam();
   TestMesh m{"tri", {Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0)}, {Tri(0, 1, 2)}};
   GeometryInfo geo;
-  ASSERT_TRUE(Prepare(geo, m, NeedsTriangles(c.mode)));
+  ASSERT_TRUE(Prepare(geo, m, SmoothModeNeedsTriangles(c.mode)));
   SparseMatrix<float> L;
   ASSERT_TRUE(BuildOperator(geo, c.mode, L));
   const Rows rows = RowsOf(L);
@@ -82,7 +81,7 @@ TEST_P(OperatorProperties, RowsSumToZero) {
   const LONG mode = GetParam();
   TestMesh m = NoisyGrid(7, 6, 0.3f);
   GeometryInfo geo;
-  ASSERT_TRUE(Prepare(geo, m, NeedsTriangles(mode)));
+  ASSERT_TRUE(Prepare(geo, m, SmoothModeNeedsTriangles(mode)));
   SparseMatrix<float> L;
   ASSERT_TRUE(BuildOperator(geo, mode, L));
   const Rows rows = RowsOf(L);
@@ -95,7 +94,7 @@ TEST_P(OperatorProperties, RowsSumToZero) {
       scale += std::fabs(e.value);
       if (e.col == LONG(i)) {
         diag = e.value;
-      } else if (!NeedsTriangles(mode)) {
+      } else if (!SmoothModeNeedsTriangles(mode)) {
         EXPECT_LE(e.value, 0.0f);  // non-negative weights
       }
     }
@@ -121,7 +120,7 @@ TEST_P(OperatorProperties, DegenerateFacesGiveFiniteEntries) {
   m.polys.push_back(Quad(0, 1, 1, 4));              // repeats an index
   m.polys.push_back(Quad(3, 3, 3, 3));              // collapsed to one point
   GeometryInfo geo;
-  ASSERT_TRUE(Prepare(geo, m, NeedsTriangles(mode)));
+  ASSERT_TRUE(Prepare(geo, m, SmoothModeNeedsTriangles(mode)));
   SparseMatrix<float> L;
   ASSERT_TRUE(BuildOperator(geo, mode, L));
   for (const std::vector<Entry>& row : RowsOf(L))
@@ -159,6 +158,42 @@ TEST(BuildOperator, PointWithoutUsedNeighboursHasEmptyRow) {
   for (LONG i : {2, 3, 4, 7, 8, 9}) EXPECT_TRUE(rows[size_t(i)].empty()) << i;
   EXPECT_EQ(rows[0].size(), 3u);
 }
+
+// The two rules of a mode that the command and the deformer share: whether it needs a triangulated
+// record, and the strength it solves with (scaled, then squared: in float the other order differs
+// in the last bits, as the 0.3 and 0.7 rows show).
+struct ModeRuleCase {
+  const char* name;
+  LONG mode;
+  float strength;
+  Bool squared;
+  float solved;
+  Bool triangles;
+};
+const ModeRuleCase kModeRules[] = {
+    {"Uniform", 3001, 0.3f, FALSE, 0.3f, FALSE},
+    {"InverseLengthTimes100", 3002, 0.3f, FALSE, 30.0000019f, FALSE},
+    {"CotangentTimes20", 3003, 0.3f, FALSE, 6.0f, TRUE},
+    {"FaceAreaKeeps", 3004, 0.3f, FALSE, 0.3f, FALSE},
+    {"NormalisedCotangentKeeps", 3005, 0.3f, FALSE, 0.3f, TRUE},
+    {"UniformSquared", 3001, 0.5f, TRUE, 0.25f, FALSE},
+    {"InverseLengthScaledThenSquared", 3002, 0.3f, TRUE, 900.000122f, FALSE},
+    {"CotangentScaledThenSquared", 3003, 0.7f, TRUE, 196.0f, TRUE},
+    {"NormalisedCotangentSquared", 3005, 3.0f, TRUE, 9.0f, TRUE},
+    {"UnknownModeKeeps", 3006, 0.3f, FALSE, 0.3f, FALSE},
+    {"ZeroModeKeeps", 0, 2.0f, TRUE, 4.0f, FALSE},
+};
+
+class ModeRules : public ::testing::TestWithParam<ModeRuleCase> {};
+
+TEST_P(ModeRules, StrengthAndTriangles) {
+  const ModeRuleCase& c = GetParam();
+  EXPECT_EQ(SmoothModeStrength(c.mode, c.strength, c.squared), c.solved);
+  EXPECT_EQ(SmoothModeNeedsTriangles(c.mode), c.triangles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeRules, ::testing::ValuesIn(kModeRules),
+                         [](const ::testing::TestParamInfo<ModeRuleCase>& i) { return std::string(i.param.name); });
 
 struct CotCase {
   const char* name;

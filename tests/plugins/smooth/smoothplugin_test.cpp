@@ -154,8 +154,9 @@ void RunCases(const std::string& command, const std::string& in, const std::stri
 }
 
 TEST(SmoothPlughost, SmoothsAnObjFile) {
-  const fs::path dir = fs::temp_directory_path() / ("smooth_plughost_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const fs::path dir = folder.path;
   const std::string in = (dir / "in.obj").string(), out = (dir / "out.obj").string();
   WriteLiftedGrid(in);
   const PlughostCase cases[] = {
@@ -180,7 +181,6 @@ TEST(SmoothPlughost, SmoothsAnObjFile) {
   EXPECT_GT(op->GetPointR()[5].y, 0.0f);
   EXPECT_LT(op->GetPointR()[5].y, 1.0f);
   PolygonObject::Free(op);
-  fs::remove_all(dir);
 }
 
 // OBJ text of m as it stands (the file's convention) or mirrored into the host's: z negated and
@@ -294,8 +294,9 @@ TEST(SmoothPlugin, RegistersTheDeformerAndTheFalloff) {
 
 // plughost deform: the same lifted grid deformed through a document evaluation.
 TEST(SmoothPlughost, DeformsAnObjFile) {
-  const fs::path dir = fs::temp_directory_path() / ("deform_plughost_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const fs::path dir = folder.path;
   const std::string in = (dir / "in.obj").string(), out = (dir / "out.obj").string();
   WriteLiftedGrid(in);
   const PlughostCase cases[] = {
@@ -314,7 +315,6 @@ TEST(SmoothPlughost, DeformsAnObjFile) {
   EXPECT_EQ(op->GetPointR()[0], Vector(0, 0, 0));  // the border stays
   PolygonObject::Free(op);
   EXPECT_EQ(RunPlughost({"deform", (dir / "missing.obj").string(), out}).status, 1);
-  fs::remove_all(dir);
 }
 
 }  // namespace

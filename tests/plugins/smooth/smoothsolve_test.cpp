@@ -18,12 +18,10 @@ namespace {
 
 const SmoothBreak kNoBreak = {nullptr, nullptr};
 
-Bool NeedsTriangles(LONG mode) { return mode == SMOOTH_MODE_COTANGENT || mode == SMOOTH_MODE_COTANGENT_NORMALISED; }
-
 Bool Smooth(TestMesh& m, LONG mode, float strength, LONG iterations, Bool squared, Bool fixBorder = FALSE,
             const std::vector<float>* weights = nullptr, const SmoothBreak& brk = kNoBreak) {
   GeometryInfo geo;
-  if (!Prepare(geo, m, NeedsTriangles(mode), fixBorder, squared ? 2 : 1, weights)) return FALSE;
+  if (!Prepare(geo, m, SmoothModeNeedsTriangles(mode), fixBorder, squared ? 2 : 1, weights)) return FALSE;
   return ImplicitSmooth(geo, nullptr, strength, mode, iterations, brk, squared);
 }
 
@@ -233,7 +231,7 @@ TEST_P(DenseCrossCheck, AgreesWithSparseSolve) {
     std::vector<float> w(m.points.size());
     for (size_t i = 0; i < w.size(); ++i) w[i] = (i % 7 == 3) ? 0.0f : 0.2f + 0.1f * float(i % 5);
     GeometryInfo geo;
-    ASSERT_TRUE(Prepare(geo, m, NeedsTriangles(mode), TRUE, 2, &w));
+    ASSERT_TRUE(Prepare(geo, m, SmoothModeNeedsTriangles(mode), TRUE, 2, &w));
     SparseMatrix<float> L;
     ASSERT_TRUE(BuildOperator(geo, mode, L));
     const size_t np = m.points.size(), n = size_t(geo.unknownCount);
@@ -286,7 +284,7 @@ TEST(ImplicitSmooth, OneFactorisationMatchesThreeSolves) {
   for (LONG mode : kModes) {
     TestMesh m = NoisyGrid(6, 5, 0.3f);
     GeometryInfo geo;
-    ASSERT_TRUE(Prepare(geo, m, NeedsTriangles(mode), TRUE));
+    ASSERT_TRUE(Prepare(geo, m, SmoothModeNeedsTriangles(mode), TRUE));
     SparseMatrix<float> L;
     ASSERT_TRUE(BuildOperator(geo, mode, L));
     std::vector<std::vector<float>> separate(3);

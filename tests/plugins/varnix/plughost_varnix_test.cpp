@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,16 +26,14 @@ std::string Slurp(const fs::path& path) {
 // A folder of this test's own, removed afterwards.
 class PlughostVarnix : public ::testing::Test {
  protected:
+  TempFolder folder;
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("varnix_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-           std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ASSERT_FALSE(folder.path.empty());
+    dir = folder.path;
     std::ofstream(dir / "source.obj") << "o Source\nv 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 20 0 0\nf 1 2 3 4\nf 2 5 3\n";
     std::ofstream(dir / "target.obj") << "o Target\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const char* name) const { return (dir / name).string(); }
 };
 

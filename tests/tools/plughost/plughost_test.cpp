@@ -91,9 +91,9 @@ TEST(Plughost, SamplesAndOtherCommands) {
 // The generator and video-post samples: two splines joined into one, twelve turned copies of a
 // cube, a high-dynamic-range ramp tone-mapped.
 TEST(Plughost, GeneratorAndPostSamples) {
-  char dir[] = "/tmp/orvel-plughost-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string d = dir;
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string d = folder.path;
   RunResult r = RunPlughost({"samples", d, "--only", "lorvex,hennix,quenby"});
   EXPECT_EQ(r.status, 0) << r.Output();
   EXPECT_TRUE(Has(r, "1 object(s) shown; wrote " + d + "/lorvex_joined.obj")) << r.Output();
@@ -103,14 +103,13 @@ TEST(Plughost, GeneratorAndPostSamples) {
   size_t runs = 0;
   for (std::string line; std::getline(joined, line);) runs += line.rfind("l ", 0) == 0;
   EXPECT_EQ(runs, 2u);
-  std::filesystem::remove_all(d);
 }
 
 // Indices are checked against the mesh: 1 polygon, 4 points, 4 edges.
 TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
-  char dir[] = "/tmp/orvel-plughost-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string in = std::string(dir) + "/quad.obj", out = std::string(dir) + "/out.obj";
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string in = folder / "quad.obj", out = folder / "out.obj";
   FILE* f = fopen(in.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fputs("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", f);
@@ -130,17 +129,14 @@ TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
     EXPECT_EQ(r.status, c.status) << c.kind << " " << c.indices << "\n" << r.Output();
     EXPECT_TRUE(Has(r, c.text)) << c.kind << " " << c.indices << "\n" << r.Output();
   }
-  remove(in.c_str());
-  remove(out.c_str());
-  rmdir(dir);
 }
 
 // Files a user hands over that are not what they claim: exit 1 with the reader's message, no
 // output made, and an output path naming a folder or a device is left as it is.
 TEST(Plughost, RefusesFilesThatAreNotRegular) {
-  char dir[] = "/tmp/orvel-plughost-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string d = dir, quad = d + "/quad.obj", out = d + "/out.obj", folder = d + "/folder";
+  const TempFolder temp;
+  ASSERT_FALSE(temp.path.empty());
+  const std::string d = temp.path, quad = d + "/quad.obj", out = d + "/out.obj", folder = d + "/folder";
   FILE* f = fopen(quad.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fputs("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", f);
@@ -162,17 +158,15 @@ TEST(Plughost, RefusesFilesThatAreNotRegular) {
   struct stat st;
   EXPECT_TRUE(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   EXPECT_TRUE(stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
-  remove(quad.c_str());
-  rmdir(folder.c_str());
-  rmdir(dir);
 }
 
 // A module whose dialog nests thirty thousand groups deep (which overflowed the stack while the
 // resource was parsed) is refused like any module with a malformed resource.
 TEST(Plughost, ListRefusesAModuleWithTooDeepADialog) {
   namespace fs = std::filesystem;
-  char dir[] = "/tmp/orvel-plughost-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string dir = folder.path;
   const fs::path module = fs::path(dir) / "testplugin";
   fs::copy(fs::path(TEST_PLUGIN_DIR) / "testplugin", module, fs::copy_options::recursive);
   std::string text = R"({"items": [)";
@@ -184,16 +178,14 @@ TEST(Plughost, ListRefusesAModuleWithTooDeepADialog) {
   EXPECT_TRUE(Has(r, "Resource file " + (module / "res" / "dialogs" / "100.json").string() +
                          ": groups nested deeper than 64\n")) << r.Output();
   EXPECT_TRUE(Has(r, "0 module(s) loaded, 1 failed")) << r.Output();
-  fs::remove_all(dir);
 }
 
 // Files plughost must refuse or fail on, in a folder of their own.
 class PlughostInputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orvel-plughost-inputs-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_FALSE(folder.path.empty());
+    dir = folder.path;
     Write("empty.obj", "");
     Write("comments.obj", "# only a comment\n# and another\n");
     Write("garbage.obj", std::string("\x7f" "ELF\x02\x01\x01\0\0\xff\xfe\x80", 12));
@@ -210,8 +202,6 @@ class PlughostInputs : public ::testing::Test {
     ASSERT_EQ(symlink(TEST_PLUGIN_DIR "/testplugin/testplugin-R110.so", (plugins + "/testplugin-R110.so").c_str()), 0);
     ASSERT_EQ(symlink("loop", (plugins + "/loop").c_str()), 0);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;
   }
@@ -234,6 +224,7 @@ class PlughostInputs : public ::testing::Test {
     return text;
   }
 
+  const TempFolder folder;
   std::string dir;
 };
 
