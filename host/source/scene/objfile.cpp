@@ -11,6 +11,7 @@
 
 #include "../files_internal.h"
 #include "../stop_internal.h"
+#include "hostctl.h"
 #include "hostctl_scene.h"
 #include "scene_internal.h"
 
@@ -203,16 +204,12 @@ class ObjReader {
   std::string Shown(const std::string& word) const { return overlong_ ? word + "..." : word; }
 
   // Numbers are decimal, as the writers write them: a hexadecimal one is refused, not read.
-  static bool Hexadecimal(const std::string& tok) {
-    const size_t i = tok.size() > 0 && (tok[0] == '+' || tok[0] == '-') ? 1 : 0;
-    return tok.size() > i + 1 && tok[i] == '0' && (tok[i + 1] == 'x' || tok[i + 1] == 'X');
-  }
   static const char* NotANumber(bool hexadecimal) {
     return hexadecimal ? "is not a decimal number" : "is not a finite number";
   }
 
   bool Number(const std::string& tok, double& v) const {
-    if (tok.empty() || overlong_ || Hexadecimal(tok)) return false;
+    if (tok.empty() || overlong_ || hostctl::IsHexadecimal(tok)) return false;
     char* end = nullptr;
     errno = 0;
     v = std::strtod(tok.c_str(), &end);
@@ -242,7 +239,7 @@ class ObjReader {
       for (; Word(in, word); ++n)
         if (n < 3 && bad.empty() && !Number(word, c[n])) bad = Shown(word);
       if (n < 3 || n > 4) return Fail(number, "'v' needs three coordinates");
-      if (!bad.empty()) return Fail(number, "'" + bad + "' " + NotANumber(Hexadecimal(bad)));
+      if (!bad.empty()) return Fail(number, "'" + bad + "' " + NotANumber(hostctl::IsHexadecimal(bad)));
       const Vector p = Vector(Real(c[0]), Real(c[1]), Real(c[2]));
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
         return Fail(number, "coordinate out of range");
@@ -256,7 +253,7 @@ class ObjReader {
       for (; Word(in, word); ++n)
         if (n < 2 && !Number(word, c[n])) {
           bad = true;
-          hex = hex || Hexadecimal(word);
+          hex = hex || hostctl::IsHexadecimal(word);
         }
       if (n < 1 || n > 3) return Fail(number, "'vt' needs one to three coordinates");
       if (bad) return Fail(number, std::string("texture coordinate ") + NotANumber(hex));
