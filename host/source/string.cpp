@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "c4d_string.h"
+#include "hostctl.h"
 
 void String::GetCString(char* buf, LONG max) const {
   if (!buf || max <= 0) return;
@@ -166,4 +167,9 @@ Bool GeFExist(const Filename& name, Bool isdir) {
   struct stat st;
   if (stat(name.GetString().c_str(), &st) != 0) return FALSE;
   return (isdir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) ? TRUE : FALSE;
+}
+
+bool hostctl::IsHexadecimal(const std::string& text) {
+  const size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  return text.size() >= i + 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
 }

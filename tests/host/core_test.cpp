@@ -186,6 +186,16 @@ TEST(String, SubStrAndRightAtTheEndsOfTheLongRange) {
   EXPECT_EQ(s.Left(MAXLONGl), String("abc"));
 }
 
+// The controls' number readers (OBJ files, plughost) refuse what strtod would read as
+// hexadecimal: one optional sign, then 0x or 0X, whatever follows.
+TEST(Numbers, HexadecimalIsASignThenZeroX) {
+  struct Case { const char* text; bool hexadecimal; };
+  const Case cases[] = {{"0x10", true},   {"0X1p3", true}, {"-0x1", true},  {"+0Xg", true},  {"0x", true},
+                        {"", false},      {"0", false},    {"-", false},    {"10x1", false}, {"00x1", false},
+                        {"+-0x1", false}, {"x10", false},  {" 0x1", false}, {"0b1", false},  {"1e5", false}};
+  for (const Case& c : cases) EXPECT_EQ(hostctl::IsHexadecimal(c.text), c.hexadecimal) << '"' << c.text << '"';
+}
+
 // The console hands every line to the echo sink as it is printed (the host program shows them),
 // and the status bar keeps the progress a plug-in set, held to 0..100, until it is cleared.
 std::vector<std::string> gEchoed;

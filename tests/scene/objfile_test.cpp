@@ -63,7 +63,7 @@ TEST(ObjRead, LargerFacesBecomeATriangleFan) {
 struct BadObj {
   const char* name;
   std::string text;
-  const char* error;
+  std::string error;
 };
 
 class ObjMalformed : public ::testing::TestWithParam<BadObj> {};
@@ -93,6 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadObj{"HexadecimalFloat", "v 0 -0X1p3 0\n", "bad.obj:1: '-0X1p3' is not a decimal number"},
         BadObj{"HexadecimalTexture", "vt 0 0\nvt 0.5 0x1p-1\n", "bad.obj:2: texture coordinate is not a decimal number"},
         BadObj{"TextureTooLargeForAFloat", "vt 0 0\nvt 0.5 -1e39\n", "bad.obj:2: texture coordinate out of range"},
+        // A point is x y z, a weight w, a colour r g b or both after it: every value a number.
+        BadObj{"FiveValues", "v 1 2 3 4 5\n", "bad.obj:1: 'v' has 5 values; it takes x y z [w] [r g b]"},
+        BadObj{"EightValues", "v 0 0 0\nv 1 2 3 1 0.5 0.5 0.5 0\n",
+               "bad.obj:2: 'v' has 8 values; it takes x y z [w] [r g b]"},
+        BadObj{"HexadecimalWeight", "v 1 2 3 0x1\n", "bad.obj:1: '0x1' is not a decimal number"},
+        BadObj{"ColourNotANumber", "v 1 2 3 0.5 red 0.5\n", "bad.obj:1: 'red' is not a finite number"},
+        BadObj{"HexadecimalColourAfterWeight", "v 1 2 3 1 0 0 0X1\n", "bad.obj:1: '0X1' is not a decimal number"},
+        BadObj{"HexadecimalTextureDepth", "vt 0 0 0x10\n", "bad.obj:1: texture coordinate is not a decimal number"},
+        // A number longer than a word is read whole; a word that is none is shown cut.
+        BadObj{"LongBeyondTheFloatRange", "v 0 " + std::string(300, '1') + " 0\n",
+               "bad.obj:1: coordinate out of range"},
+        BadObj{"LongNotANumber", "v " + std::string(300, '1') + "x 0 0\n",
+               "bad.obj:1: '" + std::string(256, '1') + "...' is not a finite number"},
+        BadObj{"LongWithoutExponent", "v 0 0 " + std::string(300, '1') + "e\n",
+               "bad.obj:1: '" + std::string(256, '1') + "...' is not a finite number"},
         // Even in a comment: a NUL byte means the file is not text.
         BadObj{"NulByte", "v 0 0 0\n# a\0b\nv 1 0 0\n"s, "bad.obj:2: NUL byte"},
         BadObj{"NulByteInAWord", "v 0 0 0\n\nv 1\0 0 0\n"s, "bad.obj:3: NUL byte"}),
@@ -135,6 +150,8 @@ struct RoundTrip {
   std::string written = std::string();  // what is written when it is not text
 };
 
+// A UTF-8 byte-order mark.
+const std::string kMark = "\xEF\xBB\xBF";
 // A triangle with and without texture vertices, before its face.
 const std::string kTriangle = "o T\nv 0 0 0\nv 1 0 2\nv 0 1 -2\n";
 const std::string kTriangleUV = kTriangle + "vt 0 0\nvt 1 0.5\nvt 0 1\n";
@@ -203,7 +220,25 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"RepeatedPointOtherTexture", kTriangleUV + "f 1/1 2/2 3/3 3/1\n", false,
                   kTriangleUV + "vt 0 0\nf 1/1 2/2 3/3 3/4\n"},
         RoundTrip{"TooFewCornersLeft", kTriangle + "f 1 1 2\nf 3 3 3\n", false},
-        RoundTrip{"ByteOrderMark", "\xEF\xBB\xBF" + kTriangle + "f 1 2 3\n", false, kTriangle + "f 1 2 3\n"}),
+        RoundTrip{"ByteOrderMark", kMark + kTriangle + "f 1 2 3\n", false, kTriangle + "f 1 2 3\n"},
+        // Files joined one after the other (cat a.obj b.obj): a mark starts a later line.
+        RoundTrip{"ByteOrderMarkOnLaterLines",
+                  kMark + "o T\nv 0 0 0\n" + kMark + "v 1 0 2\nv 0 1 -2\n" + kMark + "# b.obj\n" + kMark + "f 1 2 3\n",
+                  false, kTriangle + "f 1 2 3\n"},
+        // Vertex colours (after x y z, or after x y z w) are ignored, as the weight is.
+        RoundTrip{"VertexColours", "o T\nv 0 0 0 1 0 0\nv 1 0 2 1 0.5 0 0.25\nv 0 1 -2 0.5\nf 1 2 3\n", false,
+                  kTriangle + "f 1 2 3\n"},
+        // Numbers longer than a word: leading and trailing zeros, a point far from the digits,
+        // more digits than a double holds, a long exponent, a zero's sign.
+        RoundTrip{"LongDecimals",
+                  "o L\nv 1." + std::string(300, '0') + " " + std::string(300, '0') + "2.5 -12345678" +
+                      std::string(300, '0') + "e-300\nv 0." + std::string(300, '0') + "15e301 2e" +
+                      std::string(300, '0') + "1 1." + std::string(999, '9') + "\nv -0." + std::string(300, '0') +
+                      " 0." + std::string(1000, '0') + " 0\nf 1 2 3\n",
+                  false, "o L\nv 1 2.5 -12345678\nv 1.5 20 2\nv -0 0 0\nf 1 2 3\n"},
+        // A number below the double range is finite: it reads as the float it comes nearest to.
+        RoundTrip{"Subnormals", "o S\nv 1e-320 -4.9e-324 1e-400\nv 1 0 2\nv 0 1 -2\nf 1 2 3\n", false,
+                  "o S\nv 0 -0 0\nv 1 0 2\nv 0 1 -2\nf 1 2 3\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjWrite, FilesAndBadInput) {
@@ -296,6 +331,23 @@ TEST_F(ObjFiles, AFailedWriteLeavesTheTargetAsItWas) {
   EXPECT_EQ(FileBytes(target), text);
   EXPECT_EQ(Entries(), std::set<std::string>{"mesh.obj"});
   PolygonObject::Free(op);
+}
+
+// A byte-order mark at the start of a line is skipped wherever the line starts in the reader's
+// buffers of 32 KiB, the mark wholly in one or split between two.
+TEST_F(ObjFiles, ByteOrderMarkAcrossTheReadBuffer) {
+  for (size_t before : {32765u, 32766u, 32767u, 32768u}) {
+    const std::string head = "v 0 0 0\n#";
+    const std::string text =
+        head + std::string(before - head.size() - 1, 'c') + "\n" + kMark + "v 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(Path("marks.obj"), std::ios::binary) << text;
+    std::string error;
+    PolygonObject* op = hostctl::ReadObjFile(Path("marks.obj"), &error);
+    ASSERT_NE(op, nullptr) << before << ": " << error;
+    ASSERT_EQ(op->GetPointCount(), 3) << before;
+    EXPECT_EQ(op->GetPointR()[1], Vector(1, 0, 0)) << before;
+    PolygonObject::Free(op);
+  }
 }
 
 // Outputs that are not regular files are refused and left alone; a replaced file keeps its

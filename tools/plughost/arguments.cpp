@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "commands.h"
+#include "hostctl.h"
 #include "idsettings.h"
 
 namespace plughost {
@@ -387,14 +388,6 @@ bool StartsBlank(const std::string& text) {
   return !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
 }
 
-// strtod also reads hexadecimal ("0x10", "0x1p3"); numbers on the command line are decimal, as
-// whole numbers are.
-bool IsHex(const std::string& text) {
-  const size_t digits = text.find_first_not_of("+-");
-  if (digits == std::string::npos || digits + 1 >= text.size()) return false;
-  return text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X');
-}
-
 }  // namespace
 
 bool ParseLongArg(const std::string& text, LONG* out) {
@@ -410,7 +403,9 @@ bool ParseRealArg(const std::string& text, Real* out, std::string* why) {
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || StartsBlank(text) || IsHex(text) || end == text.c_str() || *end != '\0' || std::isnan(v)) {
+  // Numbers on the command line are decimal, as whole numbers are.
+  if (text.empty() || StartsBlank(text) || hostctl::IsHexadecimal(text) || end == text.c_str() || *end != '\0' ||
+      std::isnan(v)) {
     if (why) *why = "not a number";
     return false;
   }

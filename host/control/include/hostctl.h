@@ -127,6 +127,13 @@ Bool StopRequested();
 // after each row a render finishes. NULL removes it.
 void SetStageObserver(void (*fn)(const char* stage));
 
+// --- Numbers in text ---------------------------------------------------------------------------
+// The numbers the controls read from text (OBJ files, plughost's command lines) are decimal, as
+// the host writes them; strtod, which reads them, also takes hexadecimal ones ("0x10", "-0X1p3").
+// True when text starts as strtod's hexadecimal does: an optional sign, then "0x" or "0X". Both
+// readers refuse such a text rather than read it.
+bool IsHexadecimal(const std::string& text);
+
 // --- Console and status bar -----------------------------------------------------------------
 std::vector<std::string> ConsoleLines();
 std::string ConsoleText();   // all lines joined with '\n'

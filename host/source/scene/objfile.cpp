@@ -2,15 +2,18 @@
 // right-handed convention and the host's (scene::ObjMirror). Reading streams: the text passes
 // through a small buffer and only the mesh is kept, in blocks of the host allocator, so memory
 // follows the mesh rather than the file and running out of it is an ordinary error.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "../files_internal.h"
 #include "../stop_internal.h"
+#include "hostctl.h"
 #include "hostctl_scene.h"
 #include "scene_internal.h"
 
@@ -69,10 +72,14 @@ class ObjInput {
     nul_ = nul_ || *p_ == 0;
     ++p_;
   }
-  // A UTF-8 byte-order mark at the start is not part of the text. Called before anything is
-  // taken: the first buffer holds the whole mark when the input has one.
+  // A UTF-8 byte-order mark is not part of the text: at the start of the input, or at the start
+  // of a line (files joined one after the other), it is skipped. The mark may straddle two
+  // buffers.
   void SkipByteOrderMark() {
-    if (Peek() == 0xEF && end_ - p_ >= 3 && p_[1] == '\xBB' && p_[2] == '\xBF') p_ += 3;
+    if (Peek() != 0xEF) return;
+    while (end_ - p_ < 3 && Refill()) {
+    }
+    if (end_ - p_ >= 3 && p_[1] == '\xBB' && p_[2] == '\xBF') p_ += 3;
   }
   // A NUL byte was taken: the input is not text.
   bool SawNul() const { return nul_; }
@@ -81,16 +88,19 @@ class ObjInput {
   bool Stopped() const { return stopped_; }
 
  private:
+  // Reads on behind the bytes not taken yet (a few at most), which move to the buffer's start.
   bool Refill() {
     if (!file_) return false;
     if (hoststop::Requested()) {
       stopped_ = failed_ = true;
       return false;
     }
-    const size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);
+    const size_t kept = size_t(end_ - p_);
+    if (kept > 0) std::memmove(buffer_, p_, kept);
+    const size_t n = std::fread(buffer_ + kept, 1, sizeof buffer_ - kept, file_);
     if (n == 0) failed_ = std::ferror(file_) != 0;
     p_ = buffer_;
-    end_ = buffer_ + n;
+    end_ = buffer_ + kept + n;
     if (n > 0) hoststop::Reach("read");
     return n > 0;
   }
@@ -111,8 +121,101 @@ struct Corner {
 };
 constexpr LONG kNoUV = MINLONGl;  // no relative index reaches it: they stay above -MAXLONGl
 
-// No number or index is longer; a longer word is kept cut to this length for messages.
+// No index is longer; a longer word is kept cut to this length for messages (a longer number is
+// read through LongDecimal).
 constexpr size_t kMaxWord = 256;
+
+// A decimal number longer than a word is kept, gathered as it streams past into a short text of
+// the same value: leading zeros dropped, the point moved into the exponent, and the digits after
+// the first kDigits replaced by one nonzero digit when any of them is nonzero. Rounding to a
+// double depends on no more digits than that: the longest halfway point between two doubles has
+// 767 significant digits, so the short text reads as the whole number would.
+class LongDecimal {
+ public:
+  void Clear() { *this = LongDecimal(); }
+  void Add(char c) {
+    const bool digit = c >= '0' && c <= '9';
+    switch (part_) {
+      case Part::kStart:
+        part_ = Part::kWhole;
+        if (Sign(c, negative_)) return;
+        [[fallthrough]];
+      case Part::kWhole:
+        if (digit) {
+          Digit(c, false);
+          return;
+        }
+        if (c == '.') {
+          part_ = Part::kFraction;
+          return;
+        }
+        break;
+      case Part::kFraction:
+        if (digit) {
+          Digit(c, true);
+          return;
+        }
+        break;
+      case Part::kExponentSign:
+        part_ = Part::kExponent;
+        if (Sign(c, negativeExponent_)) return;
+        [[fallthrough]];
+      case Part::kExponent:
+        if (!digit) break;
+        exponentDigits_ = true;
+        exponent_ = std::min(exponent_ * 10 + (c - '0'), kExponentCap);
+        return;
+      case Part::kBad: return;
+    }
+    part_ = (c == 'e' || c == 'E') && mantissaDigits_ && part_ != Part::kExponent ? Part::kExponentSign : Part::kBad;
+  }
+  // The number as a text strtod reads to the same double; false when what was added is not a
+  // decimal number.
+  bool Text(std::string& out) const {
+    const bool exponentStarted = part_ == Part::kExponentSign || part_ == Part::kExponent;
+    if (part_ == Part::kBad || !mantissaDigits_ || (exponentStarted && !exponentDigits_)) return false;
+    LLONG e = scale_ + (negativeExponent_ ? -exponent_ : exponent_) - (sticky_ ? 1 : 0);
+    // Far beyond the double range either way, whatever the digits.
+    e = std::max(-kExponentCap, std::min(e, kExponentCap));
+    out = std::string(negative_ ? "-" : "") + (digits_.empty() ? "0" : digits_) + (sticky_ ? "1" : "") + "e" +
+          std::to_string(e);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kDigits = 800;
+  static constexpr LLONG kExponentCap = 1000000000;
+
+  static bool Sign(char c, bool& negative) {
+    negative = c == '-';
+    return c == '+' || c == '-';
+  }
+  // A digit of the whole part or the fraction; the value is digits_ x 10^scale_ (and the
+  // exponent as written).
+  void Digit(char c, bool fraction) {
+    mantissaDigits_ = true;
+    if (digits_.empty() && c == '0') {
+      scale_ -= fraction ? 1 : 0;
+    } else if (digits_.size() < kDigits) {
+      digits_.push_back(c);
+      scale_ -= fraction ? 1 : 0;
+    } else {
+      sticky_ = sticky_ || c != '0';
+      scale_ += fraction ? 0 : 1;
+    }
+  }
+
+  enum class Part { kStart, kWhole, kFraction, kExponentSign, kExponent, kBad };
+  Part part_ = Part::kStart;
+  bool negative_ = false;
+  bool mantissaDigits_ = false;
+  std::string digits_;   // the significant digits, at most kDigits
+  bool sticky_ = false;  // a nonzero digit after them
+  LLONG scale_ = 0;
+  bool negativeExponent_ = false;
+  bool exponentDigits_ = false;
+  LLONG exponent_ = 0;  // as written, at most kExponentCap
+};
 
 class ObjReader {
  public:
@@ -164,8 +267,9 @@ class ObjReader {
 
   bool Parse(ObjInput& in) {
     LLONG number = 0;
-    in.SkipByteOrderMark();
-    while (in.Peek() >= 0) {
+    while (true) {
+      in.SkipByteOrderMark();
+      if (in.Peek() < 0) break;
       ++number;
       const bool ok = Statement(in, number);
       while (in.Peek() >= 0 && in.Peek() != '\n') in.Skip();
@@ -188,14 +292,22 @@ class ObjReader {
   static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
   // The next word of the statement into word; false at the end of the line or a comment.
-  // overlong_ tells that the word was cut to kMaxWord bytes.
+  // overlong_ tells that the word was cut to kMaxWord bytes; long_ then holds it as a number.
   bool Word(ObjInput& in, std::string& word) {
     while (IsBlank(in.Peek())) in.Skip();
     word.clear();
     overlong_ = false;
     for (int c = in.Peek(); c >= 0 && c != '\n' && c != '#' && !IsBlank(c); c = in.Peek()) {
-      if (word.size() < kMaxWord) word.push_back(char(c));
-      else overlong_ = true;
+      if (word.size() < kMaxWord) {
+        word.push_back(char(c));
+      } else {
+        if (!overlong_) {
+          long_.Clear();
+          for (char k : word) long_.Add(k);
+        }
+        overlong_ = true;
+        long_.Add(char(c));
+      }
       in.Skip();
     }
     return !word.empty();
@@ -203,20 +315,19 @@ class ObjReader {
   std::string Shown(const std::string& word) const { return overlong_ ? word + "..." : word; }
 
   // Numbers are decimal, as the writers write them: a hexadecimal one is refused, not read.
-  static bool Hexadecimal(const std::string& tok) {
-    const size_t i = tok.size() > 0 && (tok[0] == '+' || tok[0] == '-') ? 1 : 0;
-    return tok.size() > i + 1 && tok[i] == '0' && (tok[i + 1] == 'x' || tok[i + 1] == 'X');
-  }
   static const char* NotANumber(bool hexadecimal) {
     return hexadecimal ? "is not a decimal number" : "is not a finite number";
   }
 
-  bool Number(const std::string& tok, double& v) const {
-    if (tok.empty() || overlong_ || Hexadecimal(tok)) return false;
+  // The word just read as a finite decimal number, of any length. One too small for a double
+  // (1e-320) is read as what strtod gives, a subnormal or 0.
+  bool Number(const std::string& tok, double& v) {
+    if (tok.empty() || hostctl::IsHexadecimal(tok)) return false;
+    if (overlong_ && !long_.Text(longText_)) return false;
+    const std::string& text = overlong_ ? longText_ : tok;
     char* end = nullptr;
-    errno = 0;
-    v = std::strtod(tok.c_str(), &end);
-    return end == tok.c_str() + tok.size() && errno != ERANGE && std::isfinite(v);
+    v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(v);
   }
 
   // A 1-based or negative (relative to `count` seen so far) index, as a 0-based index that may
@@ -236,13 +347,16 @@ class ObjReader {
     std::string key, word;
     if (!Word(in, key)) return true;
     if (key == "v") {
-      double c[3] = {0, 0, 0};
+      // x y z, then a rational curve's weight w, a colour r g b or both, as other tools write
+      // them: read as numbers and ignored.
+      double c[3] = {0, 0, 0}, ignored = 0;
       std::string bad;
       size_t n = 0;
       for (; Word(in, word); ++n)
-        if (n < 3 && bad.empty() && !Number(word, c[n])) bad = Shown(word);
-      if (n < 3 || n > 4) return Fail(number, "'v' needs three coordinates");
-      if (!bad.empty()) return Fail(number, "'" + bad + "' " + NotANumber(Hexadecimal(bad)));
+        if (n < 7 && bad.empty() && !Number(word, n < 3 ? c[n] : ignored)) bad = Shown(word);
+      if (n < 3) return Fail(number, "'v' needs three coordinates");
+      if (n == 5 || n > 7) return Fail(number, "'v' has " + std::to_string(n) + " values; it takes x y z [w] [r g b]");
+      if (!bad.empty()) return Fail(number, "'" + bad + "' " + NotANumber(hostctl::IsHexadecimal(bad)));
       const Vector p = Vector(Real(c[0]), Real(c[1]), Real(c[2]));
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
         return Fail(number, "coordinate out of range");
@@ -250,13 +364,14 @@ class ObjReader {
       return points_.Push(scene::ObjMirror(p)) || OutOfMemory();
     }
     if (key == "vt") {
-      double c[2] = {0, 0};
+      // u v and the depth w, which is ignored.
+      double c[2] = {0, 0}, ignored = 0;
       bool bad = false, hex = false;
       size_t n = 0;
       for (; Word(in, word); ++n)
-        if (n < 2 && !Number(word, c[n])) {
+        if (n < 3 && !Number(word, n < 2 ? c[n] : ignored)) {
           bad = true;
-          hex = hex || Hexadecimal(word);
+          hex = hex || hostctl::IsHexadecimal(word);
         }
       if (n < 1 || n > 3) return Fail(number, "'vt' needs one to three coordinates");
       if (bad) return Fail(number, std::string("texture coordinate ") + NotANumber(hex));
@@ -469,6 +584,8 @@ class ObjReader {
   std::string objectName_;
   bool named_ = false;
   bool overlong_ = false;
+  LongDecimal long_;
+  std::string longText_;
   Blocks<Vector> points_;
   Blocks<Vector> uvs_;
   Blocks<Corner> corners_;
