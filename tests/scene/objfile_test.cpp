@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "hostctl.h"
@@ -59,6 +62,85 @@ TEST(ObjRead, LargerFacesBecomeATriangleFan) {
   EXPECT_EQ(op->GetName(), String("Polygon"));
   PolygonObject::Free(op);
 }
+
+// The written corners (0-based points) of each face of an OBJ text.
+std::vector<std::vector<LONG>> WrittenFaces(const std::string& text) {
+  std::vector<std::vector<LONG>> faces;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("f ", 0) != 0) continue;
+    std::istringstream words(line.substr(2));
+    faces.emplace_back();
+    for (std::string w; words >> w;) faces.back().push_back(std::stol(w.substr(0, w.find('/'))) - 1);
+  }
+  return faces;
+}
+
+struct FaceMapCase {
+  const char* name;
+  std::string faces;  // after the points
+  std::vector<LONG> polygons, edges;
+};
+
+class ObjFaceMap : public ::testing::TestWithParam<FaceMapCase> {};
+
+// Each side the file writes is the host edge between the two points the file gives it (the host
+// runs it the other way round), or none where the reader merged a repeated corner.
+TEST_P(ObjFaceMap, NamesTheHostPolygonsAndEdgesOfTheFilesFacesAndSides) {
+  const FaceMapCase& c = GetParam();
+  const std::string text = "v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 1 0\nv 3 3 0\nvt 0 0\nvt 1 1\n" + c.faces;
+  hostctl::ObjFaces map;
+  map.edges = {99};  // whatever was there goes
+  std::string error;
+  PolygonObject* op = hostctl::ReadObjText(text, "faces", &error, &map);
+  ASSERT_NE(op, nullptr) << error;
+  EXPECT_EQ(map.polygons, c.polygons);
+  EXPECT_EQ(map.edges, c.edges);
+  const std::vector<std::vector<LONG>> faces = WrittenFaces(text);
+  ASSERT_EQ(map.FaceCount(), LONG(faces.size()));
+  ASSERT_EQ(map.sides.size(), faces.size() + 1);
+  EXPECT_EQ(hostctl::ObjFaceCount(op), LONG(faces.size()));
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const std::vector<LONG>& w = faces[f];
+    ASSERT_EQ(map.sides[f + 1] - map.sides[f], LONG(w.size())) << f;
+    for (size_t j = 0; j < w.size(); ++j) {
+      const LONG e = map.edges[size_t(map.sides[f]) + j], from = w[j], to = w[(j + 1) % w.size()];
+      SCOPED_TRACE(testing::Message() << "face " << f << " side " << j);
+      if (e < 0) {
+        EXPECT_EQ(from, to);
+        continue;
+      }
+      ASSERT_GE(e / 4, map.polygons[f]);
+      ASSERT_LT(e / 4, map.polygons[f + 1]);
+      const CPolygon& p = op->GetPolygonR()[e / 4];
+      EXPECT_EQ(p[e % 4], to);
+      EXPECT_EQ(p[(e % 4 + 1) % 4], from);
+    }
+  }
+  PolygonObject::Free(op);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, ObjFaceMap,
+    ::testing::Values(
+        // The host's quad a d c b: file side j is host side 3 - j.
+        FaceMapCase{"Quad", "f 1 2 3 4\n", {0, 1}, {3, 2, 1, 0}},
+        // a c b b: sides 3, 1 and 0 (side 2 joins b to itself).
+        FaceMapCase{"Triangle", "f 1 2 3\n", {0, 1}, {3, 1, 0}},
+        // The fan's outline, the file's sides turned round.
+        FaceMapCase{"Pentagon", "f 1 2 3 4 5\n", {0, 3}, {11, 9, 5, 1, 0}},
+        FaceMapCase{"PentagonAfterAQuad", "f 1 2 3 4\nf 2 3 4 5 6\nf 1 2 6\n", {0, 1, 4, 5},
+                    {3, 2, 1, 0, 15, 13, 9, 5, 4, 19, 17, 16}},
+        // A repeated corner is one corner: the sides into it or out of it are the triangle's.
+        FaceMapCase{"RepeatedLastCorner", "f 1 2 3 3\n", {0, 1}, {3, 1, -1, 0}},
+        FaceMapCase{"RepeatedFirstCorner", "f 1 1 2 3\n", {0, 1}, {-1, 3, 1, 0}},
+        FaceMapCase{"LastCornerIsTheFirst", "f 1 2 3 1\n", {0, 1}, {3, 1, 0, -1}},
+        FaceMapCase{"PentagonWithARepeatIsAQuad", "f 1 2 2 3 4\n", {0, 1}, {3, -1, 2, 1, 0}},
+        // One point with two texture corners stays two corners, the side between them an edge.
+        FaceMapCase{"OnePointTwoTextureCorners", "f 1/1 2/1 2/2 3/1\n", {0, 1}, {3, 2, 1, 0}},
+        // Left with fewer than three corners, a face stays as written.
+        FaceMapCase{"TooFewDistinctCorners", "f 1 1 2\n", {0, 1}, {3, 1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadObj {
   const char* name;

@@ -91,7 +91,7 @@ int Convert(PolygonObject* source, const DurnetArgs& a, const Context& ctx) {
       rc = 1;
     } else if (edited->GetPointCount() != mesh->GetPointCount() ||
                edited->GetPolygonCount() != mesh->GetPolygonCount()) {
-      std::fprintf(stderr, "%s: %d points and %d polygons, the UV mesh has %d and %d\n", Clip(a.apply).c_str(),
+      std::fprintf(stderr, "%s: %d points and %d host polygons, the UV mesh has %d and %d\n", Clip(a.apply).c_str(),
                    edited->GetPointCount(), edited->GetPolygonCount(), mesh->GetPointCount(), mesh->GetPolygonCount());
       rc = 1;
     } else {
@@ -106,14 +106,14 @@ int Convert(PolygonObject* source, const DurnetArgs& a, const Context& ctx) {
     }
     if (rc == 0 && WriteMesh(source, a.out)) {
       Report("%s: UVs of %d polygons taken from %s; wrote %s", Utf8(source->GetName().std()).c_str(),
-             source->GetPolygonCount(), Clip(a.apply).c_str(), a.out.c_str());
+             FileFaceCount(source), Clip(a.apply).c_str(), a.out.c_str());
     } else {
       rc = 1;
     }
   } else if ((!newDocument || SaveUVMeshView(target, mesh, a.png)) && WriteMesh(mesh, a.out)) {
     const LONG n = mesh->GetPointCount();
     Report("%s: %d points (%d split at seams), %d polygons; wrote %s", Utf8(mesh->GetName().std()).c_str(), n,
-           n - UsedPointCount(source), mesh->GetPolygonCount(), a.out.c_str());
+           n - UsedPointCount(source), FileFaceCount(mesh), a.out.c_str());
     if (newDocument) Report("wrote %s", a.png.c_str());
     rc = 0;
   }

@@ -185,7 +185,7 @@ int RunWeld(const WeldJob& job) {
   if (rc == 0 && !WriteMesh(op, job.out)) rc = 1;
   if (rc == 0) {
     Report("welded point %d onto %d: %d points, %d polygons; wrote %s", job.from, job.to, op->GetPointCount(),
-           op->GetPolygonCount(), job.out.c_str());
+           FileFaceCount(op), job.out.c_str());
     if (!job.pngDir.empty())
       Report("wrote %s and %s", (dir / job.hoverPng).c_str(), (dir / "miskel_after.png").c_str());
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "c4d_view_document.h"
 #include "hostctl.h"
@@ -44,9 +45,9 @@ EvalResult Evaluate(BaseDocument* doc, const std::string& what) {
 
 // --- Meshes -----------------------------------------------------------------------------------
 
-MeshPtr ReadMesh(const std::string& path) {
+MeshPtr ReadMesh(const std::string& path, hostctl::ObjFaces* faces) {
   std::string error;
-  MeshPtr op(hostctl::ReadObjFile(path, &error));
+  MeshPtr op(hostctl::ReadObjFile(path, &error, faces));
   if (!op) {
     PrintError(error);
   } else if (op->GetPolygonCount() == 0) {
@@ -56,6 +57,12 @@ MeshPtr ReadMesh(const std::string& path) {
     op.reset();
   }
   return op;
+}
+
+LONG FileFaceCount(const PolygonObject* op) {
+  const LONG faces = hostctl::ObjFaceCount(op);
+  if (faces < 0) throw std::bad_alloc();
+  return faces;
 }
 
 bool WriteMesh(const PolygonObject* op, const std::string& path) {

@@ -10,6 +10,10 @@
 #include "arguments.h"
 #include "c4d.h"
 
+namespace hostctl {
+struct ObjFaces;
+}
+
 namespace plughost {
 
 // --- Documents --------------------------------------------------------------------------------
@@ -44,8 +48,13 @@ struct FreeObject {
 using MeshPtr = std::unique_ptr<PolygonObject, FreeObject>;
 
 // Reads an OBJ file; NULL after printing why (the reader's error, or "<path>: no polygons" for a
-// file without a polygon mesh).
-MeshPtr ReadMesh(const std::string& path);
+// file without a polygon mesh). *faces (when given) tells which polygons and edges the file's
+// faces and their sides became (hostctl::ObjFaces): users number faces and sides as the file
+// writes them, and a face of five or more corners is several polygons.
+MeshPtr ReadMesh(const std::string& path, hostctl::ObjFaces* faces = nullptr);
+// The faces op is written as: what a user counts in the file, a face of five or more corners
+// (an n-gon) one face. Throws std::bad_alloc when memory is short.
+LONG FileFaceCount(const PolygonObject* op);
 // Writes op as OBJ; false after printing why.
 bool WriteMesh(const PolygonObject* op, const std::string& path);
 // Writes the result of a command that moves points and reports

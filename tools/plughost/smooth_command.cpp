@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arguments.h"
@@ -14,6 +15,7 @@
 #include "commands.h"
 #include "hostctl.h"
 #include "hostctl_dialog.h"
+#include "hostctl_scene.h"
 #include "idsettings.h"
 #include "outputs.h"
 #include "plugins.h"
@@ -39,13 +41,35 @@ const std::vector<SettingSpec> kSettings = {
     Key("squared", SMOOTH_SQUARED, "0|1", "apply the operator twice"),
 };
 
-// Parses "3,5-9,12" into runs of a selection; "all" selects 0 .. count - 1. Indices must name
-// elements of the mesh: a selection beyond it would smooth nothing and still report success.
-bool ParseIndices(const std::string& text, LONG count, BaseSelect* sel) {
-  if (text == "all") return count <= 0 || sel->SelectAll(0, count - 1);
+// What the indices of a mode number, in the file's numbering: points in `v` order, faces in `f`
+// order, and their sides face after face as the file writes them (hostctl::ObjFaces).
+struct Elements {
+  const char* element;  // as the user names it
+  const char* last;     // what the last index is the last of
+  LONG count;
+};
+
+Elements ElementsOf(LONG mode, const PolygonObject& op, const hostctl::ObjFaces& faces) {
+  if (mode == Mpoints) return {"point", "point", op.GetPointCount()};
+  if (mode == Medges) return {"edge", "side", LONG(faces.edges.size())};
+  return {"polygon", "face", faces.FaceCount()};
+}
+
+// Parses "3,5-9,12" into runs a .. b; "all" is 0 .. count - 1. Indices must name elements of
+// the mesh: a selection beyond it would smooth nothing and still report success. False after
+// printing why.
+bool ParseIndices(const std::string& text, const Elements& e, std::vector<std::pair<LONG, LONG>>* runs) {
+  if (text == "all") {
+    if (e.count > 0) runs->emplace_back(0, e.count - 1);
+    return true;
+  }
+  const auto bad = [&] {
+    std::fprintf(stderr, "bad indices %s (e.g. 3,5-9 or all)\n", Quote(text).c_str());
+    return false;
+  };
   // strtol skips blanks before a number, which no other field takes.
   if (std::any_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
-    return false;
+    return bad();
   size_t pos = 0;
   while (pos <= text.size()) {
     const size_t comma = text.find(',', pos);
@@ -53,18 +77,40 @@ bool ParseIndices(const std::string& text, LONG count, BaseSelect* sel) {
     char* end = nullptr;
     const long a = std::strtol(item.c_str(), &end, 10);
     long b = a;
-    if (end == item.c_str() || a < 0) return false;
+    const char* lastText = item.c_str();  // the last index as written, for the message
+    if (end == item.c_str() || a < 0) return bad();
     if (*end == '-') {
-      const char* start = end + 1;
-      b = std::strtol(start, &end, 10);
-      if (end == start || b < a) return false;
+      lastText = end + 1;
+      b = std::strtol(lastText, &end, 10);
+      if (end == lastText || b < a) return bad();
     }
-    if (*end != '\0' || b >= count) return false;
-    sel->SelectAll(LONG(a), LONG(b));
+    if (*end != '\0') return bad();
+    if (b >= e.count) {
+      std::fprintf(stderr, "bad indices %s: %s %s is past the last %s, %d\n", Quote(text).c_str(), e.element,
+                   Clip(lastText).c_str(), e.last, e.count - 1);
+      return false;
+    }
+    runs->emplace_back(LONG(a), LONG(b));
     if (comma == std::string::npos) break;
     pos = comma + 1;
   }
   return true;
+}
+
+// Selects the runs of file indices on op in its host numbering: a face is every polygon it
+// became, a side the host edge it became (none for a side between merged corners).
+void SelectRuns(LONG mode, const std::vector<std::pair<LONG, LONG>>& runs, const hostctl::ObjFaces& faces,
+                PolygonObject* op) {
+  for (const auto& [a, b] : runs) {
+    if (mode == Mpoints) {
+      op->GetPointS()->SelectAll(a, b);
+    } else if (mode == Mpolygons) {
+      op->GetPolygonS()->SelectAll(faces.polygons[size_t(a)], faces.polygons[size_t(b) + 1] - 1);
+    } else {
+      for (LONG s = a; s <= b; ++s)
+        if (faces.edges[size_t(s)] >= 0) op->GetEdgeS()->Select(faces.edges[size_t(s)]);
+    }
+  }
 }
 
 // The smoothing command's dialog, opened as a user opens it: the command picked in a new active
@@ -130,15 +176,12 @@ int SmoothCommand(const Args& args, const Context& ctx) {
   std::vector<ParamValue> values;
   if (!CheckSettings(DialogTable(*s.dlg), ID_SMOOTHCMD, args.SettingsOf(""), false, &values)) return 2;
   if (!CheckOutput(out)) return 1;
-  MeshPtr op = ReadMesh(in);
+  hostctl::ObjFaces faces;
+  MeshPtr op = ReadMesh(in, mode == Mpoints ? nullptr : &faces);
   if (!op) return 1;
-  const LONG count = mode == Mpoints ? op->GetPointCount()
-                                     : (mode == Medges ? op->GetPolygonCount() * 4 : op->GetPolygonCount());
-  BaseSelect* sel = mode == Mpoints ? op->GetPointS() : (mode == Medges ? op->GetEdgeS() : op->GetPolygonS());
-  if (!ParseIndices(args.positional[3].text, count, sel)) {
-    std::fprintf(stderr, "bad indices %s (e.g. 3,5-9 or all)\n", Quote(args.positional[3].text).c_str());
-    return 2;
-  }
+  std::vector<std::pair<LONG, LONG>> runs;
+  if (!ParseIndices(args.positional[3].text, ElementsOf(mode, *op, faces), &runs)) return 2;
+  SelectRuns(mode, runs, faces, op.get());
   const std::vector<Vector> before(op->GetPointR(), op->GetPointR() + op->GetPointCount());
   MeshPtr result;
   if (const int rc = Smooth(s, std::move(op), mode, values, &result)) return rc;
@@ -192,7 +235,10 @@ extern const Command kSmoothCommand = {
     "dialog, one step per run) and write the result as OBJ",
     {Arg("in.obj", ArgKind::kFile, "the mesh to smooth"), Arg("out.obj", ArgKind::kFile, "where the result goes"),
      Arg("points|edges|polygons", ArgKind::kChoice, "what the indices select").Choices("points|edges|polygons"),
-     Arg("indices|all", ArgKind::kText, "the selected elements, e.g. 3,5-9 (edge e is side e % 4 of polygon e / 4)")},
+     Arg("indices|all", ArgKind::kText,
+         "the selected elements by the file's numbers from 0, e.g. 3,5-9: points in the order of the v lines, "
+         "polygons in the order of the f lines (a face of five or more corners whole), edges the faces' sides "
+         "face after face (side j of a face runs from its corner j to corner j + 1, the last back to the first)")},
     {},
     {kSettings, false, false},
     SmoothCommand,

@@ -46,7 +46,8 @@ int CopyAndPaste(MeshPtr source, MeshPtr target, const Vector& sourceAt, const V
     return 1;
   }
   if (!WriteMesh(t, out)) return 1;
-  Report("pasted %d points, %d polygons into %s; wrote %s", int(t->GetPointCount() - points),
+  // The plug-in pastes host polygons: a face of five or more corners is several of them.
+  Report("pasted %d points, %d host polygons into %s; wrote %s", int(t->GetPointCount() - points),
          int(t->GetPolygonCount() - polygons), Utf8(t->GetName().std()).c_str(), out.c_str());
   return 0;
 }

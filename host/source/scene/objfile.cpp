@@ -219,7 +219,9 @@ class LongDecimal {
 
 class ObjReader {
  public:
-  ObjReader(const std::string& name, std::string* error) : name_(name), error_(error) {}
+  // faces (may be NULL) is filled as Read goes (hostctl::ObjFaces).
+  ObjReader(const std::string& name, std::string* error, hostctl::ObjFaces* faces = nullptr)
+      : name_(name), error_(error), map_(faces) {}
 
   PolygonObject* Read(ObjInput& in) { return Parse(in) ? Build() : nullptr; }
 
@@ -429,10 +431,16 @@ class ObjReader {
     }
     if (n < 3) return Fail(number, "a face needs at least three corners");
     if (!bad.empty()) return Fail(number, bad);
-    n = DropRepeatedCorners(n);
+    const size_t kept = KeptCorners(n);
+    if (map_) MapSides(n, kept);
+    if (kept != n) DropRepeatedCorners(n);
+    n = kept;
     if (n > size_t(MAXLONGl) || polyCount_ + LLONG(n <= 4 ? 1 : n - 2) > MAXLONGl)
       return Fail(number, "more polygons than a polygon object holds");
     polyCount_ += n <= 4 ? 1 : LLONG(n) - 2;
+    // The map numbers sides and host edges (polygon * 4 + side) in LONGs.
+    if (map_ && (polyCount_ > MAXLONGl / 4 || map_->edges.size() > size_t(MAXLONGl)))
+      return Fail(number, "more polygons than the host numbers edges for");
     if (n > 4) ++ngonCount_;
     if (!faces_.Push(LONG(n))) return OutOfMemory();
     if (forward && !unchecked_.Push(Unchecked{faces_.size() - 1, number})) return OutOfMemory();
@@ -441,24 +449,52 @@ class ObjReader {
 
   // Other tools write a triangle as a quad whose last corner repeats (or any corner its
   // neighbour): such a repeat, the same point and texture reference, is dropped so that the
-  // triangle is stored as one (c == d). The last n corners read are this face's; returns how many
-  // stay. A face left with fewer than three corners stays as it was written, a degenerate polygon.
-  size_t DropRepeatedCorners(size_t n) {
+  // triangle is stored as one (c == d). The last n corners read are this face's; KeptCorners
+  // tells how many stay, DropRepeatedCorners drops the others. A face left with fewer than three
+  // corners stays as it was written, a degenerate polygon.
+  bool SameCorner(size_t i, size_t j) const {
+    return corners_[i].point == corners_[j].point && corners_[i].uv == corners_[j].uv;
+  }
+  size_t KeptCorners(size_t n) const {
     const size_t first = corners_.size() - n;
-    auto same = [&](size_t i, size_t j) {
-      return corners_[i].point == corners_[j].point && corners_[i].uv == corners_[j].uv;
-    };
     size_t kept = 1;
-    for (size_t i = first + 1; i < first + n; ++i) kept += same(i, i - 1) ? 0 : 1;
+    for (size_t i = first + 1; i < first + n; ++i) kept += SameCorner(i, i - 1) ? 0 : 1;
     // The closing pair, last and first, only when something else stays between them.
-    if (kept > 1 && same(first + n - 1, first)) --kept;
-    if (kept == n || kept < 3) return n;
+    if (kept > 1 && SameCorner(first + n - 1, first)) --kept;
+    return kept < 3 ? n : kept;
+  }
+  void DropRepeatedCorners(size_t n) {
+    const size_t first = corners_.size() - n;
     size_t w = first + 1;
     for (size_t i = first + 1; i < first + n; ++i)
-      if (!same(i, w - 1)) corners_[w++] = corners_[i];
-    if (same(w - 1, first)) --w;
+      if (!SameCorner(i, w - 1)) corners_[w++] = corners_[i];
+    if (SameCorner(w - 1, first)) --w;
     corners_.Shrink(w);
-    return kept;
+  }
+
+  // The sides of the face of n corners just read, as written, into the map: each the side of the
+  // kept corners it becomes (Build makes that a host edge), or -1 between two corners that merge.
+  // A dropped corner merges into the kept one before it, a last one into the first.
+  void MapSides(size_t n, size_t kept) {
+    const size_t first = corners_.size() - n;
+    map_->sides.push_back(LONG(map_->edges.size()));
+    size_t k = 0;  // the kept corner that corner j is or merges into
+    for (size_t j = 0; j < n; ++j) {
+      if (j > 0 && (kept == n || !SameCorner(first + j, first + j - 1))) ++k;
+      const bool merged = kept != n && SameCorner(first + j, first + (j + 1) % n);
+      map_->edges.push_back(merged ? -1 : LONG(k % kept));
+    }
+  }
+
+  // Host edge of side s of a face kept with n corners whose polygons start at `first`. Side s
+  // joins the face's corners s and s + 1, which the host holds turned round: outline edge
+  // n - 1 - s, along the quad's or triangle's sides 0, 1, (2,) 3 or the fan's outline (FanOutline).
+  static LONG HostEdge(LONG first, LONG n, LONG s) {
+    const LONG i = n - 1 - s;
+    if (n <= 4) return first * 4 + (n == 3 && i == 2 ? 3 : i);
+    if (i == 0) return first * 4;
+    if (i == n - 1) return (first + n - 3) * 4 + 3;
+    return (first + i - 1) * 4 + 1;
   }
 
   // A line's references may carry a texture index ("i/t"); only the point counts.
@@ -544,6 +580,7 @@ class ObjReader {
     LONG k = 0, ngon = 0;
     for (size_t f = 0, first = 0; f < faces_.size(); first += size_t(faces_[f]), ++f) {
       const size_t n = size_t(faces_[f]);
+      if (map_) MapFace(f, k, LONG(n));
       // The face's corners in the host's order: the file's, turned round from the first.
       auto at = [&](size_t j) -> const Corner& { return corners_[first + size_t(scene::ObjCorner(LONG(j), LONG(n)))]; };
       // A fan around the first corner, under an n-gon; a quad stays whole.
@@ -561,7 +598,19 @@ class ObjReader {
         if (uvw) uvw->Set(k, UVWStruct(uvOf(a), uvOf(b), uvOf(c), uvOf(d)));
       }
     }
+    if (map_) {
+      map_->polygons.push_back(polyCount);
+      map_->sides.push_back(LONG(map_->edges.size()));
+    }
     return op;
+  }
+
+  // Face f of n kept corners, whose polygons start at `first`, into the map.
+  void MapFace(size_t f, LONG first, LONG n) {
+    map_->polygons.push_back(first);
+    const size_t end = f + 1 < faces_.size() ? size_t(map_->sides[f + 1]) : map_->edges.size();
+    for (size_t s = size_t(map_->sides[f]); s < end; ++s)
+      if (map_->edges[s] >= 0) map_->edges[s] = HostEdge(first, n, map_->edges[s]);
   }
 
   // The outline of the fan of triangles first .. first + corners - 3: the first triangle's sides
@@ -581,6 +630,7 @@ class ObjReader {
 
   std::string name_;
   std::string* error_;
+  hostctl::ObjFaces* map_;
   std::string objectName_;
   bool named_ = false;
   bool overlong_ = false;
@@ -600,11 +650,16 @@ class ObjReader {
 
 // Reads through the reader; the host's own small allocations (names, messages) can still throw
 // when memory runs out, which becomes the same error as a failed mesh block.
-template <class T, class F> T* ReadObj(ObjInput& in, const std::string& name, std::string* error, F read) {
+template <class T, class F>
+T* ReadObj(ObjInput& in, const std::string& name, std::string* error, F read, hostctl::ObjFaces* faces = nullptr) {
   try {
-    ObjReader reader(name, error);
-    return read(reader, in);
+    if (faces) *faces = hostctl::ObjFaces();
+    ObjReader reader(name, error, faces);
+    T* op = read(reader, in);
+    if (!op && faces) *faces = hostctl::ObjFaces();
+    return op;
   } catch (const std::bad_alloc&) {
+    if (faces) *faces = hostctl::ObjFaces();
     if (error) *error = name + ": out of memory";
     return nullptr;
   }
@@ -802,7 +857,9 @@ namespace {
 PolygonObject* ReadPolygons(ObjReader& r, ObjInput& in) { return r.Read(in); }
 BaseObject* ReadGeometry(ObjReader& r, ObjInput& in) { return r.ReadAny(in); }
 
-template <class T, class F> T* ReadFile(const std::string& path, std::string* error, F read) {
+template <class T, class F>
+T* ReadFile(const std::string& path, std::string* error, F read, hostctl::ObjFaces* faces = nullptr) {
+  if (faces) *faces = hostctl::ObjFaces();
   bool notRegular = false;
   std::FILE* f = hostfiles::OpenRegularFile(path, &notRegular);
   if (!f) {
@@ -811,7 +868,7 @@ template <class T, class F> T* ReadFile(const std::string& path, std::string* er
   }
   ObjInput* in = new (std::nothrow) ObjInput(f);
   T* op = nullptr;
-  if (in) op = ReadObj<T>(*in, path, error, read);
+  if (in) op = ReadObj<T>(*in, path, error, read, faces);
   else if (error) *error = path + ": out of memory";
   delete in;
   std::fclose(f);
@@ -820,13 +877,13 @@ template <class T, class F> T* ReadFile(const std::string& path, std::string* er
 
 }  // namespace
 
-PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error) {
+PolygonObject* ReadObjText(const std::string& text, const std::string& name, std::string* error, ObjFaces* faces) {
   ObjInput in(text);
-  return ReadObj<PolygonObject>(in, name, error, ReadPolygons);
+  return ReadObj<PolygonObject>(in, name, error, ReadPolygons, faces);
 }
 
-PolygonObject* ReadObjFile(const std::string& path, std::string* error) {
-  return ReadFile<PolygonObject>(path, error, ReadPolygons);
+PolygonObject* ReadObjFile(const std::string& path, std::string* error, ObjFaces* faces) {
+  return ReadFile<PolygonObject>(path, error, ReadPolygons, faces);
 }
 
 BaseObject* ReadObjGeometryText(const std::string& text, const std::string& name, std::string* error) {
@@ -854,6 +911,18 @@ Bool WriteObjFile(const PolygonObject* op, const std::string& path, std::string*
   }
   return scene::WriteObjToFile([op] { return Unwritable(op); },
                                [&](const scene::ObjOut& out) { return WriteObj(op, out, error); }, path, error);
+}
+
+LONG ObjFaceCount(const PolygonObject* op) {
+  if (!op) return 0;
+  try {
+    const NgonFaces ngonFaces(op);
+    LONG faces = 0;
+    for (LONG i = 0; i < op->GetPolygonCount(); ++i) faces += ngonFaces.Skip(i) ? 0 : 1;
+    return faces;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }
 
 }  // namespace hostctl

@@ -109,6 +109,21 @@ TEST_F(DurnetPlughost, AppliedEditsMoveTheUVs) {
   EXPECT_NEAR(back.vt[0][1], 0.4, 1e-6);
 }
 
+// The counts are of the faces each file holds: the UV mesh holds the pentagon as three triangles,
+// the mesh written back keeps it one face.
+TEST_F(DurnetPlughost, CountsTheFacesOfEachFile) {
+  std::ofstream(dir / "pentagon.obj") << "o Strip\nv 0 0 0\nv 40 0 0\nv 60 40 0\nv 20 60 0\nv -20 40 0\nv 80 0 0\n"
+                                         "v 80 40 0\nvt 0 0\nvt 0.4 0\nvt 0.6 0.4\nvt 0.2 0.6\nvt 0 0.4\nvt 0.8 0\n"
+                                         "vt 0.8 0.4\nf 1/1 2/2 3/3 4/4 5/5\nf 2/2 6/6 7/7 3/3\n";
+  RunResult r = RunPlughost({"durnet", Path("pentagon.obj"), Path("uv.obj")});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_EQ(r.out, "Strip-UV: 7 points (0 split at seams), 4 polygons; wrote " + Path("uv.obj") + "\n");
+  r = RunPlughost({"durnet", Path("pentagon.obj"), Path("back.obj"), "--apply", Path("uv.obj")});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_EQ(r.out.rfind("Strip: UVs of 2 polygons taken from ", 0), 0u) << r.out;
+  EXPECT_EQ(ReadObj(dir / "back.obj").faces, 2u);
+}
+
 TEST_F(DurnetPlughost, RefusesBadArgumentsAndMismatchedEdits) {
   struct Case {
     std::vector<std::string> args;
@@ -124,7 +139,8 @@ TEST_F(DurnetPlughost, RefusesBadArgumentsAndMismatchedEdits) {
       {{"durnet", Path("strip.obj"), Path("out.obj"), "--png", Path("a.png"), "--apply", Path("tri.obj")}, 2,
        "do not go together"},
       {{"durnet", Path("plain.obj"), Path("out.obj")}, 1, "no UVs"},
-      {{"durnet", Path("strip.obj"), Path("out.obj"), "--apply", Path("tri.obj")}, 1, "the UV mesh has 8 and 2"},
+      {{"durnet", Path("strip.obj"), Path("out.obj"), "--apply", Path("tri.obj")}, 1,
+       "3 points and 1 host polygons, the UV mesh has 8 and 2"},
       {{"durnet", Path("missing.obj"), Path("out.obj")}, 1, "missing.obj"},
   };
   for (const Case& c : cases) {

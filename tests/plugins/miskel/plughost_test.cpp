@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,18 @@ TEST(PlughostMiskel, WeldsNeighboursOnA160kQuadGrid) {
   for (LONG i = 0; i < op->GetPolygonCount(); ++i) triangles += op->GetPolygonR()[i].c == op->GetPolygonR()[i].d ? 1 : 0;
   EXPECT_EQ(triangles, 2);
   PolygonObject::Free(op);
+}
+
+// The count is of the faces written: a pentagon stays one face beside the quad the weld makes a
+// triangle, though the host holds it as three triangles.
+TEST(PlughostMiskel, CountsTheFacesWritten) {
+  TempFolder dir;
+  const std::string in = dir / "strip.obj", out = dir / "out.obj";
+  std::ofstream(in) << "v 0 0 0\nv 40 0 0\nv 60 40 0\nv 20 60 0\nv -20 40 0\nv 80 0 0\nv 80 40 0\n"
+                       "f 1 2 3 4 5\nf 2 6 7 3\n";
+  const RunResult r = RunPlughost({"miskel", in, out, "5", "6"});
+  ASSERT_EQ(r.status, 0) << r.Output();
+  EXPECT_EQ(r.out, "welded point 5 onto 6: 6 points, 2 polygons; wrote " + out + "\n");
 }
 
 // The view's size: the images take it.

@@ -41,7 +41,7 @@ TEST_F(PlughostVarnix, PastesTheSourceIntoTheTarget) {
   const RunResult r = RunPlughost({"varnix", Path("source.obj"), Path("target.obj"), Path("out.obj"), "--source-at",
                                    "100,0,0", "--target-at", "0,50,0", "--selected"});
   ASSERT_EQ(r.status, 0) << r.Output();
-  EXPECT_EQ(r.out, "pasted 5 points, 2 polygons into Target; wrote " + Path("out.obj") + "\n");
+  EXPECT_EQ(r.out, "pasted 5 points, 2 host polygons into Target; wrote " + Path("out.obj") + "\n");
   const std::string obj = Slurp(dir / "out.obj");
   // The source's points, moved from (100, 0, 0) into the frame of a target at (0, 50, 0).
   EXPECT_NE(obj.find("v 100 -50 0\nv 110 -50 0\nv 110 -40 0\nv 100 -40 0\nv 120 -50 0\n"), std::string::npos) << obj;
@@ -76,7 +76,7 @@ TEST_F(PlughostVarnix, AnNgonArrivesWhole) {
   std::ofstream(dir / "pentagon.obj") << "o Pentagon\nv 0 0 0\nv 2 0 0\nv 3 2 0\nv 1 3 0\nv -1 2 0\nf 1 2 3 4 5\n";
   const RunResult r = RunPlughost({"varnix", Path("pentagon.obj"), Path("target.obj"), Path("out.obj")});
   ASSERT_EQ(r.status, 0) << r.Output();
-  EXPECT_NE(r.out.find("pasted 5 points, 3 polygons into Target"), std::string::npos) << r.Output();
+  EXPECT_NE(r.out.find("pasted 5 points, 3 host polygons into Target"), std::string::npos) << r.Output();
   EXPECT_NE(Slurp(dir / "out.obj").find("f 1 2 3 4\nf 5 6 7 8 9\n"), std::string::npos);
 }
 

@@ -278,6 +278,12 @@ std::vector<HelpCase> HelpCases() {
   cases.push_back({"OverviewByHelp", {"help"}, overview, ""});
   // The settings' ranges come from the dialog or the description of the node they set.
   cases.push_back({"SmoothRanges", {"help", "smooth"}, UsageOf("smooth"), "  strength, 1000: a number in 0..9e+18"});
+  // Users count the file's faces and their sides, not the host's polygons.
+  cases.push_back({"SmoothIndicesAreTheFiles", {"help", "smooth"}, UsageOf("smooth"),
+                   "  <indices|all>   the selected elements by the file's numbers from 0, e.g. 3,5-9: points in the "
+                   "order of the v lines, polygons in the order of the f lines (a face of five or more corners whole), "
+                   "edges the faces' sides face after face (side j of a face runs from its corner j to corner j + 1, "
+                   "the last back to the first) (a value)"});
   cases.push_back({"DeformRanges", {"deform", "--help"}, UsageOf("deform"),
                    "  iterations, 2000 (Iterations): a whole number in 1..20"});
   cases.push_back({"NoiseDeformerRanges", {"help", "deform", "deformer=1004880"}, UsageOf("deform"),

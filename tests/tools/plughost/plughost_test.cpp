@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,7 @@ TEST(Plughost, SamplesAndOtherCommands) {
   EXPECT_EQ(samples.status, 0) << samples.Output();
   for (const char* text : {"smooth sample: wrote {d}/smooth_before.obj", "{d}/ombrel-gradshader-plane.png",
                            "wrote {d}/atmosphere-ground-quenby.png",
-                           "varnix sample: pasted 7 points, 4 polygons into Cube; wrote {d}/varnix_paste.obj",
+                           "varnix sample: pasted 7 points, 4 host polygons into Cube; wrote {d}/varnix_paste.obj",
                            "wrote {d}/trovane_preview.png"})
     EXPECT_TRUE(Has(samples, InFolder(text, d))) << text << "\n" << samples.Output();
 
@@ -105,7 +107,7 @@ TEST(Plughost, GeneratorAndPostSamples) {
   EXPECT_EQ(runs, 2u);
 }
 
-// Indices are checked against the mesh: 1 polygon, 4 points, 4 edges.
+// Indices are checked against the mesh: 1 polygon, 4 points, 4 edges; the refusal gives the last.
 TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
   const TempFolder folder;
   ASSERT_FALSE(folder.path.empty());
@@ -118,9 +120,11 @@ TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
   struct { const char* kind; const char* indices; int status; const char* text; } cases[] = {
       {"points", "3", 0, "of 4 points moved"},   {"points", "0-3", 0, "of 4 points moved"},
       {"edges", "3", 0, "of 4 points moved"},    {"polygons", "0", 0, "of 4 points moved"},
-      {"points", "4", 2, "bad indices"},         {"points", "2-4", 2, "bad indices"},
-      {"edges", "4", 2, "bad indices"},          {"polygons", "1", 2, "bad indices"},
-      {"points", "2147483648", 2, "bad indices"},
+      {"points", "4", 2, "bad indices \"4\": point 4 is past the last point, 3"},
+      {"points", "2-4", 2, "bad indices \"2-4\": point 4 is past the last point, 3"},
+      {"edges", "4", 2, "bad indices \"4\": edge 4 is past the last side, 3"},
+      {"polygons", "1", 2, "bad indices \"1\": polygon 1 is past the last face, 0"},
+      {"points", "2147483648", 2, "bad indices \"2147483648\": point 2147483648 is past the last point, 3"},
       // No field takes a blank before a number.
       {"points", " 1", 2, "bad indices \" 1\""}, {"points", "0,\t2", 2, "bad indices"},
       {"points", "0- 3", 2, "bad indices"}};
@@ -128,6 +132,68 @@ TEST(Plughost, SmoothRefusesIndicesBeyondTheMesh) {
     RunResult r = RunPlughost({"smooth", in, out, c.kind, c.indices});
     EXPECT_EQ(r.status, c.status) << c.kind << " " << c.indices << "\n" << r.Output();
     EXPECT_TRUE(Has(r, c.text)) << c.kind << " " << c.indices << "\n" << r.Output();
+  }
+}
+
+// The `v` lines of an OBJ text, in order.
+std::vector<std::string> PointLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("v ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// Users number faces and sides as the file writes them, though a face of five or more corners
+// is several host polygons and the host turns every face round: a pentagon (points 0-4, sides
+// 0-4) before a ring of four quads round a lifted centre 9 (faces 1-4, sides 5-20), a triangle
+// (sides 21-23) and a triangle written as a quad whose last corner repeats (sides 24-27).
+TEST(Plughost, SmoothSelectsByTheFileNumbers) {
+  const TempFolder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string in = dir / "in.obj", out = dir / "out.obj";
+  const std::string text =
+      "v 100 0 0\nv 104 0 0\nv 105 0 3\nv 102 0 5\nv 99 0 3\n"
+      "v 0 0 0\nv 10 0 0\nv 20 0 0\nv 0 0 10\nv 10 5 10\nv 20 0 10\nv 0 0 20\nv 10 0 20\nv 20 0 20\n"
+      "v 50 0 0\nv 58 3 1\nv 52 1 7\nv 70 0 0\nv 78 2 1\nv 72 1 6\n"
+      "f 1 2 3 4 5\nf 6 7 10 9\nf 7 8 11 10\nf 9 10 13 12\nf 10 11 14 13\nf 15 16 17\nf 18 19 20 20\n";
+  std::ofstream(in) << text;
+  struct {
+    const char* name;
+    const char* args;  // after "smooth <in> <out>"
+    std::vector<size_t> moved;
+    const char* refusal;  // for a refused selection
+  } cases[] = {
+      // The ring's faces hold the centre, and only the pentagon's boundary is in them else.
+      {"Ring", "polygons 1-4 boundary=1", {9}, nullptr},
+      {"WholePentagon", "polygons 0 boundary=0", {0, 1, 2, 3, 4}, nullptr},
+      {"QuadSide", "edges 6 boundary=0", {6, 9}, nullptr},
+      {"TriangleSide", "edges 22 boundary=0", {15, 16}, nullptr},
+      {"PentagonClosingSide", "edges 4 boundary=0", {0, 4}, nullptr},
+      {"WrittenQuadClosingSide", "edges 27 boundary=0", {17, 19}, nullptr},
+      // Side 26 runs between the two corners at point 19: no edge to smooth.
+      {"MergedCorners", "edges 26 boundary=0", {}, nullptr},
+      {"FaceTooFar", "polygons 0-7", {}, "bad indices \"0-7\": polygon 7 is past the last face, 6"},
+      {"SideTooFar", "edges 28", {}, "bad indices \"28\": edge 28 is past the last side, 27"},
+      {"PointTooFar", "points 3,20", {}, "bad indices \"3,20\": point 20 is past the last point, 19"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(out);
+    const RunResult r = RunPlughost(Words({"smooth", in, out}, c.args));
+    if (c.refusal) {
+      EXPECT_EQ(r.status, 2) << r.Output();
+      EXPECT_TRUE(HasLine(r, c.refusal)) << r.Output();
+      EXPECT_FALSE(std::filesystem::exists(out));
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.Output();
+    const std::vector<std::string> before = PointLines(text), after = PointLines(FileBytes(out));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> moved;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (after[i] != before[i]) moved.push_back(i);
+    EXPECT_EQ(moved, c.moved);
   }
 }
 
