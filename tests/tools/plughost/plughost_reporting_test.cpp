@@ -190,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HexadecimalPosition", "plaxor $/quad.obj $/quad.obj $/out.obj at=0,0,0x1p1",
                 "bad setting \"at=0,0,0x1p1\": at wants x,y,z"},
         Refusal{"MemoryTwiceBeforeTheCommand", "--memory 100 --memory 200 kelvane $/k", "--memory is given twice"},
+        // An option is no value, before the command as among its arguments.
+        Refusal{"MemoryWithoutValueBeforeTheCommand", "--memory --memory 10 kelvane $/k",
+                "--memory wants a whole number in 1..2147483647"},
         Refusal{"OptionTwice", "durnet $/quad.obj $/out.obj --png $/a.png --png $/b.png", "--png is given twice"},
         Refusal{"SizeWithoutMode", "render 1013018 $/out.png 640 480",
                 "bad argument \"640\": expected uvw or plane before the size"},
@@ -289,6 +292,7 @@ std::vector<HelpCase> HelpCases() {
   const std::string overview = "usage: plughost <command> [arguments]   (plughost help <command> for one command)";
   cases.push_back({"Overview", {"--help"}, overview, ""});
   cases.push_back({"OverviewByHelp", {"help"}, overview, ""});
+  cases.push_back({"OverviewAfterTheMemoryCap", {"--memory", "5", "--help"}, overview, ""});
   // The settings' ranges come from the dialog or the description of the node they set.
   cases.push_back({"SmoothRanges", {"help", "smooth"}, UsageOf("smooth"), "  strength, 1000: a number in 0..9e+18"});
   cases.push_back({"DeformRanges", {"deform", "--help"}, UsageOf("deform"),
