@@ -83,7 +83,8 @@ class C4D_Falloff : public HostAllocated {
 
   // The value at the world point p (see the frame convention above) into *res. usespline and
   // weight are accepted for the interface (the stand-in has no falloff spline). FALSE for NULL
-  // res. A size or scale of 0 makes every shape sample 0 (its frame has collapsed).
+  // res. A size or scale of 0 makes every shape sample 0 (its frame has collapsed); s * size
+  // beyond the Real range does not (the point is divided in double precision).
   Bool Sample(const Vector& p, Real* res, Bool usespline = TRUE, Real weight = 0.0f) const;
   // Draws the shape for the object bh is drawn for. TRUE without a shape to draw.
   Bool Draw(BaseDraw* bd, BaseDrawHelp* bh, LONG drawpass, BaseContainer* bc);

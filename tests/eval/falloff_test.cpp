@@ -99,6 +99,8 @@ TEST_F(Falloffs, SampleMapsWorldPointsIntoTheShapeFrame) {
       {"strength", Matrix(), 1, Vector(1), FALSE, 0.5f, Vector(3, 0, 0), 1.5f},
       {"collapsed size", Matrix(), 1, Vector(0, 1, 1), FALSE, 1, Vector(3, 0, 0), 0.0f},
       {"collapsed scale", Matrix(), 0, Vector(1), FALSE, 1, Vector(3, 0, 0), 0.0f},
+      // scale × size passes the Real range; the frame is still there.
+      {"beyond a Real", Matrix(), 1e37f, Vector(100), FALSE, 1, Vector(3e38f, 0, 0), 0.3f},
   };
   for (const Case& c : cases) {
     bc.SetReal(FALLOFF_SCALE, c.scale);

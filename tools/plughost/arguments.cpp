@@ -180,22 +180,16 @@ bool ReadSetting(const SettingsSpec& settings, const std::string& token, const s
     if (eq == std::string::npos || !numeric)
       return Fail("bad setting " + Quote(token) + " for " + owner + ": expected <parameter id>=<value>");
     s.id = id;
-    out->settings.push_back(s);
-    return true;
+  } else {
+    for (const SettingSpec& def : settings.keys)
+      if (s.key == def.key || (numeric && !settings.byId && def.id != 0 && def.id == id)) s.def = &def;
+    if (eq == std::string::npos || (!s.def && !(numeric && settings.byId)))
+      return Fail("bad setting " + Quote(token) + ": expected " + ExpectedSettings(settings));
+    s.id = s.def ? s.def->id : id;
   }
-  for (const SettingSpec& def : settings.keys)
-    if (s.key == def.key || (numeric && !settings.byId && def.id != 0 && def.id == id)) s.def = &def;
-  if (eq == std::string::npos || (!s.def && !(numeric && settings.byId)))
-    return Fail("bad setting " + Quote(token) + ": expected " + ExpectedSettings(settings));
-  if (!s.def) {
-    s.id = id;
-    out->settings.push_back(s);
-    return true;
-  }
-  s.id = s.def->id;
   // The command's own settings and values by name read here; a parameter's value is read
   // against its node's description later.
-  if (s.def->kind != ArgKind::kText && !s.def->refused) {
+  if (s.def && s.def->kind != ArgKind::kText && !s.def->refused) {
     if (s.def->kind == ArgKind::kChoice) {
       bool found = false;
       std::string names;
@@ -205,9 +199,22 @@ bool ReadSetting(const SettingsSpec& settings, const std::string& token, const s
       }
       if (!found) return Fail("bad setting " + Quote(token) + ": " + s.key + " wants " + ChoiceText(names));
     } else if (!ReadValue(AsArg(*s.def), s.value, &s.read)) {
+      // A number a Real cannot hold (1e39) is out of range, as for a parameter a description shows.
+      Real unused = 0;
+      std::string why;
+      if (s.def->kind == ArgKind::kNumber && !ParseRealArg(s.value, &unused, &why) && why == "out of range")
+        return Fail("bad setting " + Quote(token) + ": " + why);
       return Fail("bad setting " + Quote(token) + ": " + s.key + " wants " + KindText(AsArg(*s.def)));
+    } else if (s.id == 0 && !CheckKeyRange(s)) {
+      // A key that sets a parameter is checked with the parameter's description (CheckSettings).
+      return false;
     }
   }
+  // Of a key or id given twice one value would be left unused without a word.
+  for (const SettingArg& o : out->settings)
+    if (o.owner == s.owner && o.def == s.def && (s.def || o.id == s.id))
+      return Fail("bad setting " + Quote(token) + ": " + (s.def ? s.key : "parameter " + std::to_string(s.id)) +
+                  " is given twice");
   out->settings.push_back(s);
   return true;
 }

@@ -47,8 +47,11 @@ const std::vector<SettingSpec> kSettings = {
         .OnlyFor(ID_SMOOTH_DEFORMER),
     // The host keeps the falloff's scale without describing it: the key reads it as a number and
     // holds its range. Only a falloff shape reads the scale, so without the cone it would do nothing.
+    // The cone's single-precision arithmetic squares a point's distance in cone sizes, which passes
+    // the Real range beyond about 1e19 of them: from a scale of 0.0001 (a cone of 0.01 units) up,
+    // that is a point farther than some 1e17 units, so a larger scale never moves fewer points.
     Key("falloffscale", FALLOFF_SCALE, "r", "the falloff's scale", ArgKind::kNumber)
-        .Above(0)
+        .AtLeast(Real(0.0001))
         .Needs(SMOOTHDEFORMER_FALLOFFTYPE, ID_CONE_FALLOFF, "falloff=cone")
         .OnlyFor(ID_SMOOTH_DEFORMER),
 };

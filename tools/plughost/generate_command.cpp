@@ -152,6 +152,11 @@ int RunGenerator(LONG id, ObjectPtr generator, const std::vector<ParamValue>& va
     std::fprintf(stderr, "the generator gave no result\n");
     return 1;
   }
+  // A file of object names alone would be no mesh and no spline to any reader, this one's too.
+  if (hostctl::VisibleElements(doc.Get()) == 0) {
+    std::fprintf(stderr, "the generator gave no lines or polygons\n");
+    return 1;
+  }
   std::string error;
   LONG objects = 0;
   if (!hostctl::WriteVisibleObj(doc.Get(), out, &error, &objects)) {

@@ -137,6 +137,13 @@ Range KeyRange(const SettingSpec& key) {
   return r;
 }
 
+bool CheckKeyRange(const SettingArg& s) {
+  const Range own = KeyRange(*s.def);
+  const bool vector = s.def->kind == ArgKind::kVector;
+  if (own.Contains(s.read.x) && (!vector || (own.Contains(s.read.y) && own.Contains(s.read.z)))) return true;
+  return OutOfRange(s.token, own);
+}
+
 std::string WantedText(const ParamInfo& p) {
   switch (p.type) {
     case ParamInfo::Type::kReal: return WithRange("a number", p.range);
@@ -261,10 +268,7 @@ bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<Set
       // A key that reads its own value: a value by name (falloff=cone), which the description may
       // still narrow, or a parameter the host keeps without describing it (the falloff's scale).
       if (p && !p->range.Contains(s.read.x)) return OutOfRange(s.token, p->range);
-      const Range own = KeyRange(*s.def);
-      const bool vector = s.def->kind == ArgKind::kVector;
-      if (!own.Contains(s.read.x) || (vector && (!own.Contains(s.read.y) || !own.Contains(s.read.z))))
-        return OutOfRange(s.token, own);
+      if (!CheckKeyRange(s)) return false;
       if (s.def->kind == ArgKind::kNumber) v.value = GeData(Real(s.read.x));
       else if (s.def->kind == ArgKind::kVector) v.value = GeData(s.read.AsVector());
       else v.value = GeData(s.read.Whole());

@@ -27,6 +27,9 @@ struct Range {
 };
 // The values a key that reads its own value takes (SettingSpec::min, max, above).
 Range KeyRange(const SettingSpec& key);
+// A setting of such a key (s.def set, its value read) checked against the key's range: false after
+// printing "bad setting "<token>": out of range (<range>)".
+bool CheckKeyRange(const SettingArg& s);
 
 // One parameter as a setting sees it.
 struct ParamInfo {
@@ -81,7 +84,7 @@ struct ParamValue {
 // `links` is set. False after printing one line, "bad setting "<token>": <why>": the parameter is
 // unknown ("plug-in 1011220 has no parameter 99999"), the value has another type ("parameter
 // 10000 wants a whole number, 1 or more"), lies outside the range ("out of range (0..32)", for a
-// key that reads its own value the key's range: "out of range (above 0)"), or the key needs
+// key that reads its own value the key's range: "out of range (0.0001 or more)"), or the key needs
 // another setting that is not there ("falloffscale acts only with falloff=cone").
 bool CheckSettings(const ParamTable& table, LONG pluginId, const std::vector<SettingArg>& settings, bool links,
                    std::vector<ParamValue>* out);

@@ -100,6 +100,19 @@ int main(int argc, char** argv) {
   }
   // --memory may also come before the command; it joins the command's options from there.
   const bool memoryFirst = std::strcmp(argv[1], "--memory") == 0;
+  // --help asks for the help wherever it stands, as on a command's line.
+  if (memoryFirst && ((argc > 2 && std::strcmp(argv[2], "--help") == 0) ||
+                      (argc > 3 && std::strcmp(argv[3], "--help") == 0))) {
+    plughost::PrintOverview(stdout);
+    return 0;
+  }
+  // A token starting with "--" is never a value, as the parser has it among the arguments.
+  if (memoryFirst && argc > 2 && std::strncmp(argv[2], "--", 2) == 0) {
+    for (const plughost::ArgSpec& o : plughost::CommonOptions())
+      if (std::strcmp(o.name, "--memory") == 0)
+        std::fprintf(stderr, "--memory wants %s\n", plughost::KindText(o).c_str());
+    return 2;
+  }
   if (memoryFirst && argc <= 3) {
     std::fprintf(stderr, "plughost: --memory <MB> wants a command after it\n");
     return 2;

@@ -159,7 +159,16 @@ int RunWeld(const WeldJob& job) {
   if (!doc.Get()) return 1;
   PolygonObject* op = mesh.release();
   BaseDraw* bd = ShowMeshForEditing(doc.Get(), op, job.camera, job.width, job.height);
-  if (!bd || !ZoomUntilPickable(bd, op, job.from, job.to)) return 1;
+  if (!bd) return 1;
+  // The camera keeps its zoom as a Real: a mesh whose fitted zoom passes that range would have no
+  // screen positions at all.
+  if (!std::isfinite(bd->GetEditorViewCamera().zoom)) {
+    const Vector rad = op->GetRad();
+    std::fprintf(stderr, "miskel: %s is %.3g units across, too small for a view to show\n", job.in.c_str(),
+                 2.0 * double(std::max({rad.x, rad.y, rad.z})));
+    return 1;
+  }
+  if (!ZoomUntilPickable(bd, op, job.from, job.to)) return 1;
   hostctl::ResetToolSettings(ID_MISKEL);
   if (!hostctl::ActivateTool(doc.Get(), ID_MISKEL)) {
     std::fprintf(stderr, "miskel: the point-welding tool is not registered or did not start\n");

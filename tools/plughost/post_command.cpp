@@ -111,7 +111,9 @@ extern const Command kPostCommand = {
     {Arg("plug-in id", ArgKind::kWhole, "the video-post effect"), Arg("in.png", ArgKind::kFile, "the image (PNG or TIFF)"),
      Arg("out.png", ArgKind::kFile, "where the result goes")},
     {},
-    {{Key("gain", 0, "r", "the factor the image's values in [0, 1] are multiplied by (default 1)", ArgKind::kNumber)},
+    // The values are light: a negative gain would make negative light, which no effect can show.
+    {{Key("gain", 0, "r", "the factor the image's values in [0, 1] are multiplied by (default 1)", ArgKind::kNumber)
+          .AtLeast(0)},
      true,
      false},
     Post,

@@ -160,7 +160,7 @@ constexpr LONG C4D_HOST_VERSION = 11000;
 Bool LoadPlugin(const std::string& path);
 struct LoadResult {
   int loaded = 0;
-  int failed = 0;   // a missing folder counts as one failure
+  int failed = 0;   // a missing folder (or a path that is no folder) counts as one failure
   int skipped = 0;  // entries under the folder that could not be read
 };
 // Loads every *-R110.so under folder (sub-folders included, links to folders not followed), in

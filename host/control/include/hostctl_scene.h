@@ -84,5 +84,7 @@ LONG ObjFaceCount(const PolygonObject* op);
 // is set to the number of `o` groups written.
 Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string* error);
 Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error, LONG* objects = nullptr);
+// The `f` and `l` statements those write for doc: 0 when the views show no polygon and no line.
+LONG VisibleElements(const BaseDocument* doc);
 
 }  // namespace hostctl

@@ -105,10 +105,17 @@ Bool C4D_Falloff::Sample(const Vector& p, Real* res, Bool, Real) const {
   if (shape_) {
     const Vector q = data_.imp * p;
     const Vector ext = data_.size * data_.scale;
-    const bool collapsed = !(std::isfinite(ext.x) && std::isfinite(ext.y) && std::isfinite(ext.z)) ||
+    // s × size passes the Real range for a large finite scale: the point is then divided in double
+    // precision, so that the largest falloffs do not sample as collapsed ones.
+    const LVector wide = LVector(data_.size) * LReal(data_.scale);
+    const bool collapsed = !(std::isfinite(wide.x) && std::isfinite(wide.y) && std::isfinite(wide.z)) ||
                            ext.x == 0.0f || ext.y == 0.0f || ext.z == 0.0f;
+    const bool fits = std::isfinite(ext.x) && std::isfinite(ext.y) && std::isfinite(ext.z);
     v = 0.0f;
-    if (!collapsed) shape_->Sample(Vector(q.x / ext.x, q.y / ext.y, q.z / ext.z), data_, &v);
+    if (!collapsed)
+      shape_->Sample(fits ? Vector(q.x / ext.x, q.y / ext.y, q.z / ext.z)
+                          : Vector(Real(q.x / wide.x), Real(q.y / wide.y), Real(q.z / wide.z)),
+                     data_, &v);
   }
   if (data_.clamp) v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
   *res = v * data_.strength;

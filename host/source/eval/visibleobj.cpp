@@ -22,6 +22,14 @@ std::string Unwritable(const BaseDocument* doc) {
   return bad < 0 ? std::string() : scene::NonFiniteCoordinates(bad);
 }
 
+// Whether polygon v of an object of pcnt points shows: one that names a missing point shows nothing.
+bool Shows(const CPolygon& v, LONG pcnt) {
+  const LONG n = v.IsTriangle() ? 3 : 4;
+  for (LONG k = 0; k < n; ++k)
+    if (v[k] < 0 || v[k] >= pcnt) return false;
+  return true;
+}
+
 // The OBJ text of what doc's views show, handed to out in pieces of a few kilobytes; out answers
 // false to stop, and then so does this.
 bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
@@ -33,14 +41,11 @@ bool WriteShown(const BaseDocument* doc, const scene::ObjOut& out) {
     const LONG pcnt = p ? op->GetPointCount() : 0;
     chunk += "o " + (op->GetName().Content() ? op->GetName().std() : std::string("Object")) + "\n";
     for (LONG i = 0; i < pcnt && pieces.Pass(); ++i) pieces.Point(mg * p[i]);
-    auto inRange = [pcnt](LONG i) { return i >= 0 && i < pcnt; };
     if (const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op)) {
       const CPolygon* v = poly->GetPolygonR();
       for (LONG i = 0; v && i < poly->GetPolygonCount() && pieces.Pass(); ++i) {
+        if (!Shows(v[i], pcnt)) continue;
         const LONG n = v[i].IsTriangle() ? 3 : 4;
-        bool whole = true;
-        for (LONG k = 0; k < n; ++k) whole = whole && inRange(v[i][k]);
-        if (!whole) continue;  // a polygon that names a missing point shows nothing either
         chunk += "f";
         for (LONG k = 0; k < n; ++k) chunk += " " + std::to_string(base + v[i][scene::ObjCorner(k, n)]);
         chunk += "\n";
@@ -70,6 +75,21 @@ Bool WriteVisibleObjText(const BaseDocument* doc, std::string* text, std::string
   }
   return scene::WriteObjToText([doc] { return Unwritable(doc); },
                                [doc](const scene::ObjOut& out) { return WriteShown(doc, out); }, text, error);
+}
+
+LONG VisibleElements(const BaseDocument* doc) {
+  LONG count = 0;
+  if (!doc) return 0;
+  evalint::ForEachShown(doc->GetFirstObject(), Matrix(), [&](const PointObject* op, const Matrix&) {
+    const LONG pcnt = op->GetPointR() ? op->GetPointCount() : 0;
+    if (const PolygonObject* poly = dynamic_cast<const PolygonObject*>(op)) {
+      const CPolygon* v = poly->GetPolygonR();
+      for (LONG i = 0; v && i < poly->GetPolygonCount(); ++i) count += Shows(v[i], pcnt) ? 1 : 0;
+    } else if (const LineObject* line = dynamic_cast<const LineObject*>(op)) {
+      evalint::ForEachRun(line, [&](LONG, LONG cnt, bool) { count += cnt >= 2 ? 1 : 0; });
+    }
+  });
+  return count;
 }
 
 Bool WriteVisibleObj(const BaseDocument* doc, const std::string& path, std::string* error, LONG* objects) {

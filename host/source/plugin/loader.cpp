@@ -174,7 +174,8 @@ LoadResult LoadPluginsIn(const std::string& folder) {
   LoadResult result;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
-    GePrint(String("Plug-in folder " + folder + " not found"));
+    const bool there = std::filesystem::exists(folder, ec);
+    GePrint(String("Plug-in folder " + folder + (there ? " is not a folder" : " not found")));
     result.failed = 1;
     return result;
   }

@@ -48,4 +48,18 @@ TEST(LorvexPlughost, JoinsObjSplines) {
   }
 }
 
+// Meshes alone leave the joiner nothing to join: a file of object names only would be no result.
+TEST(LorvexPlughost, NothingToJoinIsAnError) {
+  ModuleCopy dir("lorvex", "nothing");
+  const std::string quad = (dir.dir / "quad.obj").string(), out = (dir.dir / "joined.obj").string();
+  std::ofstream(quad) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
+  for (const std::string& input : {quad, std::string("cube")}) {
+    const RunResult r = RunPlughost({"generate", "1015653", out, input, "--plugins", dir.dir.string()});
+    EXPECT_EQ(r.status, 1) << input << "\n" << r.Output();
+    EXPECT_EQ(r.err, "the generator gave no lines or polygons\n") << input;
+    EXPECT_EQ(r.out, "") << input;
+    EXPECT_FALSE(std::filesystem::exists(out)) << input;
+  }
+}
+
 }  // namespace

@@ -148,6 +148,8 @@ TEST(PlughostMiskel, RefusalsWriteNothing) {
   crowded.points.push_back(crowded.points[1] + Vector(0, 0.0005f, 0));
   crowded.polys.push_back(testmeshes::Tri(1, 6, 4));
   const std::string crowd = WriteMesh(dir, "crowd.obj", crowded, 100);
+  // 4e-38 units across: the view fitted to it would need more pixels a unit than a Real holds.
+  const std::string speck = WriteMesh(dir, "speck.obj", testmeshes::Grid(2, 1), 2e-38f);
   const std::string out = dir / "out.obj";
   const struct {
     std::vector<std::string> args;
@@ -165,6 +167,7 @@ TEST(PlughostMiskel, RefusalsWriteNothing) {
       {{cube, out, "1", "4"}, 1, "point 4 cannot be picked"},
       {{wall, out, "4", "0"}, 1, "point 4 cannot be picked at (300.3, 258.7): it is hidden behind polygon 0"},
       {{crowd, out, "1", "2"}, 1, "point 1 cannot be picked at (48.0, 239.5): point 6 is picked there"},
+      {{speck, out, "0", "2"}, 1, "speck.obj is 4e-38 units across, too small for a view to show"},
       {{strip, out, "1", "2", "--size", "0x480"}, 2, "--size wants WxH, each in 1..8192"},
       {{strip, out, "1", "2", "--size", "640"}, 2, "--size wants WxH, each in 1..8192"},
       {{dir / "missing.obj", out, "1", "2"}, 1, "missing.obj"},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "c4d.h"
@@ -315,6 +316,33 @@ TEST(SmoothPlughost, DeformsAnObjFile) {
   EXPECT_EQ(op->GetPointR()[0], Vector(0, 0, 0));  // the border stays
   PolygonObject::Free(op);
   EXPECT_EQ(RunPlughost({"deform", (dir / "missing.obj").string(), out}).status, 1);
+}
+
+// A larger cone never moves fewer points: a bumpy grid of 20 x 20 quads, 200 units across around
+// the deformer, deformed over the scales the key takes, from its smallest (a cone of 0.01 units,
+// nothing inside) to the largest a Real holds (every point inside; the border stays).
+TEST(SmoothPlughost, ALargerConeMovesNoFewerPoints) {
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string in = folder.path + "/bumpy.obj", out = folder.path + "/out.obj";
+  testmeshes::TestMesh m = testmeshes::NoisyGrid(20, 20, 0.3f, false, testmeshes::Plane::XZ);
+  for (Vector& p : m.points) p = (p - Vector(10, 0, 10)) * 10.0f;
+  PolygonObject* op = testmeshes::MakePolygonObject(m);
+  ASSERT_NE(op, nullptr);
+  std::string error;
+  ASSERT_TRUE(hostctl::WriteObjFile(op, in, &error)) << error;
+  PolygonObject::Free(op);
+  const char* scales[] = {"0.0001", "0.01", "0.1", "0.3", "1", "3", "10", "1e6", "1e20", "1e36", "1e37", "1e38", "3.4e38"};
+  std::vector<long> moved;
+  for (const char* scale : scales) {
+    const RunResult r = RunPlughost({"deform", in, out, "weighting=3001", "falloff=cone", std::string("falloffscale=") + scale});
+    ASSERT_EQ(r.status, 0) << scale << "\n" << r.Output();
+    moved.push_back(std::strtol(r.out.c_str(), nullptr, 10));
+    EXPECT_NE(r.out.find(" of 441 points moved"), std::string::npos) << r.out;
+    if (moved.size() > 1) EXPECT_GE(moved.back(), moved[moved.size() - 2]) << "falloffscale=" << scale;
+  }
+  EXPECT_EQ(moved.front(), 0);
+  EXPECT_EQ(moved.back(), 361);
 }
 
 }  // namespace

@@ -141,9 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SmoothNegativeStrength", "smooth $/quad.obj $/out.obj points all strength=-1",
                 "bad setting \"strength=-1\": out of range (0..9e+18)"},
         Refusal{"FalloffScaleZero", "deform $/quad.obj $/out.obj falloff=cone falloffscale=0",
-                "bad setting \"falloffscale=0\": out of range (above 0)"},
+                "bad setting \"falloffscale=0\": out of range (0.0001 or more)"},
         Refusal{"FalloffScaleNegative", "deform $/quad.obj $/out.obj falloff=cone falloffscale=-2",
-                "bad setting \"falloffscale=-2\": out of range (above 0)"},
+                "bad setting \"falloffscale=-2\": out of range (0.0001 or more)"},
+        // Smaller cones put ordinary points beyond the cone's arithmetic, which then moved them all.
+        Refusal{"FalloffScaleTiny", "deform $/quad.obj $/out.obj falloff=cone falloffscale=1e-30",
+                "bad setting \"falloffscale=1e-30\": out of range (0.0001 or more)"},
+        Refusal{"FalloffScaleBeyondAReal", "deform $/quad.obj $/out.obj falloff=cone falloffscale=1e39",
+                "bad setting \"falloffscale=1e39\": out of range"},
+        // A key or id given twice would leave one of its values unused.
+        Refusal{"KeyTwice", "deform $/quad.obj $/out.obj falloff=cone falloff=none falloffscale=2",
+                "bad setting \"falloff=none\": falloff is given twice"},
+        Refusal{"IdTwice", "render 1011219 $/out.png --post 1024853 1000=1 1000=2",
+                "bad setting \"1000=2\": parameter 1000 is given twice"},
         Refusal{"FalloffScaleWithoutCone", "deform $/quad.obj $/out.obj falloffscale=2",
                 "bad setting \"falloffscale=2\": falloffscale acts only with falloff=cone"},
         Refusal{"FalloffScaleWithoutAFalloff", "deform $/quad.obj $/out.obj falloff=none falloffscale=2",
@@ -154,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HexadecimalByKey", "smooth $/quad.obj $/out.obj points all strength=0x1p3",
                 "bad setting \"strength=0x1p3\": strength wants a number in 0..9e+18"},
         Refusal{"HexadecimalOwnKey", "post 1024853 $/in.png $/out.png gain=-0X1", "bad setting \"gain=-0X1\": gain wants a number"},
+        // A command's own key holds its range too: the image's values are light, never below 0.
+        Refusal{"NegativeGain", "post 1024853 $/in.png $/out.png gain=-1", "bad setting \"gain=-1\": out of range (0 or more)"},
+        Refusal{"GainBeyondAReal", "post 1024853 $/in.png $/out.png gain=1e39", "bad setting \"gain=1e39\": out of range"},
         Refusal{"SmoothUnknownId", "smooth $/quad.obj $/out.obj points all 5000=1",
                 "bad setting \"5000=1\": expected one of strength=r weighting=3001..3005 boundary=0|1 squared=0|1"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -177,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HexadecimalPosition", "plaxor $/quad.obj $/quad.obj $/out.obj at=0,0,0x1p1",
                 "bad setting \"at=0,0,0x1p1\": at wants x,y,z"},
         Refusal{"MemoryTwiceBeforeTheCommand", "--memory 100 --memory 200 kelvane $/k", "--memory is given twice"},
+        // An option is no value, before the command as among its arguments.
+        Refusal{"MemoryWithoutValueBeforeTheCommand", "--memory --memory 10 kelvane $/k",
+                "--memory wants a whole number in 1..2147483647"},
         Refusal{"OptionTwice", "durnet $/quad.obj $/out.obj --png $/a.png --png $/b.png", "--png is given twice"},
         Refusal{"SizeWithoutMode", "render 1013018 $/out.png 640 480",
                 "bad argument \"640\": expected uvw or plane before the size"},
@@ -276,6 +292,7 @@ std::vector<HelpCase> HelpCases() {
   const std::string overview = "usage: plughost <command> [arguments]   (plughost help <command> for one command)";
   cases.push_back({"Overview", {"--help"}, overview, ""});
   cases.push_back({"OverviewByHelp", {"help"}, overview, ""});
+  cases.push_back({"OverviewAfterTheMemoryCap", {"--memory", "5", "--help"}, overview, ""});
   // The settings' ranges come from the dialog or the description of the node they set.
   cases.push_back({"SmoothRanges", {"help", "smooth"}, UsageOf("smooth"), "  strength, 1000: a number in 0..9e+18"});
   // Users count the file's faces and their sides, not the host's polygons.
@@ -300,7 +317,7 @@ std::vector<HelpCase> HelpCases() {
                    "  3120 (Keep Ratio): 0 or 1"});
   // A key that reads its own value shows its range and the setting it needs.
   cases.push_back({"FalloffScaleRange", {"help", "deform"}, UsageOf("deform"),
-                   "  falloffscale=r          the falloff's scale, above 0, only with falloff=cone (parameter 5101)"});
+                   "  falloffscale=r          the falloff's scale, 0.0001 or more, only with falloff=cone (parameter 5101)"});
   // The strength's unit depends on the weighting.
   cases.push_back({"StrengthUnits", {"smooth", "--help"}, UsageOf("smooth"),
                    "  strength=r              how far the points move: in square scene units with weighting 3002 or "

@@ -76,6 +76,7 @@ TEST(Plughost, SamplesAndOtherCommands) {
       {"render grad {d}/none.png", 2, "bad argument \"grad\": <plug-in id> wants a whole number"},
       {"render 1011219 {d}/bad.png sideways", 2, "bad argument \"sideways\": expected uvw or plane"},
       {"list /nonexistent-folder", 1, "Plug-in folder /nonexistent-folder not found"},
+      {"list {d}/smooth_before.obj", 1, "Plug-in folder {d}/smooth_before.obj is not a folder"},
       {"", 2, "usage: plughost <command>"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
       {"--memory 200", 2, "plughost: --memory <MB> wants a command after it"},
