@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "hostctl.h"
+#include "reporting.h"
 
 namespace plughost {
 
@@ -165,6 +166,21 @@ bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& 
 
 void PrintError(const std::string& error) {
   if (!Interrupted()) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error) {
+  // The host tells why a file could not be written on its console; that line is the error, shown
+  // once and without the console's prefix.
+  std::string reason;
+  if (QuietHost(write, &reason)) return true;
+  // A write that broke off for want of memory before it reached the writer gets the writer's
+  // words for that.
+  std::string capped;
+  if (error && !error->empty()) PrintError(*error);
+  else if (!reason.empty()) PrintError(Utf8(reason));
+  else if (hostctl::WritesRefusedForMemory(path, &capped)) PrintError(capped);
+  else PrintError("cannot write " + path);
+  return false;
 }
 
 bool MakeOutputFolder(const std::string& folder) {

@@ -1,9 +1,10 @@
 // What every plughost command runs inside: one CommandRun, which puts all its outputs in place
-// together or none and answers Ctrl-C; its outputs checked before any work; the output folder
-// made. Errors are printed here (to standard error); the callers only pick the exit code: 2 for
+// together or none and answers Ctrl-C; its outputs checked before any work; a write the host
+// refused reported; the output folder made. Errors are printed here (to standard error); the callers only pick the exit code: 2 for
 // what the user typed, 1 for what went wrong while running.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& 
 // Prints a reader's or writer's error to standard error, or nothing after a Ctrl-C (whatever
 // broke off then, the run ends with "interrupted").
 void PrintError(const std::string& error);
+
+// Runs write, which writes the file at path through the host; false after printing why it
+// failed in one line (PrintError): *error when write set it, else the host's own reason when it
+// gave one, else the writer's out-of-memory message once the memory cap refused an allocation
+// (hostctl::WritesRefusedForMemory), else "cannot write <path>".
+bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error = nullptr);
 
 // Makes the folder (and its parents); false after printing "cannot make <folder> (<reason>)". The
 // folders it made are removed again when the run puts nothing in place and they are still empty.
