@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "hostctl.h"
 #include "reporting.h"
@@ -20,12 +22,15 @@ namespace {
 // Lock-free atomics only: the signal handlers read and write them.
 std::atomic<int> gInterrupts{0};
 std::atomic<bool> gStageReached{false};  // the paused or stalled stage was reached
+std::atomic<bool> gResumed{false};       // SIGUSR1 ended the pause
+std::atomic<bool> gPlacing{false};       // the outputs are going into place: the run succeeds
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers count the interrupts");
 
 // A broken pipe (a reader of the output that went away) and a file-size limit end the run as
 // SIGTERM does rather than leave a temporary; a write they break is never half put in place.
-const int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+// What each of them did before the run (a signal the caller ignores stays ignored), and SIGUSR1's.
+struct sigaction gBefore[std::size(kEndingSignals) + 1];
 
 // The folders MakeOutputFolder made during the run, outermost first.
 std::vector<std::filesystem::path> gMadeFolders;
@@ -43,6 +48,7 @@ void Say(const char* text) {
 // The first Ctrl-C asks everything to stop and lets the command end as it does on an error; the
 // second ends the process here, for work that never looks.
 void OnInterrupt(int) {
+  if (gPlacing.load()) return;
   if (gInterrupts.fetch_add(1) == 0) {
     hostctl::RequestStop();
     return;
@@ -51,8 +57,11 @@ void OnInterrupt(int) {
   _exit(kInterruptedExit);
 }
 
-// The process ends by the signal, as without a handler, but leaves no temporary behind.
+// The process ends by the signal, as without a handler, but leaves no temporary behind. Once
+// the outputs go into place the run has succeeded: a signal then is held (it comes to this
+// handler only on another thread than the one placing them) and dropped.
 void OnTerminate(int sig) {
+  if (gPlacing.load()) return;
   hostctl::RemoveTemporaries();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -61,8 +70,8 @@ void OnTerminate(int sig) {
 void OnStage(const char* stage) {
   if (stage != gPauseStage || gStageReached.exchange(true)) return;
   Say(("paused at " + gPauseStage + "\n").c_str());
-  while (!Interrupted()) ::usleep(1000);
-  if (!gStall) return;
+  while (!Interrupted() && !gResumed.load()) ::usleep(1000);
+  if (!gStall || !Interrupted()) return;
   Say(("ignoring the stop at " + gPauseStage + "\n").c_str());
   for (;;) ::pause();
 }
@@ -83,6 +92,11 @@ void StageFromEnvironment() {
     gPauseStage = text;
     gStall = std::strcmp(name, "ORVEL_PLUGHOST_STALL_AT") == 0;
     hostctl::SetStageObserver(OnStage);
+    // SIGUSR1 ends the pause without a stop, for tests that act on the run while it waits.
+    struct sigaction resume = {};
+    sigemptyset(&resume.sa_mask);
+    resume.sa_handler = [](int) { gResumed.store(true); };
+    sigaction(SIGUSR1, &resume, nullptr);
   }
 }
 
@@ -91,6 +105,15 @@ void BlockEndingSignals(int how) {
   sigemptyset(&set);
   for (int sig : kEndingSignals) sigaddset(&set, sig);
   pthread_sigmask(how, &set, nullptr);
+}
+
+// The result lines have all gone out (a closed pipe ends the process here by SIGPIPE), else
+// false after printing "standard output: <reason>".
+bool FlushResults() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "standard output: %s\n", std::strerror(errno ? errno : EIO));
+  return false;
 }
 
 void RemoveMadeFolders() {
@@ -102,12 +125,18 @@ void RemoveMadeFolders() {
 }  // namespace
 
 CommandRun::CommandRun() {
-  struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnInterrupt;
-  sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnTerminate;
-  for (int sig : kTerminatingSignals) sigaction(sig, &action, nullptr);
+  sigaction(SIGUSR1, nullptr, &gBefore[std::size(kEndingSignals)]);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    const int sig = kEndingSignals[i];
+    sigaction(sig, nullptr, &gBefore[i]);
+    // A signal the caller set to be ignored (nohup's SIGHUP, a shell's SIGPIPE) stays ignored;
+    // with SIGPIPE ignored a write to a closed pipe fails as an error of its own.
+    if (gBefore[i].sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = sig == SIGINT ? OnInterrupt : OnTerminate;
+    sigaction(sig, &action, nullptr);
+  }
   hostctl::HoldFileWrites();
   FailWritesFromEnvironment();
   StageFromEnvironment();
@@ -116,27 +145,35 @@ CommandRun::CommandRun() {
 CommandRun::~CommandRun() {
   hostctl::DiscardHeldFiles();
   hostctl::SetStageObserver(nullptr);
-  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &gBefore[i], nullptr);
+  sigaction(SIGUSR1, &gBefore[std::size(kEndingSignals)], nullptr);
 }
 
 int CommandRun::Finish(int rc) {
-  // Held back while the files go into place, so that they all do; a signal then takes effect
-  // afterwards.
+  // Standard output gets its result lines before anything goes into place: a reader that went
+  // away fails the run (by SIGPIPE, or with its error where SIGPIPE is ignored) with every target
+  // as it was.
+  if (rc == 0 && !Interrupted() && !FlushResults()) rc = 1;
+  // Held back while the files go into place, so that they all do.
   BlockEndingSignals(SIG_BLOCK);
   if (Interrupted()) {
     std::fprintf(stderr, "interrupted\n");
     rc = kInterruptedExit;
   }
   std::string error;
-  if (rc == 0 && !hostctl::ReplaceHeldFiles(&error)) {
+  if (rc == 0) {
+    gPlacing = true;
+    if (hostctl::ReplaceHeldFiles(&error)) {
+      // Every output is in place: a signal that came meanwhile stays held until the process
+      // ends, which it does with exit code 0.
+      gMadeFolders.clear();
+      return 0;
+    }
     std::fprintf(stderr, "%s\n", error.c_str());
     rc = 1;
   }
-  if (rc != 0) {
-    hostctl::DiscardHeldFiles();
-    RemoveMadeFolders();
-  }
-  gMadeFolders.clear();
+  hostctl::DiscardHeldFiles();
+  RemoveMadeFolders();
   std::fflush(stdout);
   BlockEndingSignals(SIG_UNBLOCK);
   return rc;

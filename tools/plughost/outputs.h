@@ -1,7 +1,8 @@
 // What every plughost command runs inside: one CommandRun, which puts all its outputs in place
 // together or none and answers Ctrl-C; its outputs checked before any work; a write the host
-// refused reported; the output folder made. Errors are printed here (to standard error); the callers only pick the exit code: 2 for
-// what the user typed, 1 for what went wrong while running.
+// refused reported; the output folder made. Errors are printed here (to standard error); the
+// callers only pick the exit code: 2 for what the user typed, 1 for what went wrong while
+// running.
 #pragma once
 
 #include <functional>
@@ -16,14 +17,14 @@ namespace plughost {
 // - Ctrl-C (SIGINT) asks the host to stop (hostctl::RequestStop): reading, writing, rendering and
 //   evaluating break off at their next check; a second Ctrl-C removes every temporary and ends
 //   the process at once with exit code 130; SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ remove them and
-//   end it by the signal.
+//   end it by the signal. A signal that was ignored when the run began stays ignored.
 // Test controls, from the environment: ORVEL_PLUGHOST_FAIL_WRITE=<n>:<bytes> makes the n-th file
 // the command writes, and every later one, fail with "No space left on device" once it holds
 // that many bytes (hostctl::FailFileWritesAfter); ORVEL_PLUGHOST_PAUSE_AT=<stage> stops the first
 // time the host reaches the stage (hostctl::SetStageObserver: read, write, evaluate, render),
-// prints "paused at <stage>" to standard error and goes on after a Ctrl-C;
-// ORVEL_PLUGHOST_STALL_AT=<stage> stops there too, prints "ignoring the stop at <stage>" after a
-// Ctrl-C and goes on never, as work that does not check would.
+// prints "paused at <stage>" to standard error and goes on after a Ctrl-C, or after SIGUSR1
+// without a stop; ORVEL_PLUGHOST_STALL_AT=<stage> stops there too, prints "ignoring the stop at
+// <stage>" after a Ctrl-C and goes on never, as work that does not check would.
 class CommandRun {
  public:
   CommandRun();
@@ -31,8 +32,11 @@ class CommandRun {
   CommandRun(const CommandRun&) = delete;
   CommandRun& operator=(const CommandRun&) = delete;
   // The exit code of the process for the command's rc. After a Ctrl-C: 130, printing
-  // "interrupted", whatever rc was. rc 0 puts every held file in place (1 after printing why a
-  // rename failed); any other rc removes them, and the folders MakeOutputFolder made.
+  // "interrupted", whatever rc was. rc 0 first flushes the result lines (1 after printing why
+  // they did not go out; a closed pipe ends the process here by SIGPIPE), then puts every held
+  // file in place (1 after printing why a rename failed); the ending signals are held from then
+  // on, so that a run that put its outputs in place exits 0. Any other rc removes the held
+  // files, and the folders MakeOutputFolder made.
   int Finish(int rc);
 };
 

@@ -155,6 +155,82 @@ TEST_F(PlughostOutputs, SeveralOutputsAreReplacedAllOrNone) {
   }
 }
 
+// plughost started by /bin/sh, which first runs `before` (a trap) and starts it with `redirect`.
+std::vector<std::string> ThroughShell(const std::string& before, const std::string& redirect,
+                                      const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"-c", before + "exec \"$0\" \"$@\" " + redirect, PLUGHOST_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+// A reader of standard output that went away before the results came (`plughost ... | true`):
+// the run fails before anything goes into place, by SIGPIPE, or where the caller ignores SIGPIPE
+// with "standard output: Broken pipe", exit 1. Every old output keeps its bytes; no temporary, no
+// new file.
+TEST_F(PlughostOutputs, AReaderThatWentAwayFailsTheRunBeforeAnythingGoesInPlace) {
+  Write("out.obj", "old mesh");
+  Write("view.png", "old image");
+  Write("s/smooth_before.obj", "old sample");
+  Write("s/plaxor_mapped.obj", "old sample");
+  const struct {
+    const char* name;
+    std::string args;
+    bool pipeIgnored;
+    std::string line;  // empty: the run ends by SIGPIPE
+  } cases[] = {
+      {"Deform", "deform $/quad.obj $/out.obj deformer=1004880", false, ""},
+      {"Samples", "samples $/s", false, ""},
+      {"DeformWithSigpipeIgnored", "deform $/quad.obj $/out.obj deformer=1004880", true,
+       "standard output: Broken pipe\n"},
+      {"SamplesWithSigpipeIgnored", "samples $/s", true, "standard output: Broken pipe\n"},
+  };
+  const std::set<std::string> before = dir.Snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int gone[2];
+    ASSERT_EQ(pipe(gone), 0);
+    close(gone[0]);
+    const RunResult r = RunningProgram("/bin/sh", ThroughShell(c.pipeIgnored ? "trap '' PIPE; " : "", "", Args(c.args)),
+                                       {}, false, gone[1])
+                            .Finish(kPatience);
+    close(gone[1]);
+    if (c.line.empty()) {
+      EXPECT_EQ(r.signal, SIGPIPE) << r.Output();
+    } else {
+      EXPECT_EQ(r.status, 1) << r.Output();
+      EXPECT_TRUE(Has(r, c.line)) << r.Output();
+    }
+    EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// A signal the caller set to be ignored stays ignored (nohup's SIGHUP, a background job's SIGINT),
+// all the more while the result is written: the run goes on and puts it in place, exit 0.
+TEST_F(PlughostOutputs, SignalsIgnoredAtTheStartStayIgnored) {
+  WriteGrid("big.obj", 100);
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"HUP", SIGHUP}, {"INT", SIGINT}, {"TERM", SIGTERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("out.obj", "old mesh");
+    const size_t files = dir.Snapshot().size();
+    RunningProgram p("/bin/sh",
+                     ThroughShell(std::string("trap '' ") + c.name + "; ", "", Args("deform $/big.obj $/out.obj deformer=1004880")),
+                     {"ORVEL_PLUGHOST_PAUSE_AT=write"});
+    ASSERT_TRUE(p.WaitFor("paused at write\n", kPatience)) << p.Finish(0).Output();
+    p.Signal(c.signal);
+    p.Signal(SIGUSR1);  // the pause ends without a stop
+    const RunResult r = p.Finish(kPatience);
+    EXPECT_EQ(r.signal, 0) << r.Output();
+    EXPECT_EQ(r.status, 0) << r.Output();
+    EXPECT_TRUE(Has(r, "10201 of 10201 points moved; wrote " + Here("$/out.obj\n"))) << r.Output();
+    EXPECT_NE(FileBytes(dir / "out.obj"), "old mesh");
+    EXPECT_EQ(dir.Snapshot().size(), files) << "no temporary";
+  }
+}
+
 // Ctrl-C (SIGINT) while plughost reads a large mesh, evaluates it, writes the result or renders,
 // the stage held until the signal comes (ORVEL_PLUGHOST_PAUSE_AT): "interrupted", exit 130, the
 // target as it was, no temporary. Where the work would not stop by itself
