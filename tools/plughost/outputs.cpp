@@ -1,5 +1,6 @@
 #include "outputs.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -150,9 +151,14 @@ CommandRun::~CommandRun() {
 }
 
 int CommandRun::Finish(int rc) {
-  // Standard output gets its result lines before anything goes into place: a reader that went
-  // away fails the run (by SIGPIPE, or with its error where SIGPIPE is ignored) with every target
-  // as it was.
+  // The streams named as outputs get their bytes, and standard output its result lines, before
+  // anything goes into place: a reader that went away fails the run (by SIGPIPE, or with its
+  // error where SIGPIPE is ignored) with every target as it was.
+  std::string error;
+  if (rc == 0 && !Interrupted() && !hostctl::SendHeldStreams(&error)) {
+    PrintError(error);
+    rc = 1;
+  }
   if (rc == 0 && !Interrupted() && !FlushResults()) rc = 1;
   // Held back while the files go into place, so that they all do.
   BlockEndingSignals(SIG_BLOCK);
@@ -160,7 +166,6 @@ int CommandRun::Finish(int rc) {
     std::fprintf(stderr, "interrupted\n");
     rc = kInterruptedExit;
   }
-  std::string error;
   if (rc == 0) {
     gPlacing = true;
     if (hostctl::ReplaceHeldFiles(&error)) {
@@ -183,19 +188,44 @@ bool Interrupted() { return gInterrupts.load() > 0; }
 
 bool CheckOutput(const std::string& path) {
   std::string error;
-  if (hostctl::CheckWritable(path, &error)) return true;
-  std::fprintf(stderr, "%s\n", error.c_str());
-  return false;
+  if (!hostctl::CheckWritable(path, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  // An output on standard output or standard error takes that stream for itself: plughost's own
+  // lines (results, console, errors) go to the other one from here on, and the output's bytes to
+  // a duplicate of the stream kept aside.
+  const LONG stream = hostctl::NamedStream(path);
+  if (stream != STDOUT_FILENO && stream != STDERR_FILENO) return true;
+  static int kept[3] = {-1, -1, -1};
+  if (kept[stream] >= 0) return true;
+  kept[stream] = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+  const int other = stream == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO;
+  if (kept[stream] < 0 || ::dup2(other, stream) < 0) {
+    std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  hostctl::MoveStream(stream, kept[stream]);
+  return true;
 }
 
 bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& outputs) {
   std::vector<std::string> files;
-  for (const OutputName& o : outputs) files.push_back(o.path.empty() ? std::string() : hostctl::OutputFile(o.path));
+  std::vector<LONG> streams;
+  for (const OutputName& o : outputs) {
+    files.push_back(o.path.empty() ? std::string() : hostctl::OutputFile(o.path));
+    streams.push_back(o.path.empty() ? -1 : hostctl::NamedStream(o.path));
+  }
   for (size_t j = 1; j < outputs.size(); ++j)
     for (size_t i = 0; i < j; ++i) {
-      if (files[i].empty() || files[i] != files[j]) continue;
-      std::fprintf(stderr, "%s: %s (%s) and %s (%s) name one file\n", command.c_str(), outputs[i].option.c_str(),
-                   outputs[i].path.c_str(), outputs[j].option.c_str(), outputs[j].path.c_str());
+      const bool same = !files[i].empty() && files[i] == files[j];
+      // Each of the two standard streams an output: plughost's own lines would have neither.
+      const bool bothStreams = streams[i] + streams[j] == STDOUT_FILENO + STDERR_FILENO &&
+                               (streams[i] == STDOUT_FILENO || streams[i] == STDERR_FILENO);
+      if (!same && !bothStreams) continue;
+      std::fprintf(stderr, "%s: %s (%s) and %s (%s) %s\n", command.c_str(), outputs[i].option.c_str(),
+                   outputs[i].path.c_str(), outputs[j].option.c_str(), outputs[j].path.c_str(),
+                   same ? "name one file" : "take both standard output and standard error, leaving none for plughost's lines");
       return false;
     }
   return true;

@@ -32,11 +32,11 @@ class CommandRun {
   CommandRun(const CommandRun&) = delete;
   CommandRun& operator=(const CommandRun&) = delete;
   // The exit code of the process for the command's rc. After a Ctrl-C: 130, printing
-  // "interrupted", whatever rc was. rc 0 first flushes the result lines (1 after printing why
-  // they did not go out; a closed pipe ends the process here by SIGPIPE), then puts every held
-  // file in place (1 after printing why a rename failed); the ending signals are held from then
-  // on, so that a run that put its outputs in place exits 0. Any other rc removes the held
-  // files, and the folders MakeOutputFolder made.
+  // "interrupted", whatever rc was. rc 0 first sends the held streams their bytes and flushes the
+  // result lines (1 after printing why one did not go out; a closed pipe ends the process here by
+  // SIGPIPE), then puts every held file in place (1 after printing why a rename failed); the
+  // ending signals are held from then on, so that a run that put its outputs in place exits 0.
+  // Any other rc removes the held files, and the folders MakeOutputFolder made.
   int Finish(int rc);
 };
 
@@ -47,7 +47,10 @@ constexpr int kInterruptedExit = 130;
 
 // Checks before any work that path can be written (hostctl::CheckWritable: a regular file the
 // user may write or nothing, in a folder that exists and takes new files); false after printing
-// "<path>: cannot be written (<reason>)" or "<path> is not a regular file".
+// "<path>: cannot be written (<reason>)" or "<path> is not a regular file". A path naming a
+// stream (hostctl::NamedStream: standard input refused, another descriptor open for writing)
+// is written to it; one naming standard output or standard error moves plughost's own lines to
+// the other of the two from here on (hostctl::MoveStream).
 bool CheckOutput(const std::string& path);
 // An output a command writes and the argument or option that names it ("<out.obj>", "--png").
 struct OutputName {
@@ -55,8 +58,10 @@ struct OutputName {
   std::string path;  // empty: not written this run
 };
 // Checks before any work that no two outputs name one file, however spelt (hostctl::OutputFile:
-// "a.obj" and "./a.obj", a link to it, a folder's file named by another output); false after
-// printing "<command>: <option> (<path>) and <option> (<path>) name one file", a usage error.
+// "a.obj" and "./a.obj", a link to it, a folder's file named by another output, two streams into
+// one pipe); false after printing "<command>: <option> (<path>) and <option> (<path>) name one
+// file", a usage error, or "... take both standard output and standard error, leaving none for
+// plughost's lines" for two outputs on the two standard streams.
 bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& outputs);
 // Prints a reader's or writer's error to standard error, or nothing after a Ctrl-C (whatever
 // broke off then, the run ends with "interrupted").

@@ -165,8 +165,8 @@ std::vector<std::string> ThroughShell(const std::string& before, const std::stri
 
 // A reader of standard output that went away before the results came (`plughost ... | true`):
 // the run fails before anything goes into place, by SIGPIPE, or where the caller ignores SIGPIPE
-// with "standard output: Broken pipe", exit 1. Every old output keeps its bytes; no temporary, no
-// new file.
+// with "standard output: Broken pipe" (a mesh streamed there: its own message), exit 1. Every old
+// output keeps its bytes; no temporary, no new file.
 TEST_F(PlughostOutputs, AReaderThatWentAwayFailsTheRunBeforeAnythingGoesInPlace) {
   Write("out.obj", "old mesh");
   Write("view.png", "old image");
@@ -183,6 +183,9 @@ TEST_F(PlughostOutputs, AReaderThatWentAwayFailsTheRunBeforeAnythingGoesInPlace)
       {"DeformWithSigpipeIgnored", "deform $/quad.obj $/out.obj deformer=1004880", true,
        "standard output: Broken pipe\n"},
       {"SamplesWithSigpipeIgnored", "samples $/s", true, "standard output: Broken pipe\n"},
+      {"StreamedMesh", "belmory rotate $/quad.obj /dev/stdout --png $/view.png", false, ""},
+      {"StreamedMeshWithSigpipeIgnored", "belmory rotate $/quad.obj /dev/stdout --png $/view.png", true,
+       "/dev/stdout: cannot be written (Broken pipe)\n"},
   };
   const std::set<std::string> before = dir.Snapshot();
   for (const auto& c : cases) {
@@ -228,6 +231,81 @@ TEST_F(PlughostOutputs, SignalsIgnoredAtTheStartStayIgnored) {
     EXPECT_TRUE(Has(r, "10201 of 10201 points moved; wrote " + Here("$/out.obj\n"))) << r.Output();
     EXPECT_NE(FileBytes(dir / "out.obj"), "old mesh");
     EXPECT_EQ(dir.Snapshot().size(), files) << "no temporary";
+  }
+}
+
+// An output that names a standard stream or another open descriptor (/dev/stdout, /dev/stderr,
+// /dev/fd/N) is written to it, whole once the run has succeeded, and never replaces the file
+// behind it: a log appended to keeps its lines. plughost's own lines go to the other standard
+// stream. The bytes are those the command writes to a file.
+TEST_F(PlughostOutputs, AnOutputOnAStreamIsWrittenToTheStream) {
+  const struct {
+    const char* name;
+    std::string args;      // `@` stands for the output
+    std::string stream;    // the output
+    std::string redirect;  // of the stream, appending to "log" ("": the pipe read as standard output)
+    bool linesOnStdout;    // where the result lines go
+  } cases[] = {
+      {"MeshToAPipe", "deform $/quad.obj @ deformer=1004880", "/dev/stdout", "", false},
+      {"MeshToAnAppendedLog", "deform $/quad.obj @ deformer=1004880", "/dev/stdout", ">>", false},
+      {"ImageToAnAppendedErrorLog", "belmory rotate $/quad.obj $/out.obj --png @", "/dev/stderr", "2>>", true},
+      {"MeshToDescriptor3", "deform $/quad.obj @ deformer=1004880", "/dev/fd/3", "3>>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto with = [&](const std::string& output) {
+      std::vector<std::string> words = Args(c.args);
+      for (std::string& w : words)
+        if (w == "@") w = output;
+      return words;
+    };
+    const RunResult reference = RunPlughost(with(dir / "reference"));
+    ASSERT_EQ(reference.status, 0) << reference.Output();
+    const std::string bytes = FileBytes(dir / "reference");
+    Write("log", "keep\n");
+    const RunResult r =
+        c.redirect.empty() ? RunPlughost(with(c.stream))
+                           : RunProgram("/bin/sh", ThroughShell("", c.redirect + "'" + (dir / "log") + "'", with(c.stream)));
+    EXPECT_EQ(r.status, 0) << r.Output();
+    if (c.redirect.empty()) {
+      EXPECT_EQ(r.out, bytes);
+    } else {
+      EXPECT_EQ(FileBytes(dir / "log"), "keep\n" + bytes);
+    }
+    EXPECT_NE((c.linesOnStdout ? r.out : r.err).find("wrote " + c.stream + "\n"), std::string::npos) << r.Output();
+  }
+}
+
+// Streams an output cannot take: standard input, both standard streams (plughost's own lines
+// would have neither), one stream twice however spelt. A run that fails after a stream's bytes
+// were made sends none of them.
+TEST_F(PlughostOutputs, StreamsAnOutputCannotTake) {
+  Write("out.obj", "old mesh");
+  const struct {
+    const char* name;
+    std::string args;
+    std::string failWrite;  // ORVEL_PLUGHOST_FAIL_WRITE
+    int status;
+    std::string line;
+  } cases[] = {
+      {"StandardInput", "deform $/quad.obj /dev/stdin deformer=1004880", "", 1, "/dev/stdin is standard input\n"},
+      {"BothStandardStreams", "belmory rotate $/quad.obj /dev/stdout --png /dev/stderr", "", 2,
+       "belmory: <out.obj> (/dev/stdout) and --png (/dev/stderr) take both standard output and standard error, leaving "
+       "none for plughost's lines\n"},
+      {"OneStreamTwice", "belmory rotate $/quad.obj /dev/stdout --png /proc/self/fd/1", "", 2,
+       "belmory: <out.obj> (/dev/stdout) and --png (/proc/self/fd/1) name one file\n"},
+      {"TheRunFailsAfterTheStreamedImage", "belmory rotate $/quad.obj $/out.obj --png /dev/stdout", "2:16", 1,
+       "$/out.obj: cannot be written (No space left on device)\n"},
+  };
+  const std::set<std::string> before = dir.Snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r =
+        RunPlughost(Args(c.args), c.failWrite.empty() ? std::vector<std::string>{} : std::vector<std::string>{"ORVEL_PLUGHOST_FAIL_WRITE=" + c.failWrite});
+    EXPECT_EQ(r.status, c.status) << r.Output();
+    EXPECT_TRUE(Has(r, Here(c.line))) << r.Output();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.Snapshot(), before);
   }
 }
 
