@@ -265,8 +265,8 @@ struct Held {
   std::string given;      // the path as the writer named it, for messages
   std::string temporary;
   std::string target;     // the file the path names
-  // target with its folder made absolute and free of links, to match reads; a stream's
-  // "/dev/fd/<n>"
+  // target with its folder made absolute and free of links, to match reads and later writes; a
+  // stream's "/dev/fd/<n>"
   std::string canonical;
   TempNode* node;
   int stream = -1;  // a stream's number, its bytes held in the unnamed file `bytes` until sent
@@ -316,6 +316,19 @@ bool HeldTemporary(const std::string& path, std::string* temporary) {
       return true;
     }
   } catch (const std::bad_alloc&) {
+  }
+  return false;
+}
+
+// A second held write to a file already held would put only itself in place, the first one's
+// bytes lost: refused before its work, "<first path> and <path> name one file".
+bool HeldTwice(const std::string& path, const std::string& canonical, std::string* error) {
+  std::lock_guard<std::mutex> lock(gHeldMutex);
+  if (!gHolding) return false;
+  for (const Held& h : gHeld) {
+    if (h.canonical != canonical) continue;
+    if (error) *error = h.given + " and " + path + " name one file";
+    return true;
   }
   return false;
 }
@@ -581,6 +594,7 @@ bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& prod
   Target target;
   if (!CheckTarget(path, &target, error)) return false;
   const std::string canonical = Canonical(target);
+  if (HeldTwice(path, canonical, error)) return false;
   const long number = ++gFilesStarted;
   const long long limit = number >= gFailFrom.load() ? gWriteLimit.load() : -1;
   if (target.stream >= 0) return WriteStream(path, target, limit, produce, error);

@@ -53,7 +53,8 @@ class Sink {
 // long the target's name. A path that names one of the process's descriptors (/dev/stdout,
 // /dev/fd/N, /proc/self/fd/N; hostctl::NamedStream) is a stream: its bytes go to an unnamed
 // temporary file and are sent to the descriptor whole once written (held: when the held files go
-// into place); standard input is refused ("<path> is standard input").
+// into place); standard input is refused ("<path> is standard input"). A held write to a file
+// already held is refused: "<first path> and <path> name one file".
 bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& produce,
                  std::string* error);
 

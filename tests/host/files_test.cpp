@@ -365,8 +365,8 @@ TEST_F(HostFiles, StreamsAreKnownByName) {
 }
 
 // A write to a descriptor sends the file's bytes to it whole, at once or, held, when the held
-// files go into place (nothing when they are removed); standard input and a descriptor open for
-// reading only are refused.
+// files go into place (nothing when they are removed); a second held write to it is refused, and
+// so are standard input and a descriptor open for reading only.
 TEST_F(HostFiles, AStreamGetsTheWholeFile) {
   PolygonObject* mesh = Grid(2);
   const std::string text = TextOf(mesh);
@@ -387,6 +387,8 @@ TEST_F(HostFiles, AStreamGetsTheWholeFile) {
 
   hostctl::HoldFileWrites();
   ASSERT_TRUE(hostctl::WriteObjFile(mesh, stream, &error)) << error;
+  EXPECT_FALSE(hostctl::WriteObjFile(mesh, "/proc/self/fd/" + std::to_string(pipe[1]), &error));
+  EXPECT_EQ(error, stream + " and /proc/self/fd/" + std::to_string(pipe[1]) + " name one file");
   EXPECT_EQ(sent(), "");
   ASSERT_TRUE(hostctl::ReplaceHeldFiles(&error)) << error;
   EXPECT_EQ(sent(), text);

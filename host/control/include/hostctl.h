@@ -122,7 +122,8 @@ void MoveStream(LONG stream, int fd);
 // goes into place (ReplaceHeldFiles sends those not sent yet first); it answers FALSE with the
 // stream's message at the first that fails ("/dev/stdout: cannot be written (Broken pipe)",
 // "<path>: interrupted" after a stop), the rest left held. A stream's held bytes are not read
-// back.
+// back. A held write to a file already held (a link from one output to another) is refused
+// before its work: "<first path> and <path> name one file".
 void HoldFileWrites();
 Bool SendHeldStreams(std::string* error);
 Bool ReplaceHeldFiles(std::string* error);

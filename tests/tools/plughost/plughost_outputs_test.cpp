@@ -135,6 +135,13 @@ TEST_F(PlughostOutputs, SeveralOutputsAreReplacedAllOrNone) {
        "durnet: <out.obj> ($/./d.obj) and --png ($/link.png) name one file\n", 2, {{"link.png", "d.obj"}}},
       {"MiskelMeshIsOneOfTheImages", miskel + "$/pngs/miskel_after.png 4 0 --png $/pngs", {"pngs/miskel_after.png"},
        {}, "", "miskel: <out.obj> ($/pngs/miskel_after.png) and --png ($/pngs/miskel_after.png) name one file\n", 2},
+      {"KelvaneOneImageALinkToTheOther", "kelvane $/k", {"k/kelvane_after.png"}, {}, "",
+       "kelvane: <outdir> ($/k/kelvane_before.png) and <outdir> ($/k/kelvane_after.png) name one file\n", 2,
+       {{"k/kelvane_before.png", "kelvane_after.png"}}},
+      // The samples make their files' names as they run: the second write to one file is refused.
+      {"SamplesOneFileALinkToAnother", "samples $/s", {"s/smooth_after.obj"}, {}, "",
+       "$/s/smooth_before.obj and $/s/smooth_after.obj name one file\nthe smooth sample failed\n", 1,
+       {{"s/smooth_before.obj", "smooth_after.obj"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
