@@ -1,6 +1,7 @@
 #include "files_internal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <limits.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -97,13 +98,37 @@ void Split(const std::string& path, std::string* folder, std::string* base) {
   *base = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The descriptor a path names when it is one of this process's by name: a number in the folder
+// /proc/<pid>/fd (reached as /dev/fd, /proc/self/fd, /proc/thread-self/fd or the task's own); -1
+// for any other path.
+int OwnDescriptor(const std::string& folder, const std::string& base) {
+  if (base.empty() || base.size() > 9 || base.find_first_not_of("0123456789") != std::string::npos) return -1;
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (!real) return -1;
+  const std::string in(real);
+  std::free(real);
+  const std::string proc = "/proc/" + std::to_string(::getpid()) + "/";
+  if (in.compare(0, proc.size(), proc) != 0) return -1;
+  const std::string rest = in.substr(proc.size());
+  const bool task = rest.size() > 8 && rest.compare(0, 5, "task/") == 0 && rest.compare(rest.size() - 3, 3, "/fd") == 0 &&
+                    rest.find_first_not_of("0123456789", 5) == rest.size() - 3;
+  return rest == "fd" || task ? std::atoi(base.c_str()) : -1;
+}
+
 // The path a chain of symbolic links ends at, whether or not a file is there (a dangling link's
-// target is where its file will be made); 0 or an errno.
-int ResolveLinks(const std::string& path, std::string* out) {
+// target is where its file will be made); 0 or an errno. A path that reaches one of this
+// process's descriptors by name (/dev/stdout, /dev/fd/N, /proc/self/fd/N, a link to one) stops
+// there with *stream its number (else -1): the descriptor's own link names the open file, whose
+// path a rename would replace under the stream.
+int ResolveLinks(const std::string& path, std::string* out, int* stream) {
   std::string p = path;
+  *stream = -1;
   for (int depth = 0; depth <= 40; ++depth) {
+    std::string folder, base;
+    Split(p, &folder, &base);
+    *stream = OwnDescriptor(folder, base);
     struct stat st;
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    if (*stream >= 0 || ::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
       *out = p;
       return 0;
     }
@@ -111,15 +136,75 @@ int ResolveLinks(const std::string& path, std::string* out) {
     const ssize_t n = ::readlink(p.c_str(), link, sizeof link);
     if (n < 0) return errno;
     if (size_t(n) >= sizeof link) return ENAMETOOLONG;
-    std::string folder, base;
-    Split(p, &folder, &base);
     p = link[0] == '/' ? std::string(link, size_t(n)) : folder + std::string(link, size_t(n));
   }
   return ELOOP;
 }
 
+// --- Streams ------------------------------------------------------------------------------------
+
+// Where the writes to streams 0..2 go when the program moved its own lines off one
+// (hostctl::MoveStream); -1: the stream's own descriptor.
+std::atomic<int> gMovedStreams[3] = {{-1}, {-1}, {-1}};
+
+int Descriptor(int stream) {
+  const int moved = stream >= 0 && stream < 3 ? gMovedStreams[stream].load() : -1;
+  return moved >= 0 ? moved : stream;
+}
+
+// Standard input is never written; another descriptor must be open for writing.
+bool CheckStream(const std::string& path, int stream, std::string* error) {
+  if (stream == 0) {
+    if (error) *error = path + " is standard input";
+    return false;
+  }
+  const int flags = ::fcntl(Descriptor(stream), F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return true;
+  if (error) *error = CannotWrite(path, EBADF);
+  return false;
+}
+
+// An unnamed file in the temporary folder that keeps a stream's bytes until they are sent: a
+// signal leaves nothing of it behind.
+int StreamTemporary() {
+  const char* env = std::getenv("TMPDIR");
+  const std::string folder = env && *env ? env : "/tmp";
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = folder + "/.stream-XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
+}
+
+// Copies the whole of file `from` to descriptor `to`; 0 or an errno (EINTR after a stop).
+int SendBytes(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) != 0) return errno;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n < 0 && errno != EINTR) return errno;
+    for (ssize_t done = 0; n > 0 && done < n;) {
+      if (hoststop::Requested()) return EINTR;
+      const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+      if (w >= 0) {
+        done += w;
+      } else if (errno == EAGAIN) {
+        // A descriptor the caller made non-blocking is waited on.
+        pollfd wait = {to, POLLOUT, 0};
+        ::poll(&wait, 1, 100);
+      } else if (errno != EINTR) {
+        return errno;
+      }
+    }
+  }
+}
+
 struct Target {
   std::string path;  // the file the path finally names
+  int stream = -1;   // or the descriptor it names
   bool exists = false;
   mode_t mode = 0;
 };
@@ -129,7 +214,8 @@ bool CheckTarget(const std::string& path, Target* t, std::string* error) {
     if (error) *error = why;
     return false;
   };
-  if (const int err = ResolveLinks(path, &t->path)) return fail(CannotWrite(path, err));
+  if (const int err = ResolveLinks(path, &t->path, &t->stream)) return fail(CannotWrite(path, err));
+  if (t->stream >= 0) return CheckStream(path, t->stream, error);
   struct stat st;
   uid_t owner = 0;
   if (::stat(t->path.c_str(), &st) == 0) {
@@ -179,8 +265,12 @@ struct Held {
   std::string given;      // the path as the writer named it, for messages
   std::string temporary;
   std::string target;     // the file the path names
-  std::string canonical;  // target with its folder made absolute and free of links, to match reads
+  // target with its folder made absolute and free of links, to match reads and later writes; a
+  // stream's "/dev/fd/<n>"
+  std::string canonical;
   TempNode* node;
+  int stream = -1;  // a stream's number, its bytes held in the unnamed file `bytes` until sent
+  int bytes = -1;
 };
 
 std::mutex gHeldMutex;
@@ -197,6 +287,10 @@ std::string Canonical(const std::string& target) {
   return out;
 }
 
+std::string Canonical(const Target& t) {
+  return t.stream >= 0 ? "/dev/fd/" + std::to_string(t.stream) : Canonical(t.path);
+}
+
 // Once the memory cap refused an allocation, what the run made may lack a part; none of it is
 // written.
 bool OverMemoryCap(const std::string& path, std::string* error) {
@@ -206,22 +300,53 @@ bool OverMemoryCap(const std::string& path, std::string* error) {
 }
 
 // The temporary of the last held write to path, to be read in its place. Allocates nothing when
-// nothing is held (readers promise not to throw); false when path has no held write.
+// nothing is held (readers promise not to throw); false when path has no held write. A stream's
+// held bytes are not read back: the path reads what the stream is.
 bool HeldTemporary(const std::string& path, std::string* temporary) {
   std::lock_guard<std::mutex> lock(gHeldMutex);
   if (gHeld.empty()) return false;
   try {
     std::string target;
-    if (ResolveLinks(path, &target) != 0) return false;
+    int stream = -1;
+    if (ResolveLinks(path, &target, &stream) != 0 || stream >= 0) return false;
     const std::string canonical = Canonical(target);
     for (auto h = gHeld.rbegin(); h != gHeld.rend(); ++h) {
-      if (h->canonical != canonical) continue;
+      if (h->stream >= 0 || h->canonical != canonical) continue;
       *temporary = h->temporary;
       return true;
     }
   } catch (const std::bad_alloc&) {
   }
   return false;
+}
+
+// A second held write to a file already held would put only itself in place, the first one's
+// bytes lost: refused before its work, "<first path> and <path> name one file".
+bool HeldTwice(const std::string& path, const std::string& canonical, std::string* error) {
+  std::lock_guard<std::mutex> lock(gHeldMutex);
+  if (!gHolding) return false;
+  for (const Held& h : gHeld) {
+    if (h.canonical != canonical) continue;
+    if (error) *error = h.given + " and " + path + " name one file";
+    return true;
+  }
+  return false;
+}
+
+// Sends the held streams not sent yet, in the order written; false at the first that fails, with
+// its message. gHeldMutex is held.
+bool SendStreams(std::string* error) {
+  for (Held& h : gHeld) {
+    if (h.bytes < 0) continue;
+    const int err = SendBytes(h.bytes, Descriptor(h.stream));
+    ::close(h.bytes);
+    h.bytes = -1;
+    if (err) {
+      if (error) *error = err == EINTR && hoststop::Requested() ? Interrupted(h.given) : CannotWrite(h.given, err);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -243,10 +368,32 @@ Bool WritesRefusedForMemory(const std::string& path, std::string* error) {
   return OverMemoryCap(path, error) ? TRUE : FALSE;
 }
 
+LONG NamedStream(const std::string& path) {
+  std::string target;
+  int stream = -1;
+  return ResolveLinks(path, &target, &stream) == 0 ? stream : -1;
+}
+
+void MoveStream(LONG stream, int fd) {
+  if (stream >= 0 && stream < 3) gMovedStreams[stream] = fd;
+}
+
 std::string OutputFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::string target;
-  if (ResolveLinks(path, &target) != 0) target = path;
+  int stream = -1;
+  if (ResolveLinks(path, &target, &stream) != 0) target = path;
+  if (stream >= 0) {
+    // The open file behind the descriptor: a file's path, or the kernel's name of a pipe, socket
+    // or terminal, so that two streams into one pipe, or a stream into a file another output
+    // names, are one file.
+    char behind[PATH_MAX];
+    const std::string fd = "/proc/self/fd/" + std::to_string(Descriptor(stream));
+    const ssize_t n = ::readlink(fd.c_str(), behind, sizeof behind - 1);
+    if (n <= 0) return "/dev/fd/" + std::to_string(stream);
+    target.assign(behind, size_t(n));
+    if (target[0] != '/') return target;
+  }
   std::error_code ec;
   const fs::path absolute = fs::absolute(target, ec);
   if (ec) return target;
@@ -259,11 +406,20 @@ void HoldFileWrites() {
   gHolding = true;
 }
 
+Bool SendHeldStreams(std::string* error) {
+  std::lock_guard<std::mutex> lock(gHeldMutex);
+  return SendStreams(error) ? TRUE : FALSE;
+}
+
 Bool ReplaceHeldFiles(std::string* error) {
   std::lock_guard<std::mutex> lock(gHeldMutex);
   gHolding = false;
-  bool ok = true;
+  bool ok = SendStreams(error);
   for (Held& h : gHeld) {
+    if (h.stream >= 0) {
+      if (h.bytes >= 0) ::close(h.bytes);
+      continue;
+    }
     if (ok && ::rename(h.temporary.c_str(), h.target.c_str()) != 0) {
       ok = false;
       if (error) *error = CannotWrite(h.given, errno);
@@ -279,7 +435,8 @@ void DiscardHeldFiles() {
   std::lock_guard<std::mutex> lock(gHeldMutex);
   gHolding = false;
   for (Held& h : gHeld) {
-    ::unlink(h.temporary.c_str());
+    if (h.bytes >= 0) ::close(h.bytes);
+    if (h.stream < 0) ::unlink(h.temporary.c_str());
     Release(h.node);
   }
   gHeld.clear();
@@ -352,6 +509,81 @@ bool Sink::Flush() {
   return !error_;
 }
 
+// The writers' access to the sink they make.
+struct SinkOwner {
+  // Runs produce over a sink on fd, which may hold `limit` bytes (-1: any); the errno of the
+  // failure (0 for none, also when produce gave up with *produced false). An exception other
+  // than std::bad_alloc passes on after `undo`.
+  static int Produce(int fd, long long limit, const std::function<bool(Sink&)>& produce, bool* produced,
+                     bool* stopped, const std::function<void()>& undo);
+};
+
+int SinkOwner::Produce(int fd, long long limit, const std::function<bool(Sink&)>& produce, bool* produced,
+                       bool* stopped, const std::function<void()>& undo) {
+  *produced = *stopped = false;
+  std::unique_ptr<Sink> sink(new (std::nothrow) Sink(fd, limit));
+  if (!sink) return ENOMEM;
+  try {
+    *produced = produce(*sink) && sink->Flush();
+    *stopped = sink->stopped_;
+    return sink->error_;
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  } catch (...) {
+    // Any other failure of the producer is the caller's to handle; the file stays as it was.
+    sink.reset();
+    undo();
+    throw;
+  }
+}
+
+namespace {
+
+// A file finished in full: not after a stop that came after its last block, nor after a refusal
+// of the memory cap meanwhile (the error says so).
+int Finished(const std::string& path, bool* produced, bool* stopped, std::string* error) {
+  if (*produced && hoststop::Requested()) {
+    *stopped = true;
+    return EINTR;
+  }
+  if (*produced && OverMemoryCap(path, error)) *produced = false;
+  return 0;
+}
+
+// A stream cannot be replaced: its bytes are kept in an unnamed file and sent whole once written
+// (held: once the caller puts every held file in place), so a write that fails sends nothing.
+bool WriteStream(const std::string& path, const Target& target, long long limit,
+                 const std::function<bool(Sink&)>& produce, std::string* error) {
+  const int fd = StreamTemporary();
+  if (fd < 0) {
+    if (error) *error = CannotWrite(path, errno);
+    return false;
+  }
+  bool produced = false, stopped = false;
+  int err = SinkOwner::Produce(fd, limit, produce, &produced, &stopped, [&] { ::close(fd); });
+  if (!err) err = Finished(path, &produced, &stopped, error);
+  if (produced && !err) {
+    std::lock_guard<std::mutex> lock(gHeldMutex);
+    if (gHolding) {
+      try {
+        gHeld.push_back(Held{path, "", "", Canonical(target), nullptr, target.stream, fd});
+        return true;
+      } catch (const std::bad_alloc&) {
+        err = ENOMEM;
+      }
+    }
+  }
+  if (produced && !err) err = SendBytes(fd, Descriptor(target.stream));
+  ::close(fd);
+  if (!produced || err) {
+    if (err && error) *error = stopped || (err == EINTR && hoststop::Requested()) ? Interrupted(path) : CannotWrite(path, err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& produce,
                  std::string* error) {
   if (hoststop::Requested()) {
@@ -361,8 +593,11 @@ bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& prod
   if (OverMemoryCap(path, error)) return false;
   Target target;
   if (!CheckTarget(path, &target, error)) return false;
+  const std::string canonical = Canonical(target);
+  if (HeldTwice(path, canonical, error)) return false;
   const long number = ++gFilesStarted;
   const long long limit = number >= gFailFrom.load() ? gWriteLimit.load() : -1;
+  if (target.stream >= 0) return WriteStream(path, target, limit, produce, error);
 
   // The new file sits in the target's folder so the rename cannot cross file systems. Its name
   // is registered before it exists, so that a signal arriving at any moment can remove it.
@@ -383,40 +618,24 @@ bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& prod
     return false;
   }
 
-  int err = 0;
   bool produced = false, stopped = false;
-  std::unique_ptr<Sink> sink(new (std::nothrow) Sink(fd, limit));
   // A replaced file keeps its permissions; a new one gets the usual ones (0666 less umask).
-  if (!sink) err = ENOMEM;
-  else if (target.exists && ::fchmod(fd, target.mode) != 0) err = errno;
+  int err = target.exists && ::fchmod(fd, target.mode) != 0 ? errno : 0;
   if (!err) {
-    try {
-      produced = produce(*sink) && sink->Flush();
-      err = sink->error_;
-      stopped = sink->stopped_;
-    } catch (const std::bad_alloc&) {
-      err = ENOMEM;
-    } catch (...) {
-      // Any other failure of the producer is the caller's to handle; the file stays as it was.
-      sink.reset();
+    err = SinkOwner::Produce(fd, limit, produce, &produced, &stopped, [&] {
       ::close(fd);
       ::unlink(temporary.c_str());
       Release(node);
-      throw;
-    }
+    });
   }
-  sink.reset();
   if (produced && !err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
-  // A stop that came after the last block still keeps the target as it was.
-  if (produced && !err && hoststop::Requested()) stopped = true, err = EINTR;
-  // So does a refusal of the memory cap meanwhile (the error says so).
-  if (produced && !err && OverMemoryCap(path, error)) produced = false;
+  if (!err) err = Finished(path, &produced, &stopped, error);
   if (produced && !err) {
     std::lock_guard<std::mutex> lock(gHeldMutex);
     if (gHolding) {
       try {
-        gHeld.push_back(Held{path, temporary, target.path, Canonical(target.path), node});
+        gHeld.push_back(Held{path, temporary, target.path, canonical, node});
         return true;
       } catch (const std::bad_alloc&) {
         err = ENOMEM;

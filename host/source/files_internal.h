@@ -25,7 +25,7 @@ class Sink {
   bool Failed() const { return error_ != 0; }
 
  private:
-  friend bool ReplaceFile(const std::string&, const std::function<bool(Sink&)>&, std::string*);
+  friend struct SinkOwner;
   Sink(int fd, long long limit) : fd_(fd), limit_(limit) {}
   bool Flush();
 
@@ -50,7 +50,11 @@ class Sink {
 // a regular file", "<path>: cannot be written (<reason>)" or, after a stop, "<path>:
 // interrupted". A symbolic link is followed, dangling or not: the file it names is replaced or
 // made and the link stays. The new file's name stays within the folder's name limit, however
-// long the target's name.
+// long the target's name. A path that names one of the process's descriptors (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N; hostctl::NamedStream) is a stream: its bytes go to an unnamed
+// temporary file and are sent to the descriptor whole once written (held: when the held files go
+// into place); standard input is refused ("<path> is standard input"). A held write to a file
+// already held is refused: "<first path> and <path> name one file".
 bool ReplaceFile(const std::string& path, const std::function<bool(Sink&)>& produce,
                  std::string* error);
 

@@ -48,6 +48,11 @@ constexpr gid_t kNoGroup = 65534;
 [[noreturn]] void StartChild(const char* program, char* const* argv, char* const* envp, int out, int err,
                              int report, bool dropRoot) {
   bool ok = ::dup2(out, STDOUT_FILENO) >= 0 && ::dup2(err, STDERR_FILENO) >= 0;
+  // The program starts with the signals it may meet at their defaults, as from a terminal's
+  // shell, whatever this process ignores; a test that wants one ignored says so.
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int sig : {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXFSZ}) ::sigaction(sig, &byDefault, nullptr);
   if (ok && dropRoot) ok = ::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0;
   if (ok) ::execve(program, argv, envp);
   const int e = errno;
@@ -59,7 +64,7 @@ constexpr gid_t kNoGroup = 65534;
 }  // namespace
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
-                               const std::vector<std::string>& env, bool unprivileged) {
+                               const std::vector<std::string>& env, bool unprivileged, int stdoutFd) {
   // Closing only the pipes made: a failed pipe2 leaves its array unset.
   int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1}, report[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
@@ -74,9 +79,13 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
   std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
   const pid_t pid = fork();
   if (pid == 0)
-    StartChild(program.c_str(), argv.data(), envp.data(), outPipe[1], errPipe[1], report[1],
-               unprivileged && geteuid() == 0);
+    StartChild(program.c_str(), argv.data(), envp.data(), stdoutFd >= 0 ? stdoutFd : outPipe[1], errPipe[1],
+               report[1], unprivileged && geteuid() == 0);
   for (int fd : {outPipe[1], errPipe[1], report[1]}) close(fd);
+  if (stdoutFd >= 0) {
+    close(outPipe[0]);
+    outPipe[0] = -1;
+  }
   int childErrno = pid < 0 ? errno : 0;
   // The report pipe closes at a successful exec; a failure sends its errno first.
   while (pid > 0 && read(report[0], &childErrno, sizeof childErrno) < 0 && errno == EINTR) {

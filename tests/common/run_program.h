@@ -1,5 +1,7 @@
 // Runs a program the way a user starts it from a shell, without going through one: arguments
 // are passed as they are (no quoting), and what it writes to stdout and stderr is kept apart.
+// SIGHUP, SIGINT, SIGPIPE, SIGTERM and SIGXFSZ start at their defaults even where the test
+// process ignores them.
 #pragma once
 
 #include <sstream>
@@ -24,9 +26,12 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 class RunningProgram {
  public:
   // Starts program as RunProgram does. With `unprivileged`, a process running as root runs the
-  // program as the user and group nobody (65534); any other process runs it as itself.
+  // program as the user and group nobody (65534); any other process runs it as itself. With
+  // stdoutFd >= 0 the program's standard output is that descriptor (the caller's to close; a pipe
+  // whose reader is closed already, a file opened for appending) and only its errors are
+  // collected.
   RunningProgram(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env = {}, bool unprivileged = false);
+                 const std::vector<std::string>& env = {}, bool unprivileged = false, int stdoutFd = -1);
   ~RunningProgram();  // kills and reaps a program still running
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;

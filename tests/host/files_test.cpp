@@ -1,7 +1,8 @@
 // The host's one writer seen through its users (OBJ meshes, PNG images): where the bytes land
-// for links and long names, results refused for non-finite values, held writes put in place
+// for links, long names and streams, results refused for non-finite values, held writes put in place
 // together, targets another user's process may not replace, and a stop or a signal's cleanup at
 // any moment of a read or write.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -345,6 +346,65 @@ TEST_F(HostFiles, HeldWritesGoInPlaceTogetherOrNotAtAll) {
   hostctl::DiscardHeldFiles();
 
   BaseBitmap::Free(bmp);
+  PolygonObject::Free(mesh);
+}
+
+// The descriptor a path names, found by name before the descriptor's own link (which names the
+// open file) is followed: the standard streams, any number, a link to one. The folder itself,
+// another process's descriptors and other files name none.
+TEST_F(HostFiles, StreamsAreKnownByName) {
+  fs::create_symlink("/dev/stderr", Path("errors"));
+  const std::pair<std::string, LONG> cases[] = {
+      {"/dev/stdout", 1},     {"/dev/stderr", 2},        {"/dev/stdin", 0},
+      {"/dev/fd/7", 7},       {"/proc/self/fd/1", 1},    {"/proc/thread-self/fd/2", 2},
+      {"/proc/" + std::to_string(getpid()) + "/fd/1", 1}, {Path("errors"), 2},
+      {"/dev/fd", -1},        {"/proc/1/fd/1", -1},      {"/dev/null", -1},
+      {Path("1"), -1},
+  };
+  for (const auto& [path, stream] : cases) EXPECT_EQ(hostctl::NamedStream(path), stream) << path;
+}
+
+// A write to a descriptor sends the file's bytes to it whole, at once or, held, when the held
+// files go into place (nothing when they are removed); a second held write to it is refused, and
+// so are standard input and a descriptor open for reading only.
+TEST_F(HostFiles, AStreamGetsTheWholeFile) {
+  PolygonObject* mesh = Grid(2);
+  const std::string text = TextOf(mesh);
+  int pipe[2];
+  ASSERT_EQ(pipe2(pipe, O_NONBLOCK), 0);
+  const std::string stream = "/dev/fd/" + std::to_string(pipe[1]);
+  const std::string reader = "/proc/self/fd/" + std::to_string(pipe[0]);
+  auto sent = [&] {
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+    return got;
+  };
+  const std::set<std::string> before = Snapshot();
+  std::string error;
+  ASSERT_TRUE(hostctl::WriteObjFile(mesh, stream, &error)) << error;
+  EXPECT_EQ(sent(), text);
+
+  hostctl::HoldFileWrites();
+  ASSERT_TRUE(hostctl::WriteObjFile(mesh, stream, &error)) << error;
+  EXPECT_FALSE(hostctl::WriteObjFile(mesh, "/proc/self/fd/" + std::to_string(pipe[1]), &error));
+  EXPECT_EQ(error, stream + " and /proc/self/fd/" + std::to_string(pipe[1]) + " name one file");
+  EXPECT_EQ(sent(), "");
+  ASSERT_TRUE(hostctl::ReplaceHeldFiles(&error)) << error;
+  EXPECT_EQ(sent(), text);
+
+  hostctl::HoldFileWrites();
+  ASSERT_TRUE(hostctl::WriteObjFile(mesh, stream, &error)) << error;
+  hostctl::DiscardHeldFiles();
+  EXPECT_EQ(sent(), "");
+
+  EXPECT_FALSE(hostctl::WriteObjFile(mesh, "/dev/stdin", &error));
+  EXPECT_EQ(error, "/dev/stdin is standard input");
+  EXPECT_FALSE(hostctl::WriteObjFile(mesh, reader, &error));
+  EXPECT_EQ(error, reader + ": cannot be written (Bad file descriptor)");
+  EXPECT_EQ(Snapshot(), before);
+  close(pipe[0]);
+  close(pipe[1]);
   PolygonObject::Free(mesh);
 }
 

@@ -100,9 +100,10 @@ int Kelvane(const Args& args, const Context& ctx) {
   const Real dx = drag ? Real(drag->x) : 60, dy = drag ? Real(drag->y) : -40;
   const ArgValue* steps = args.Option("--steps");
   const std::string& outdir = args.positional[0].text;
-  if (!MakeOutputFolder(outdir)) return 1;
   const std::filesystem::path dir(outdir);
   const std::string before = (dir / "kelvane_before.png").string(), after = (dir / "kelvane_after.png").string();
+  if (!DistinctOutputs("kelvane", {{"<outdir>", before}, {"<outdir>", after}})) return 2;
+  if (!MakeOutputFolder(outdir)) return 1;
   if (!CheckOutput(before) || !CheckOutput(after)) return 1;
   return RunDrag(before, after, args.Text("--plugins", ctx.defaultPluginDir), dx, dy, steps ? steps->Whole() : 3);
 }

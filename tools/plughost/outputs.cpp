@@ -1,16 +1,20 @@
 #include "outputs.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "hostctl.h"
+#include "reporting.h"
 
 namespace plughost {
 
@@ -19,12 +23,15 @@ namespace {
 // Lock-free atomics only: the signal handlers read and write them.
 std::atomic<int> gInterrupts{0};
 std::atomic<bool> gStageReached{false};  // the paused or stalled stage was reached
+std::atomic<bool> gResumed{false};       // SIGUSR1 ended the pause
+std::atomic<bool> gPlacing{false};       // the outputs are going into place: the run succeeds
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers count the interrupts");
 
 // A broken pipe (a reader of the output that went away) and a file-size limit end the run as
 // SIGTERM does rather than leave a temporary; a write they break is never half put in place.
-const int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+// What each of them did before the run (a signal the caller ignores stays ignored), and SIGUSR1's.
+struct sigaction gBefore[std::size(kEndingSignals) + 1];
 
 // The folders MakeOutputFolder made during the run, outermost first.
 std::vector<std::filesystem::path> gMadeFolders;
@@ -42,6 +49,7 @@ void Say(const char* text) {
 // The first Ctrl-C asks everything to stop and lets the command end as it does on an error; the
 // second ends the process here, for work that never looks.
 void OnInterrupt(int) {
+  if (gPlacing.load()) return;
   if (gInterrupts.fetch_add(1) == 0) {
     hostctl::RequestStop();
     return;
@@ -50,8 +58,11 @@ void OnInterrupt(int) {
   _exit(kInterruptedExit);
 }
 
-// The process ends by the signal, as without a handler, but leaves no temporary behind.
+// The process ends by the signal, as without a handler, but leaves no temporary behind. Once
+// the outputs go into place the run has succeeded: a signal then is held (it comes to this
+// handler only on another thread than the one placing them) and dropped.
 void OnTerminate(int sig) {
+  if (gPlacing.load()) return;
   hostctl::RemoveTemporaries();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -60,8 +71,8 @@ void OnTerminate(int sig) {
 void OnStage(const char* stage) {
   if (stage != gPauseStage || gStageReached.exchange(true)) return;
   Say(("paused at " + gPauseStage + "\n").c_str());
-  while (!Interrupted()) ::usleep(1000);
-  if (!gStall) return;
+  while (!Interrupted() && !gResumed.load()) ::usleep(1000);
+  if (!gStall || !Interrupted()) return;
   Say(("ignoring the stop at " + gPauseStage + "\n").c_str());
   for (;;) ::pause();
 }
@@ -82,6 +93,11 @@ void StageFromEnvironment() {
     gPauseStage = text;
     gStall = std::strcmp(name, "ORVEL_PLUGHOST_STALL_AT") == 0;
     hostctl::SetStageObserver(OnStage);
+    // SIGUSR1 ends the pause without a stop, for tests that act on the run while it waits.
+    struct sigaction resume = {};
+    sigemptyset(&resume.sa_mask);
+    resume.sa_handler = [](int) { gResumed.store(true); };
+    sigaction(SIGUSR1, &resume, nullptr);
   }
 }
 
@@ -90,6 +106,15 @@ void BlockEndingSignals(int how) {
   sigemptyset(&set);
   for (int sig : kEndingSignals) sigaddset(&set, sig);
   pthread_sigmask(how, &set, nullptr);
+}
+
+// The result lines have all gone out (a closed pipe ends the process here by SIGPIPE), else
+// false after printing "standard output: <reason>".
+bool FlushResults() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "standard output: %s\n", std::strerror(errno ? errno : EIO));
+  return false;
 }
 
 void RemoveMadeFolders() {
@@ -101,12 +126,18 @@ void RemoveMadeFolders() {
 }  // namespace
 
 CommandRun::CommandRun() {
-  struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnInterrupt;
-  sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnTerminate;
-  for (int sig : kTerminatingSignals) sigaction(sig, &action, nullptr);
+  sigaction(SIGUSR1, nullptr, &gBefore[std::size(kEndingSignals)]);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    const int sig = kEndingSignals[i];
+    sigaction(sig, nullptr, &gBefore[i]);
+    // A signal the caller set to be ignored (nohup's SIGHUP, a shell's SIGPIPE) stays ignored;
+    // with SIGPIPE ignored a write to a closed pipe fails as an error of its own.
+    if (gBefore[i].sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = sig == SIGINT ? OnInterrupt : OnTerminate;
+    sigaction(sig, &action, nullptr);
+  }
   hostctl::HoldFileWrites();
   FailWritesFromEnvironment();
   StageFromEnvironment();
@@ -115,27 +146,39 @@ CommandRun::CommandRun() {
 CommandRun::~CommandRun() {
   hostctl::DiscardHeldFiles();
   hostctl::SetStageObserver(nullptr);
-  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &gBefore[i], nullptr);
+  sigaction(SIGUSR1, &gBefore[std::size(kEndingSignals)], nullptr);
 }
 
 int CommandRun::Finish(int rc) {
-  // Held back while the files go into place, so that they all do; a signal then takes effect
-  // afterwards.
+  // The streams named as outputs get their bytes, and standard output its result lines, before
+  // anything goes into place: a reader that went away fails the run (by SIGPIPE, or with its
+  // error where SIGPIPE is ignored) with every target as it was.
+  std::string error;
+  if (rc == 0 && !Interrupted() && !hostctl::SendHeldStreams(&error)) {
+    PrintError(error);
+    rc = 1;
+  }
+  if (rc == 0 && !Interrupted() && !FlushResults()) rc = 1;
+  // Held back while the files go into place, so that they all do.
   BlockEndingSignals(SIG_BLOCK);
   if (Interrupted()) {
     std::fprintf(stderr, "interrupted\n");
     rc = kInterruptedExit;
   }
-  std::string error;
-  if (rc == 0 && !hostctl::ReplaceHeldFiles(&error)) {
+  if (rc == 0) {
+    gPlacing = true;
+    if (hostctl::ReplaceHeldFiles(&error)) {
+      // Every output is in place: a signal that came meanwhile stays held until the process
+      // ends, which it does with exit code 0.
+      gMadeFolders.clear();
+      return 0;
+    }
     std::fprintf(stderr, "%s\n", error.c_str());
     rc = 1;
   }
-  if (rc != 0) {
-    hostctl::DiscardHeldFiles();
-    RemoveMadeFolders();
-  }
-  gMadeFolders.clear();
+  hostctl::DiscardHeldFiles();
+  RemoveMadeFolders();
   std::fflush(stdout);
   BlockEndingSignals(SIG_UNBLOCK);
   return rc;
@@ -145,19 +188,44 @@ bool Interrupted() { return gInterrupts.load() > 0; }
 
 bool CheckOutput(const std::string& path) {
   std::string error;
-  if (hostctl::CheckWritable(path, &error)) return true;
-  std::fprintf(stderr, "%s\n", error.c_str());
-  return false;
+  if (!hostctl::CheckWritable(path, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  // An output on standard output or standard error takes that stream for itself: plughost's own
+  // lines (results, console, errors) go to the other one from here on, and the output's bytes to
+  // a duplicate of the stream kept aside.
+  const LONG stream = hostctl::NamedStream(path);
+  if (stream != STDOUT_FILENO && stream != STDERR_FILENO) return true;
+  static int kept[3] = {-1, -1, -1};
+  if (kept[stream] >= 0) return true;
+  kept[stream] = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+  const int other = stream == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO;
+  if (kept[stream] < 0 || ::dup2(other, stream) < 0) {
+    std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  hostctl::MoveStream(stream, kept[stream]);
+  return true;
 }
 
 bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& outputs) {
   std::vector<std::string> files;
-  for (const OutputName& o : outputs) files.push_back(o.path.empty() ? std::string() : hostctl::OutputFile(o.path));
+  std::vector<LONG> streams;
+  for (const OutputName& o : outputs) {
+    files.push_back(o.path.empty() ? std::string() : hostctl::OutputFile(o.path));
+    streams.push_back(o.path.empty() ? -1 : hostctl::NamedStream(o.path));
+  }
   for (size_t j = 1; j < outputs.size(); ++j)
     for (size_t i = 0; i < j; ++i) {
-      if (files[i].empty() || files[i] != files[j]) continue;
-      std::fprintf(stderr, "%s: %s (%s) and %s (%s) name one file\n", command.c_str(), outputs[i].option.c_str(),
-                   outputs[i].path.c_str(), outputs[j].option.c_str(), outputs[j].path.c_str());
+      const bool same = !files[i].empty() && files[i] == files[j];
+      // Each of the two standard streams an output: plughost's own lines would have neither.
+      const bool bothStreams = streams[i] + streams[j] == STDOUT_FILENO + STDERR_FILENO &&
+                               (streams[i] == STDOUT_FILENO || streams[i] == STDERR_FILENO);
+      if (!same && !bothStreams) continue;
+      std::fprintf(stderr, "%s: %s (%s) and %s (%s) %s\n", command.c_str(), outputs[i].option.c_str(),
+                   outputs[i].path.c_str(), outputs[j].option.c_str(), outputs[j].path.c_str(),
+                   same ? "name one file" : "take both standard output and standard error, leaving none for plughost's lines");
       return false;
     }
   return true;
@@ -165,6 +233,21 @@ bool DistinctOutputs(const std::string& command, const std::vector<OutputName>& 
 
 void PrintError(const std::string& error) {
   if (!Interrupted()) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error) {
+  // The host tells why a file could not be written on its console; that line is the error, shown
+  // once and without the console's prefix.
+  std::string reason;
+  if (QuietHost(write, &reason)) return true;
+  // A write that broke off for want of memory before it reached the writer gets the writer's
+  // words for that.
+  std::string capped;
+  if (error && !error->empty()) PrintError(*error);
+  else if (!reason.empty()) PrintError(Utf8(reason));
+  else if (hostctl::WritesRefusedForMemory(path, &capped)) PrintError(capped);
+  else PrintError("cannot write " + path);
+  return false;
 }
 
 bool MakeOutputFolder(const std::string& folder) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hostctl_videopost.h"
+#include "outputs.h"
 #include "reporting.h"
 
 namespace plughost {

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -10,7 +9,6 @@
 
 #include "hostctl.h"
 #include "hostctl_eval.h"
-#include "outputs.h"
 
 namespace plughost {
 
@@ -93,21 +91,6 @@ bool QuietHost(const std::function<bool()>& call, std::string* reason) {
   return ok;
 }
 
-bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error) {
-  // The host tells why a file could not be written on its console; that line is the error, shown
-  // once and without the console's prefix.
-  std::string reason;
-  if (QuietHost(write, &reason)) return true;
-  // A write that broke off for want of memory before it reached the writer gets the writer's
-  // words for that.
-  std::string capped;
-  if (error && !error->empty()) PrintError(*error);
-  else if (!reason.empty()) PrintError(Utf8(reason));
-  else if (hostctl::WritesRefusedForMemory(path, &capped)) PrintError(capped);
-  else PrintError("cannot write " + path);
-  return false;
-}
-
 namespace {
 
 struct ProgressState {
@@ -157,26 +140,6 @@ ProgressScope::~ProgressScope() {
   ProgressState& p = Progress();
   std::lock_guard<std::mutex> lock(p.mutex);
   p.what.clear();
-}
-
-LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG count) {
-  if (count <= 0 || !after) return 0;
-  LVector lo, hi;
-  for (size_t i = 0; i < before.size(); ++i) {
-    const LVector p = LV(before[i]);
-    lo = i == 0 ? p : LVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-    hi = i == 0 ? p : LVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-  }
-  const LReal tolerance = 1e-6 * (hi - lo).GetLength();
-  LONG moved = 0;
-  for (LONG i = 0; i < count; ++i) {
-    if (size_t(i) >= before.size()) {
-      ++moved;
-      continue;
-    }
-    moved += (LV(after[i]) - LV(before[size_t(i)])).GetLength() > tolerance ? 1 : 0;
-  }
-  return moved;
 }
 
 }  // namespace plughost

@@ -44,15 +44,5 @@ class ProgressScope {
 // with *reason (when given) the last console line the host printed meanwhile ("" when none),
 // which is then not shown. The other lines are shown as usual.
 bool QuietHost(const std::function<bool()>& call, std::string* reason);
-// Runs write, which writes the file at path through the host; false after printing why it
-// failed in one line (PrintError): *error when write set it, else the host's own reason when it
-// gave one, else the writer's out-of-memory message once the memory cap refused an allocation
-// (hostctl::WritesRefusedForMemory), else "cannot write <path>".
-bool HostWrite(const std::function<bool()>& write, const std::string& path, const std::string* error = nullptr);
-
-// The points of `after` whose place differs from the same point of `before` by more than 1e-6 of
-// the diagonal of before's bounding box: rounding (a turn by 0 degrees) is no move. Points beyond
-// before's count count as moved.
-LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG count);
 
 }  // namespace plughost

@@ -79,6 +79,26 @@ bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* afte
   return true;
 }
 
+LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG count) {
+  if (count <= 0 || !after) return 0;
+  LVector lo, hi;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const LVector p = LV(before[i]);
+    lo = i == 0 ? p : LVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = i == 0 ? p : LVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  }
+  const LReal tolerance = 1e-6 * (hi - lo).GetLength();
+  LONG moved = 0;
+  for (LONG i = 0; i < count; ++i) {
+    if (size_t(i) >= before.size()) {
+      ++moved;
+      continue;
+    }
+    moved += (LV(after[i]) - LV(before[size_t(i)])).GetLength() > tolerance ? 1 : 0;
+  }
+  return moved;
+}
+
 PolygonObject* NewCube(Real half) {
   static const LONG kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   PolygonObject* cube = PolygonObject::Alloc(8, 6);

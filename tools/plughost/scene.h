@@ -60,6 +60,10 @@ bool WriteMesh(const PolygonObject* op, const std::string& path);
 // Writes the result of a command that moves points and reports
 // "<k> of <n> points moved; wrote <path>" (CountMoved); `before` are the points it started from.
 bool WriteMovedMesh(const std::vector<Vector>& before, const PolygonObject* after, const std::string& path);
+// The points of `after` whose place differs from the same point of `before` by more than 1e-6 of
+// the diagonal of before's bounding box: rounding (a turn by 0 degrees) is no move. Points beyond
+// before's count count as moved.
+LONG CountMoved(const std::vector<Vector>& before, const Vector* after, LONG count);
 // A cube of eight points and six quads spanning -half..half on every axis; NULL when memory is
 // short.
 PolygonObject* NewCube(Real half);

@@ -93,8 +93,21 @@ Bool CheckWritable(const std::string& path, std::string* error);
 Bool WritesRefusedForMemory(const std::string& path, std::string* error);
 // The file a write to path replaces or makes, spelt one way: links followed as the writer
 // follows them (dangling ones too), absolute, free of "." and ".." and of linked folders. Two
-// output paths name one file when their answers are equal ("a.obj", "./a.obj", a link to it).
+// output paths name one file when their answers are equal ("a.obj", "./a.obj", a link to it). For
+// a stream (NamedStream) it is the open file behind the descriptor: that file's path, or the
+// kernel's name of a pipe, socket or terminal ("pipe:[4711]").
 std::string OutputFile(const std::string& path);
+// The descriptor of this process a path names (the writer's streams): /dev/stdout 1, /dev/stderr
+// 2, /dev/stdin 0, /dev/fd/N and /proc/self/fd/N N, and a link to one of them, found by name
+// before the descriptor's own link is followed (that link names the open file, which the writer
+// must not replace); -1 for any other path. A write to a stream sends the bytes to the
+// descriptor, whole once written, and never renames; standard input is refused ("<path> is
+// standard input"), and so is a descriptor not open for writing ("<path>: cannot be written (Bad
+// file descriptor)").
+LONG NamedStream(const std::string& path);
+// Writes to stream 1 or 2 go to descriptor fd from now on (-1: the stream's own again), for a
+// program that moved its own lines off that stream (dup2) after keeping a duplicate of it at fd.
+void MoveStream(LONG stream, int fd);
 
 // Held writes, for a caller that replaces several files together. From HoldFileWrites on, each
 // file written is completed in its temporary beside the target (written, flushed to the disk,
@@ -104,8 +117,15 @@ std::string OutputFile(const std::string& path);
 // image, resource) reads its temporary, as if it were in place. ReplaceHeldFiles answers FALSE
 // with "<path>: cannot be written (<reason>)" when a rename fails (only a change to the folders
 // made meanwhile by someone else can cause it): the temporaries not yet renamed are removed and
-// the targets renamed before stay replaced.
+// the targets renamed before stay replaced. A stream (NamedStream) is held as its bytes:
+// SendHeldStreams sends them, in the order written, for a caller that sends them before anything
+// goes into place (ReplaceHeldFiles sends those not sent yet first); it answers FALSE with the
+// stream's message at the first that fails ("/dev/stdout: cannot be written (Broken pipe)",
+// "<path>: interrupted" after a stop), the rest left held. A stream's held bytes are not read
+// back. A held write to a file already held (a link from one output to another) is refused
+// before its work: "<first path> and <path> name one file".
 void HoldFileWrites();
+Bool SendHeldStreams(std::string* error);
 Bool ReplaceHeldFiles(std::string* error);
 void DiscardHeldFiles();
 // Removes every temporary a write has made and not yet renamed or removed (held ones

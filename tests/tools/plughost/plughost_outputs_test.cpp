@@ -135,6 +135,13 @@ TEST_F(PlughostOutputs, SeveralOutputsAreReplacedAllOrNone) {
        "durnet: <out.obj> ($/./d.obj) and --png ($/link.png) name one file\n", 2, {{"link.png", "d.obj"}}},
       {"MiskelMeshIsOneOfTheImages", miskel + "$/pngs/miskel_after.png 4 0 --png $/pngs", {"pngs/miskel_after.png"},
        {}, "", "miskel: <out.obj> ($/pngs/miskel_after.png) and --png ($/pngs/miskel_after.png) name one file\n", 2},
+      {"KelvaneOneImageALinkToTheOther", "kelvane $/k", {"k/kelvane_after.png"}, {}, "",
+       "kelvane: <outdir> ($/k/kelvane_before.png) and <outdir> ($/k/kelvane_after.png) name one file\n", 2,
+       {{"k/kelvane_before.png", "kelvane_after.png"}}},
+      // The samples make their files' names as they run: the second write to one file is refused.
+      {"SamplesOneFileALinkToAnother", "samples $/s", {"s/smooth_after.obj"}, {}, "",
+       "$/s/smooth_before.obj and $/s/smooth_after.obj name one file\nthe smooth sample failed\n", 1,
+       {{"s/smooth_before.obj", "smooth_after.obj"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +159,160 @@ TEST_F(PlughostOutputs, SeveralOutputsAreReplacedAllOrNone) {
     for (const std::string& f : c.kept) fs::remove(dir / f);
     for (const std::string& f : c.folders) fs::remove(dir / f);
     for (const char* f : {"pngs", "k", "s"}) fs::remove_all(dir / f);
+  }
+}
+
+// plughost started by /bin/sh, which first runs `before` (a trap) and starts it with `redirect`.
+std::vector<std::string> ThroughShell(const std::string& before, const std::string& redirect,
+                                      const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"-c", before + "exec \"$0\" \"$@\" " + redirect, PLUGHOST_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+// A reader of standard output that went away before the results came (`plughost ... | true`):
+// the run fails before anything goes into place, by SIGPIPE, or where the caller ignores SIGPIPE
+// with "standard output: Broken pipe" (a mesh streamed there: its own message), exit 1. Every old
+// output keeps its bytes; no temporary, no new file.
+TEST_F(PlughostOutputs, AReaderThatWentAwayFailsTheRunBeforeAnythingGoesInPlace) {
+  Write("out.obj", "old mesh");
+  Write("view.png", "old image");
+  Write("s/smooth_before.obj", "old sample");
+  Write("s/plaxor_mapped.obj", "old sample");
+  const struct {
+    const char* name;
+    std::string args;
+    bool pipeIgnored;
+    std::string line;  // empty: the run ends by SIGPIPE
+  } cases[] = {
+      {"Deform", "deform $/quad.obj $/out.obj deformer=1004880", false, ""},
+      {"Samples", "samples $/s", false, ""},
+      {"DeformWithSigpipeIgnored", "deform $/quad.obj $/out.obj deformer=1004880", true,
+       "standard output: Broken pipe\n"},
+      {"SamplesWithSigpipeIgnored", "samples $/s", true, "standard output: Broken pipe\n"},
+      {"StreamedMesh", "belmory rotate $/quad.obj /dev/stdout --png $/view.png", false, ""},
+      {"StreamedMeshWithSigpipeIgnored", "belmory rotate $/quad.obj /dev/stdout --png $/view.png", true,
+       "/dev/stdout: cannot be written (Broken pipe)\n"},
+  };
+  const std::set<std::string> before = dir.Snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int gone[2];
+    ASSERT_EQ(pipe(gone), 0);
+    close(gone[0]);
+    const RunResult r = RunningProgram("/bin/sh", ThroughShell(c.pipeIgnored ? "trap '' PIPE; " : "", "", Args(c.args)),
+                                       {}, false, gone[1])
+                            .Finish(kPatience);
+    close(gone[1]);
+    if (c.line.empty()) {
+      EXPECT_EQ(r.signal, SIGPIPE) << r.Output();
+    } else {
+      EXPECT_EQ(r.status, 1) << r.Output();
+      EXPECT_TRUE(Has(r, c.line)) << r.Output();
+    }
+    EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// A signal the caller set to be ignored stays ignored (nohup's SIGHUP, a background job's SIGINT),
+// all the more while the result is written: the run goes on and puts it in place, exit 0.
+TEST_F(PlughostOutputs, SignalsIgnoredAtTheStartStayIgnored) {
+  WriteGrid("big.obj", 100);
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"HUP", SIGHUP}, {"INT", SIGINT}, {"TERM", SIGTERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("out.obj", "old mesh");
+    const size_t files = dir.Snapshot().size();
+    RunningProgram p("/bin/sh",
+                     ThroughShell(std::string("trap '' ") + c.name + "; ", "", Args("deform $/big.obj $/out.obj deformer=1004880")),
+                     {"ORVEL_PLUGHOST_PAUSE_AT=write"});
+    ASSERT_TRUE(p.WaitFor("paused at write\n", kPatience)) << p.Finish(0).Output();
+    p.Signal(c.signal);
+    p.Signal(SIGUSR1);  // the pause ends without a stop
+    const RunResult r = p.Finish(kPatience);
+    EXPECT_EQ(r.signal, 0) << r.Output();
+    EXPECT_EQ(r.status, 0) << r.Output();
+    EXPECT_TRUE(Has(r, "10201 of 10201 points moved; wrote " + Here("$/out.obj\n"))) << r.Output();
+    EXPECT_NE(FileBytes(dir / "out.obj"), "old mesh");
+    EXPECT_EQ(dir.Snapshot().size(), files) << "no temporary";
+  }
+}
+
+// An output that names a standard stream or another open descriptor (/dev/stdout, /dev/stderr,
+// /dev/fd/N) is written to it, whole once the run has succeeded, and never replaces the file
+// behind it: a log appended to keeps its lines. plughost's own lines go to the other standard
+// stream. The bytes are those the command writes to a file.
+TEST_F(PlughostOutputs, AnOutputOnAStreamIsWrittenToTheStream) {
+  const struct {
+    const char* name;
+    std::string args;      // `@` stands for the output
+    std::string stream;    // the output
+    std::string redirect;  // of the stream, appending to "log" ("": the pipe read as standard output)
+    bool linesOnStdout;    // where the result lines go
+  } cases[] = {
+      {"MeshToAPipe", "deform $/quad.obj @ deformer=1004880", "/dev/stdout", "", false},
+      {"MeshToAnAppendedLog", "deform $/quad.obj @ deformer=1004880", "/dev/stdout", ">>", false},
+      {"ImageToAnAppendedErrorLog", "belmory rotate $/quad.obj $/out.obj --png @", "/dev/stderr", "2>>", true},
+      {"MeshToDescriptor3", "deform $/quad.obj @ deformer=1004880", "/dev/fd/3", "3>>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto with = [&](const std::string& output) {
+      std::vector<std::string> words = Args(c.args);
+      for (std::string& w : words)
+        if (w == "@") w = output;
+      return words;
+    };
+    const RunResult reference = RunPlughost(with(dir / "reference"));
+    ASSERT_EQ(reference.status, 0) << reference.Output();
+    const std::string bytes = FileBytes(dir / "reference");
+    Write("log", "keep\n");
+    const RunResult r =
+        c.redirect.empty() ? RunPlughost(with(c.stream))
+                           : RunProgram("/bin/sh", ThroughShell("", c.redirect + "'" + (dir / "log") + "'", with(c.stream)));
+    EXPECT_EQ(r.status, 0) << r.Output();
+    if (c.redirect.empty()) {
+      EXPECT_EQ(r.out, bytes);
+    } else {
+      EXPECT_EQ(FileBytes(dir / "log"), "keep\n" + bytes);
+    }
+    EXPECT_NE((c.linesOnStdout ? r.out : r.err).find("wrote " + c.stream + "\n"), std::string::npos) << r.Output();
+  }
+}
+
+// Streams an output cannot take: standard input, both standard streams (plughost's own lines
+// would have neither), one stream twice however spelt. A run that fails after a stream's bytes
+// were made sends none of them.
+TEST_F(PlughostOutputs, StreamsAnOutputCannotTake) {
+  Write("out.obj", "old mesh");
+  const struct {
+    const char* name;
+    std::string args;
+    std::string failWrite;  // ORVEL_PLUGHOST_FAIL_WRITE
+    int status;
+    std::string line;
+  } cases[] = {
+      {"StandardInput", "deform $/quad.obj /dev/stdin deformer=1004880", "", 1, "/dev/stdin is standard input\n"},
+      {"BothStandardStreams", "belmory rotate $/quad.obj /dev/stdout --png /dev/stderr", "", 2,
+       "belmory: <out.obj> (/dev/stdout) and --png (/dev/stderr) take both standard output and standard error, leaving "
+       "none for plughost's lines\n"},
+      {"OneStreamTwice", "belmory rotate $/quad.obj /dev/stdout --png /proc/self/fd/1", "", 2,
+       "belmory: <out.obj> (/dev/stdout) and --png (/proc/self/fd/1) name one file\n"},
+      {"TheRunFailsAfterTheStreamedImage", "belmory rotate $/quad.obj $/out.obj --png /dev/stdout", "2:16", 1,
+       "$/out.obj: cannot be written (No space left on device)\n"},
+  };
+  const std::set<std::string> before = dir.Snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r =
+        RunPlughost(Args(c.args), c.failWrite.empty() ? std::vector<std::string>{} : std::vector<std::string>{"ORVEL_PLUGHOST_FAIL_WRITE=" + c.failWrite});
+    EXPECT_EQ(r.status, c.status) << r.Output();
+    EXPECT_TRUE(Has(r, Here(c.line))) << r.Output();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.Snapshot(), before);
   }
 }
 
