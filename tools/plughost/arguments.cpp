@@ -210,9 +210,11 @@ bool ReadSetting(const SettingsSpec& settings, const std::string& token, const s
       return false;
     }
   }
-  // Of a key or id given twice one value would be left unused without a word.
+  // Of a key or id given twice, or a key and the id of its parameter, one value would be left
+  // unused without a word.
   for (const SettingArg& o : out->settings)
-    if (o.owner == s.owner && o.def == s.def && (s.def || o.id == s.id))
+    if (o.owner == s.owner &&
+        ((s.def ? o.def == s.def : !o.def && o.id == s.id) || (s.id != 0 && o.id == s.id)))
       return Fail("bad setting " + Quote(token) + ": " + (s.def ? s.key : "parameter " + std::to_string(s.id)) +
                   " is given twice");
   out->settings.push_back(s);

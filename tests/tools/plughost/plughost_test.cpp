@@ -370,7 +370,7 @@ TEST_F(PlughostInputs, AreRefusedWithoutWriting) {
     EXPECT_EQ(r.Output().find("SUPERLU_MALLOC"), std::string::npos) << c.name;
   }
   // The same files and settings within range still work.
-  EXPECT_EQ(RunPlughost(Args("deform $/grid.obj $/out.obj iterations=20 weighting=3005 3000=3001 strength=0")).status, 0);
+  EXPECT_EQ(RunPlughost(Args("deform $/grid.obj $/out.obj iterations=20 weighting=3005 strength=0")).status, 0);
 }
 
 // Ctrl-C during an evaluation breaks it off: exit 130, nothing written. The signal is sent once
