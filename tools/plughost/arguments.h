@@ -75,9 +75,8 @@ struct SettingSpec {
   const char* refused = nullptr;  // refused with this reason whatever the value
   LONG onlyFor = 0;               // the key belongs to this plug-in's node only (0: any)
   // A key that reads its own value (kNumber, kWhole, kVector): the values it takes, checked as a
-  // description's minimum and maximum are (above: the minimum itself is refused too).
+  // description's minimum and maximum are.
   double min = -HUGE_VAL, max = HUGE_VAL;
-  bool above = false;
   // The key acts only while parameter needsId is needsValue among the same settings (written
   // `needsShows`, "falloff=cone"); without it the key is refused rather than ignored.
   LONG needsId = 0, needsValue = 0;
@@ -86,8 +85,7 @@ struct SettingSpec {
   SettingSpec& Names(std::vector<std::pair<const char*, LONG>> n) { kind = ArgKind::kChoice; names = std::move(n); return *this; }
   SettingSpec& Refused(const char* why) { refused = why; return *this; }
   SettingSpec& OnlyFor(LONG plugin) { onlyFor = plugin; return *this; }
-  SettingSpec& Above(double lo) { min = lo; above = true; return *this; }
-  SettingSpec& AtLeast(double lo) { min = lo; above = false; return *this; }
+  SettingSpec& AtLeast(double lo) { min = lo; return *this; }
   SettingSpec& Needs(LONG id, LONG value, const char* shows) { needsId = id; needsValue = value; needsShows = shows; return *this; }
 };
 inline SettingSpec Key(const char* key, LONG id, const char* shows, const char* help, ArgKind kind = ArgKind::kText) {

@@ -104,7 +104,7 @@ bool ReadValue(const ParamInfo& p, const SettingArg& s, GeData* value) {
 }  // namespace
 
 bool Range::Contains(double v) const {
-  if (v < min || v > max || (minOpen && v == min)) return false;
+  if (v < min || v > max) return false;
   if (choices.empty()) return true;
   for (LONG c : choices)
     if (double(c) == v) return true;
@@ -122,7 +122,6 @@ std::string Range::Text() const {
     return t;
   }
   const bool low = min > -HUGE_VAL, high = max < HUGE_VAL;
-  if (low && minOpen) return "above " + Number(min) + (high ? " and at most " + Number(max) : "");
   if (low && high) return Number(min) + ".." + Number(max);
   if (low) return Number(min) + " or more";
   if (high) return Number(max) + " or less";
@@ -133,7 +132,6 @@ Range KeyRange(const SettingSpec& key) {
   Range r;
   r.min = key.min;
   r.max = key.max;
-  r.minOpen = key.above;
   return r;
 }
 

@@ -15,17 +15,16 @@
 
 namespace plughost {
 
-// The allowed values of a number: min..max (inclusive; min itself excluded when minOpen) and,
+// The allowed values of a number: min..max (inclusive) and,
 // when `choices` is not empty, only those values.
 struct Range {
   double min = -HUGE_VAL;
   double max = HUGE_VAL;
-  bool minOpen = false;
   std::vector<LONG> choices;
   bool Contains(double v) const;
-  std::string Text() const;  // "1..20", "0 or more", "above 0", "3001, 3003" (empty when open)
+  std::string Text() const;  // "1..20", "0 or more", "3001, 3003" (empty when open)
 };
-// The values a key that reads its own value takes (SettingSpec::min, max, above).
+// The values a key that reads its own value takes (SettingSpec::min, max).
 Range KeyRange(const SettingSpec& key);
 // A setting of such a key (s.def set, its value read) checked against the key's range: false after
 // printing "bad setting "<token>": out of range (<range>)".
