@@ -5,6 +5,9 @@
 #include "c4d_scene_tags.h"
 
 class NgonBase;
+namespace hostctl {
+struct Access;
+}
 
 class BaseDraw;
 struct ObjectEval;
@@ -221,6 +224,7 @@ class PolygonObject : public PointObject {
 
  private:
   friend class ObjectSnapshot;
+  friend struct hostctl::Access;
   BaseSelect polyS_, polyH_, edgeS_, edgeH_, phongBreak_;
   NgonBase* ngons_ = nullptr;
 };

@@ -1,8 +1,10 @@
 // N-gon tables: outlines of polygon sides in host-allocated blocks.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "c4d_ngon.h"
+#include "c4d_scene_select.h"
 #include "scene_internal.h"
 
 namespace {
@@ -208,5 +210,162 @@ Bool scene::CopyNgons(const NgonBase* src, NgonBase*& dst) {
     return FALSE;
   }
   dst = into;
+  return TRUE;
+}
+
+// --- N-gons following an edit ---------------------------------------------------------------------
+
+namespace {
+
+// A host block of n elements, freed with its holder; ok() is false when memory was short.
+template <class T> class Scratch {
+ public:
+  explicit Scratch(LONG n) : p_(static_cast<T*>(GeAllocNoClear(VLONG(n > 0 ? n : 1) * VLONG(sizeof(T))))) {}
+  ~Scratch() { GeFree(p_); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  bool ok() const { return p_ != nullptr; }
+  T& operator[](LONG i) { return p_[i]; }
+  T* begin() { return p_; }
+
+ private:
+  T* p_;
+};
+
+// One side of a polygon after the edit, found by its two ends.
+struct SideAfter {
+  LONG from, to, polygon, side;
+  bool operator<(const SideAfter& o) const { return from != o.from ? from < o.from : to < o.to; }
+};
+
+class NgonFollower {
+ public:
+  NgonFollower(const scene::PolygonEdit& edit, LONG longest)
+      : e_(edit), edges_(longest), from_(longest), to_(longest), polygons_(longest), sides_(4 * longest) {}
+  bool ok() { return edges_.ok() && from_.ok() && to_.ok() && polygons_.ok() && sides_.ok(); }
+
+  // The outline of g after the edit in Edges(); its length, or -1 when the n-gon cannot stay.
+  LONG Follow(const Pgon& g) {
+    const LONG n = g.GetCount();
+    const PgonEdge* in = g.GetEdge();
+    bool reshaped = false;
+    for (LONG k = 0; k < n; ++k) {
+      const LONG p = in[k].GetPolygon();
+      if (p < e_.beforeCount && Reshaped(p)) reshaped = true;
+    }
+    if (!reshaped) {
+      // Only renumbered; a polygon the object never had stays named as it was.
+      for (LONG k = 0; k < n; ++k) {
+        edges_[k] = in[k];
+        const LONG p = in[k].GetPolygon();
+        if (p < e_.beforeCount) edges_[k].RemapPolygon(e_.polygonMap[p], 0x7fffffff);
+      }
+      return n;
+    }
+    // The n-gon's polygons that remain and their sides, by their ends.
+    LONG polygonCount = 0, sideCount = 0;
+    for (LONG k = 0; k < n; ++k) {
+      const LONG p = in[k].GetPolygon();
+      if (p >= e_.beforeCount) return -1;
+      if (e_.polygonMap[p] >= 0) polygons_[polygonCount++] = e_.polygonMap[p];
+    }
+    std::sort(polygons_.begin(), polygons_.begin() + polygonCount);
+    polygonCount = LONG(std::unique(polygons_.begin(), polygons_.begin() + polygonCount) - polygons_.begin());
+    for (LONG i = 0; i < polygonCount; ++i)
+      for (LONG s = 0; s < 4; ++s) {
+        SideAfter& a = sides_[sideCount];
+        a.polygon = polygons_[i];
+        a.side = s;
+        if (selectconv::EdgeCorners(e_.after[a.polygon], s, a.from, a.to)) ++sideCount;
+      }
+    std::sort(sides_.begin(), sides_.begin() + sideCount);
+    // Each side of the outline, its ends moved; one whose ends met is gone.
+    LONG m = 0;
+    for (LONG k = 0; k < n; ++k) {
+      const LONG p = in[k].GetPolygon();
+      LONG u, v;
+      if (!selectconv::EdgeCorners(e_.before[p], in[k].GetSide(), u, v)) return -1;
+      u = e_.pointMap[u];
+      v = e_.pointMap[v];
+      if (u == v) continue;
+      LONG polygon = e_.polygonMap[p], side = polygon >= 0 ? SideOf(polygon, u, v) : -1;
+      if (side < 0) {
+        // Named again on the one polygon of the n-gon that holds the side now.
+        const SideAfter key{u, v, 0, 0};
+        const auto range = std::equal_range(sides_.begin(), sides_.begin() + sideCount, key);
+        if (range.second - range.first != 1) return -1;
+        polygon = range.first->polygon;
+        side = range.first->side;
+      }
+      edges_[m] = in[k];
+      edges_[m].RemapPolygon(polygon, side);
+      from_[m] = u;
+      to_[m] = v;
+      ++m;
+    }
+    if (m < 3) return -1;
+    // A closed outline through no point twice...
+    for (LONG k = 0; k < m; ++k)
+      if (to_[k] != from_[(k + 1) % m]) return -1;
+    std::sort(from_.begin(), from_.begin() + m);
+    if (std::adjacent_find(from_.begin(), from_.begin() + m) != from_.begin() + m) return -1;
+    // ...that still names every polygon of the n-gon that remains.
+    for (LONG k = 0; k < m; ++k) from_[k] = edges_[k].GetPolygon();
+    std::sort(from_.begin(), from_.begin() + m);
+    const LONG named = LONG(std::unique(from_.begin(), from_.begin() + m) - from_.begin());
+    return named == polygonCount ? m : -1;
+  }
+  const PgonEdge* Edges() { return edges_.begin(); }
+
+ private:
+  // Whether polygon p (of the polygons before) went or lost a corner, rather than being
+  // renumbered and having corners moved.
+  bool Reshaped(LONG p) const {
+    const LONG q = e_.polygonMap[p];
+    if (q < 0) return true;
+    const CPolygon& b = e_.before[p];
+    const CPolygon& a = e_.after[q];
+    return b.IsTriangle() != a.IsTriangle() || a.a != e_.pointMap[b.a] || a.b != e_.pointMap[b.b] ||
+           a.c != e_.pointMap[b.c] || a.d != e_.pointMap[b.d];
+  }
+  // The side of polygon q (after) running from u to v, or -1.
+  LONG SideOf(LONG q, LONG u, LONG v) const {
+    for (LONG s = 0; s < 4; ++s) {
+      LONG a, b;
+      if (selectconv::EdgeCorners(e_.after[q], s, a, b) && a == u && b == v) return s;
+    }
+    return -1;
+  }
+
+  const scene::PolygonEdit& e_;
+  Scratch<PgonEdge> edges_;
+  Scratch<LONG> from_, to_, polygons_;
+  Scratch<SideAfter> sides_;
+};
+
+}  // namespace
+
+Bool scene::NgonsAfterEdit(const NgonBase* table, const PolygonEdit& edit, NgonBase*& out) {
+  out = nullptr;
+  if (!table) return TRUE;
+  LONG longest = 0;
+  for (LONG i = 0; i < table->GetCount(); ++i) longest = std::max(longest, table->GetNgon(i)->GetCount());
+  NgonFollower follower(edit, longest);
+  NgonBase* made = NgonBase::Alloc();
+  if (!follower.ok() || !made || !made->Resize(table->GetCount())) {
+    NgonBase::Free(made);
+    return FALSE;
+  }
+  LONG kept = 0;
+  for (LONG i = 0; i < table->GetCount(); ++i) {
+    const LONG n = follower.Follow(*table->GetNgon(i));
+    if (n < 0) continue;
+    if (!made->SetOutline(kept++, follower.Edges(), n)) {
+      NgonBase::Free(made);
+      return FALSE;
+    }
+  }
+  made->Resize(kept);  // shrinking cannot fail
+  out = made;
   return TRUE;
 }

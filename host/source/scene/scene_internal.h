@@ -42,6 +42,28 @@ Bool ResizeTags(BaseObject* op, std::initializer_list<TagCount> main, std::initi
 // Makes dst a copy of the n-gon table src (NULL: no table), all or nothing (ngon.cpp).
 Bool CopyNgons(const NgonBase* src, NgonBase*& dst);
 
+// What an edit did to a polygon object's points and polygons, for its n-gons to follow: the
+// polygons before (corners inside the points before) and after it (points numbered as after),
+// and where each went: polygonMap[p] is the polygon after that p became (-1: removed) and
+// pointMap[i] the point after that point i became (for a point welded away, the point it was
+// welded onto).
+struct PolygonEdit {
+  const CPolygon* before;
+  LONG beforeCount;
+  const CPolygon* after;
+  LONG afterCount;
+  const LONG* polygonMap;
+  const LONG* pointMap;
+};
+// The n-gon table after edit (ngon.cpp). An n-gon whose polygons kept their corners is only
+// renumbered. One over a polygon that lost a corner or went follows its outline: a side whose two
+// ends became one point drops out, a side whose polygon changed is named again on the n-gon's
+// polygon that holds it now. When that gives no simple closed outline of three or more sides
+// naming every one of its polygons that remain, the n-gon itself is dropped and its polygons
+// stand alone; no other n-gon changes. *out is the new table (NULL for a NULL table); FALSE
+// when memory is short (nothing made).
+Bool NgonsAfterEdit(const NgonBase* table, const PolygonEdit& edit, NgonBase*& out);
+
 // Frees what the evaluation keeps on an object, caches included (host/source/eval).
 void FreeObjectEval(ObjectEval* e);
 // The object whose cache (result, deform cache or line form) has top as its root, or NULL.
