@@ -2,6 +2,8 @@
 // (resizing, clones, undo, inner edges), n-gons in OBJ files and n-gons through welds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -44,6 +46,51 @@ const char* const kPentagon =
     "o Pentagon\n"
     "v 0 0 0\nv 2 0 0\nv 3 2 0\nv 1 3 0\nv -1 2 0\n"
     "f 1 2 3 4 5\n";
+
+// A regular face of `corners` corners (points 1 .. corners) and, when `quad` is set, a quad on its
+// side 1-2 (points corners + 1, corners + 2).
+std::string Ring(LONG corners, bool quad) {
+  std::string obj;
+  for (LONG k = 0; k < corners; ++k) {
+    const double a = 6.283185307179586 * double(k) / double(corners);
+    obj += "v " + std::to_string(100 * std::cos(a)) + " " + std::to_string(100 * std::sin(a)) + " 0\n";
+  }
+  if (quad) obj += "v 100 -50 0\nv 60 -50 0\n";
+  obj += "f";
+  for (LONG k = 1; k <= corners; ++k) obj += " " + std::to_string(k);
+  obj += "\n";
+  if (quad) obj += "f 2 1 " + std::to_string(corners + 1) + " " + std::to_string(corners + 2) + "\n";
+  return obj;
+}
+
+// "f first first+1 ... last\n"
+std::string FaceRun(LONG first, LONG last) {
+  std::string f = "f";
+  for (LONG k = first; k <= last; ++k) f += " " + std::to_string(k);
+  return f + "\n";
+}
+
+// The faces of an OBJ text, from its first "f" line on.
+std::string FacesOf(const std::string& text) { return text.substr(text.find("\nf ") + 1); }
+
+// The open edges of an OBJ text: edges that one face side alone uses.
+int OpenEdges(const std::string& text) {
+  std::map<std::pair<int, int>, int> uses;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("f ", 0) != 0) continue;
+    std::istringstream words(line.substr(2));
+    std::vector<int> f;
+    for (std::string w; words >> w;) f.push_back(std::stoi(w));
+    for (size_t k = 0; k < f.size(); ++k) {
+      const int a = f[k], b = f[(k + 1) % f.size()];
+      ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  int open = 0;
+  for (const auto& [edge, n] : uses) open += n == 1 ? 1 : 0;
+  return open;
+}
 
 TEST(PgonEdge, KeepsSideInTheLowBitsAndPolygonAbove) {
   struct Case {
@@ -253,6 +300,30 @@ TEST(ObjNgons, FacesOfMoreThanFourCornersReadAsAnNgonOverTheirFan) {
   PolygonObject::Free(op);
 }
 
+TEST(ObjNgons, AFaceOfManyCornersIsCutSoThatNoCornerGathersItsTriangles) {
+  std::string error, text;
+  PolygonObject* op = hostctl::ReadObjText(Ring(1000, false), "ring.obj", &error);
+  ASSERT_NE(op, nullptr) << error;
+  ASSERT_EQ(op->GetPolygonCount(), 998);
+  ASSERT_EQ(op->GetNgonCount(), 1);
+  EXPECT_EQ(op->GetNgonBase()->GetNgon(0)->GetCount(), 1000);
+  // A fan would give its first corner all 998 triangles; runs of up to 16 corners are fans, and
+  // each cut adds one triangle at its two ends.
+  std::vector<LONG> around(1000);
+  for (LONG i = 0; i < 998; ++i)
+    for (LONG pt : {op->GetPolygonR()[i].a, op->GetPolygonR()[i].b, op->GetPolygonR()[i].c}) ++around[size_t(pt)];
+  EXPECT_EQ(*std::max_element(around.begin(), around.end()), 27);
+  // Every triangle is the n-gon's: the 101 cut off the face's sides have all their sides inner.
+  UCHAR* flags = op->GetNgonEdgesCompact();
+  ASSERT_NE(flags, nullptr);
+  EXPECT_EQ(std::count(flags, flags + 998, UCHAR(0)), 0);
+  EXPECT_EQ(std::count(flags, flags + 998, UCHAR(0xb)), 101);
+  GeFree(flags);
+  ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
+  EXPECT_EQ(FacesOf(text), FaceRun(1, 1000));
+  PolygonObject::Free(op);
+}
+
 TEST(ObjNgons, NgonsAreWrittenBackWhole) {
   struct Case {
     const char* name;
@@ -291,28 +362,6 @@ TEST(ObjNgons, BrokenNgonsFallBackToTheirPolygons) {
   ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
   EXPECT_EQ(text.substr(text.find("\nf ") + 1), "f 1 4 5\nf 1 3 4\nf 1 2 3\n");
   PolygonObject::Free(op);
-}
-
-// The faces of an OBJ text, from its first "f" line on.
-std::string FacesOf(const std::string& text) { return text.substr(text.find("\nf ") + 1); }
-
-// The open edges of an OBJ text: edges that one face side alone uses.
-int OpenEdges(const std::string& text) {
-  std::map<std::pair<int, int>, int> uses;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("f ", 0) != 0) continue;
-    std::istringstream words(line.substr(2));
-    std::vector<int> f;
-    for (std::string w; words >> w;) f.push_back(std::stoi(w));
-    for (size_t k = 0; k < f.size(); ++k) {
-      const int a = f[k], b = f[(k + 1) % f.size()];
-      ++uses[{std::min(a, b), std::max(a, b)}];
-    }
-  }
-  int open = 0;
-  for (const auto& [edge, n] : uses) open += n == 1 ? 1 : 0;
-  return open;
 }
 
 // Welds of the modelling kernel on meshes read from OBJ text, written back: every face comes back
@@ -371,6 +420,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The pentagon keeps four corners: still one face.
         WeldCase{"QuadThenPentagonLosingAPolygon", kQuadPentagon, 1, 0, "f 6 5 1\nf 1 2 3 4\n"},
         WeldCase{"QuadThenPentagonKeepingThePolygons", kQuadPentagon, 3, 5, "f 6 5 2 1\nf 1 2 3 5 4\n"},
+        // A face of many corners is cut into triangles some of which touch none of its sides:
+        // welding its first corner onto the second takes out the triangle that closes the face.
+        WeldCase{"ManyCornersThenQuadLosingAPolygon", Ring(40, true), 0, 1, FaceRun(1, 39) + "f 1 40 41\n"},
         // Opposite corners welded pinch the hexagon into two triangles meeting at a point: no
         // longer one face, it comes back as those triangles; the pentagon after it stays whole.
         WeldCase{"PinchedHexagonBecomesItsTriangles",

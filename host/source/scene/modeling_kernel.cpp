@@ -251,7 +251,8 @@ bool FollowNgons(ModelingObject* o, const PolygonObject* poly, const CPolygon* n
     }
     pointInto[i] = pointMap[r];
   }
-  const scene::PolygonEdit edit{poly->GetPolygonR(), o->polygonCount, newPolygons, newCount, polygonMap, pointInto};
+  const scene::PolygonEdit edit{poly->GetPolygonR(), o->polygonCount, o->pointCount, newPolygons, newCount, polygonMap,
+                                 pointInto};
   const bool ok = scene::NgonsAfterEdit(poly->GetNgonBase(), edit, out);
   GeFree(pointInto);
   return ok;
