@@ -3,8 +3,10 @@
 // A polygon object may hold one n-gon table (NgonBase, PolygonObject::GetNgonBase). Each n-gon
 // (Pgon) is the ordered outline of the face: a list of PgonEdge words, each naming one side of
 // one of the object's polygons (edge numbering of c4d_scene_select.h). The polygons under an
-// n-gon are the polygons its outline names; the outline's sides in order, each taken from its
-// start corner, give the n-gon's corners.
+// n-gon are the polygons its outline names and, when the outline is one closed chain around
+// them, the polygons inside it that touch none of its sides (a long face read from a file has
+// such; PolygonObject::GetNgonEdgesCompact counts them, InitMap cannot); the outline's sides in
+// order, each taken from its start corner, give the n-gon's corners.
 //
 // A PgonEdge word holds the side in bits 0-1 and the polygon number in bits 2-28, so
 // (word >> 2) & 0x7ffffff reads the polygon; bits 29-31 are flags of the caller's that every

@@ -5,6 +5,9 @@
 #include "c4d_scene_tags.h"
 
 class NgonBase;
+namespace hostctl {
+struct Access;
+}
 
 class BaseDraw;
 struct ObjectEval;
@@ -208,7 +211,8 @@ class PolygonObject : public PointObject {
   LONG GetNgonCount() const;
   NgonBase* GetAndBuildNgon();
   // Inner-edge flags, one byte per polygon (bits 1 a-b, 2 b-c, 4 c-d, 8 d-a): the sides of a
-  // polygon in an n-gon that its outline does not name. A host-allocated array the caller frees
+  // polygon in an n-gon (named by its outline or enclosed by it, c4d_ngon.h) that its outline
+  // does not name. A host-allocated array the caller frees
   // with GeFree; NULL without polygons or when memory is short.
   UCHAR* GetNgonEdgesCompact() const;
 
@@ -221,6 +225,7 @@ class PolygonObject : public PointObject {
 
  private:
   friend class ObjectSnapshot;
+  friend struct hostctl::Access;
   BaseSelect polyS_, polyH_, edgeS_, edgeH_, phongBreak_;
   NgonBase* ngons_ = nullptr;
 };

@@ -50,6 +50,13 @@ struct Access {
     t->GetDataAddressW();
   }
 
+  // Replaces a polygon object's n-gon table by table (the host's, owned by the object from now
+  // on), freeing the old one.
+  static void ReplaceNgons(PolygonObject* op, NgonBase* table) {
+    NgonBase::Free(op->ngons_);
+    op->ngons_ = table;
+  }
+
   // --- Views ---
   static void SetViewFrame(BaseView* bv, const ViewFrame& frame) { bv->SetFrame(frame); }
   static void SetEditorCamera(BaseView* bv, const ViewCamera& cam) { bv->SetEditorCamera(cam); }

@@ -74,7 +74,9 @@ TEST_P(PrimitiveForms, ReachTheBoundsAndFaceOutwards) {
     for (LONG k = 1; k + 1 < n; ++k) {
       const LVector a(p[v[i].a]), b(p[v[i][k]]), d(p[v[i][k + 1]]);
       volume += a * (b % d) / 6;
-      if (!c.closed) EXPECT_GT(((b - a) % (d - a)).y, 0) << "polygon " << i;
+      if (!c.closed) {
+        EXPECT_GT(((b - a) % (d - a)).y, 0) << "polygon " << i;
+      }
     }
   }
   if (c.closed) {

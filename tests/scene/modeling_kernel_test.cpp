@@ -55,6 +55,29 @@ const BaseSelect& TagSelection(const PolygonObject* op, LONG type) {
   return *static_cast<SelectionTag*>(op->GetTag(type))->GetBaseSelect();
 }
 
+// An n-gon over both quads of the strip, the outline 0-1-2-5-4-3 (the side 2-5 flagged by the
+// caller: bit 29), the side 1-4 inside.
+constexpr ULONG kCallerFlag = 0x20000000u;
+void AddNgon(PolygonObject* op) {
+  PgonEdge edges[] = {PgonEdge::Make(0, 0), PgonEdge::Make(1, 0), PgonEdge::Make(1, 1),
+                      PgonEdge::Make(1, 2), PgonEdge::Make(0, 2), PgonEdge::Make(0, 3)};
+  edges[2].edgeIndex |= kCallerFlag;
+  NgonBase* ngons = op->GetAndBuildNgon();
+  ngons->Resize(1);
+  ngons->SetOutline(0, edges, 6);
+}
+
+// The n-gon table's words, each outline led by its length.
+std::vector<ULONG> NgonWords(const PolygonObject* op) {
+  std::vector<ULONG> words;
+  for (LONG i = 0; i < op->GetNgonCount(); ++i) {
+    const Pgon* g = op->GetNgonBase()->GetNgon(i);
+    words.push_back(ULONG(g->GetCount()));
+    for (LONG k = 0; k < g->GetCount(); ++k) words.push_back(g->GetEdge()[k].edgeIndex);
+  }
+  return words;
+}
+
 // Everything a commit may change, to compare states bit for bit.
 struct State {
   std::vector<Vector> points;
@@ -62,11 +85,13 @@ struct State {
   std::vector<Vector> uvs;
   std::vector<Real> weights;
   Idx pointS, pointH, polyS, edgeS, phong, pointTag, polyTag, edgeTag;
+  std::vector<ULONG> ngons;
 
   explicit State(const PolygonObject* op)
       : points(PointsOf(op)), polygons(PolygonsOf(op)), pointS(Indices(*op->GetPointS())),
         pointH(Indices(*op->GetPointH())), polyS(Indices(*op->GetPolygonS())),
-        edgeS(Indices(*op->GetEdgeS())), phong(Indices(*const_cast<PolygonObject*>(op)->GetPhongBreak())) {
+        edgeS(Indices(*op->GetEdgeS())), phong(Indices(*const_cast<PolygonObject*>(op)->GetPhongBreak())),
+        ngons(NgonWords(op)) {
     if (const UVWTag* t = static_cast<const UVWTag*>(op->GetTag(Tuvw)))
       for (LONG i = 0; i < t->GetDataCount(); ++i) {
         const UVWStruct s = t->Get(i);
@@ -82,16 +107,18 @@ struct State {
   bool operator==(const State& o) const {
     return points == o.points && polygons == o.polygons && uvs == o.uvs && weights == o.weights &&
            pointS == o.pointS && pointH == o.pointH && polyS == o.polyS && edgeS == o.edgeS &&
-           phong == o.phong && pointTag == o.pointTag && polyTag == o.polyTag && edgeTag == o.edgeTag;
+           phong == o.phong && pointTag == o.pointTag && polyTag == o.polyTag && edgeTag == o.edgeTag &&
+           ngons == o.ngons;
   }
 };
 
-// A document holding the strip with its tags and selections.
+// A document holding the strip with its tags, selections and n-gon.
 struct StripScene {
   BaseDocument* doc = BaseDocument::Alloc();
   PolygonObject* op = Strip();
   StripScene() {
     AddTags(op);
+    AddNgon(op);
     fixtures::SelectIndices(*op->GetPointS(), {0, 1, 2});
     fixtures::SelectIndices(*op->GetPointH(), {5});
     fixtures::SelectIndices(*op->GetPolygonS(), {0, 1});
@@ -142,6 +169,10 @@ TEST(ModelingWeld, StripWeldsPointOneOntoTwoWithEverythingFollowing) {
   EXPECT_EQ(after.pointTag, (Idx{2, 4}));
   EXPECT_EQ(after.polyTag, (Idx{1}));
   EXPECT_EQ(after.edgeTag, (Idx{4, 7}));
+  // The n-gon lost the side 1-2; the triangle's sides it still runs along are named anew, the
+  // caller's flag kept.
+  const auto word = [](LONG polygon, LONG side) { return PgonEdge::Make(polygon, side).edgeIndex; };
+  EXPECT_EQ(after.ngons, (std::vector<ULONG>{5, word(0, 0), word(1, 0) | kCallerFlag, word(1, 1), word(0, 2), word(0, 3)}));
 }
 
 TEST(ModelingWeld, NothingReachesTheObjectBeforeCommit) {

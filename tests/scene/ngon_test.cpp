@@ -1,11 +1,18 @@
 // N-gon tables: the edge words, the table's own operations, the table on polygon objects
-// (resizing, clones, undo, inner edges) and n-gons in OBJ files.
+// (resizing, clones, undo, inner edges), n-gons in OBJ files and n-gons through welds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_modeling.h"
 #include "hostctl.h"
 #include "hostctl_scene.h"
 #include "scene_fixtures.h"
@@ -39,6 +46,51 @@ const char* const kPentagon =
     "o Pentagon\n"
     "v 0 0 0\nv 2 0 0\nv 3 2 0\nv 1 3 0\nv -1 2 0\n"
     "f 1 2 3 4 5\n";
+
+// A regular face of `corners` corners (points 1 .. corners) and, when `quad` is set, a quad on its
+// side 1-2 (points corners + 1, corners + 2).
+std::string Ring(LONG corners, bool quad) {
+  std::string obj;
+  for (LONG k = 0; k < corners; ++k) {
+    const double a = 6.283185307179586 * double(k) / double(corners);
+    obj += "v " + std::to_string(100 * std::cos(a)) + " " + std::to_string(100 * std::sin(a)) + " 0\n";
+  }
+  if (quad) obj += "v 100 -50 0\nv 60 -50 0\n";
+  obj += "f";
+  for (LONG k = 1; k <= corners; ++k) obj += " " + std::to_string(k);
+  obj += "\n";
+  if (quad) obj += "f 2 1 " + std::to_string(corners + 1) + " " + std::to_string(corners + 2) + "\n";
+  return obj;
+}
+
+// "f first first+1 ... last\n"
+std::string FaceRun(LONG first, LONG last) {
+  std::string f = "f";
+  for (LONG k = first; k <= last; ++k) f += " " + std::to_string(k);
+  return f + "\n";
+}
+
+// The faces of an OBJ text, from its first "f" line on.
+std::string FacesOf(const std::string& text) { return text.substr(text.find("\nf ") + 1); }
+
+// The open edges of an OBJ text: edges that one face side alone uses.
+int OpenEdges(const std::string& text) {
+  std::map<std::pair<int, int>, int> uses;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("f ", 0) != 0) continue;
+    std::istringstream words(line.substr(2));
+    std::vector<int> f;
+    for (std::string w; words >> w;) f.push_back(std::stoi(w));
+    for (size_t k = 0; k < f.size(); ++k) {
+      const int a = f[k], b = f[(k + 1) % f.size()];
+      ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  int open = 0;
+  for (const auto& [edge, n] : uses) open += n == 1 ? 1 : 0;
+  return open;
+}
 
 TEST(PgonEdge, KeepsSideInTheLowBitsAndPolygonAbove) {
   struct Case {
@@ -248,6 +300,30 @@ TEST(ObjNgons, FacesOfMoreThanFourCornersReadAsAnNgonOverTheirFan) {
   PolygonObject::Free(op);
 }
 
+TEST(ObjNgons, AFaceOfManyCornersIsCutSoThatNoCornerGathersItsTriangles) {
+  std::string error, text;
+  PolygonObject* op = hostctl::ReadObjText(Ring(1000, false), "ring.obj", &error);
+  ASSERT_NE(op, nullptr) << error;
+  ASSERT_EQ(op->GetPolygonCount(), 998);
+  ASSERT_EQ(op->GetNgonCount(), 1);
+  EXPECT_EQ(op->GetNgonBase()->GetNgon(0)->GetCount(), 1000);
+  // A fan would give its first corner all 998 triangles; runs of up to 16 corners are fans, and
+  // each cut adds one triangle at its two ends.
+  std::vector<LONG> around(1000);
+  for (LONG i = 0; i < 998; ++i)
+    for (LONG pt : {op->GetPolygonR()[i].a, op->GetPolygonR()[i].b, op->GetPolygonR()[i].c}) ++around[size_t(pt)];
+  EXPECT_EQ(*std::max_element(around.begin(), around.end()), 27);
+  // Every triangle is the n-gon's: the 101 cut off the face's sides have all their sides inner.
+  UCHAR* flags = op->GetNgonEdgesCompact();
+  ASSERT_NE(flags, nullptr);
+  EXPECT_EQ(std::count(flags, flags + 998, UCHAR(0)), 0);
+  EXPECT_EQ(std::count(flags, flags + 998, UCHAR(0xb)), 101);
+  GeFree(flags);
+  ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
+  EXPECT_EQ(FacesOf(text), FaceRun(1, 1000));
+  PolygonObject::Free(op);
+}
+
 TEST(ObjNgons, NgonsAreWrittenBackWhole) {
   struct Case {
     const char* name;
@@ -287,6 +363,72 @@ TEST(ObjNgons, BrokenNgonsFallBackToTheirPolygons) {
   EXPECT_EQ(text.substr(text.find("\nf ") + 1), "f 1 4 5\nf 1 3 4\nf 1 2 3\n");
   PolygonObject::Free(op);
 }
+
+// Welds of the modelling kernel on meshes read from OBJ text, written back: every face comes back
+// whole with its corners renumbered, and the weld opens no edge.
+struct WeldCase {
+  const char* name;
+  std::string obj;
+  LONG src, dst;      // points, 0-based
+  std::string faces;  // as written
+};
+
+void PrintTo(const WeldCase& c, std::ostream* os) { *os << c.name; }
+
+class NgonWeld : public ::testing::TestWithParam<WeldCase> {};
+
+TEST_P(NgonWeld, WritesEveryFaceWholeRenumbered) {
+  const WeldCase& c = GetParam();
+  std::string error, text;
+  PolygonObject* op = hostctl::ReadObjText(c.obj, "in.obj", &error);
+  ASSERT_NE(op, nullptr) << error;
+  Modeling* m = Modeling::Alloc();
+  ASSERT_TRUE(m->InitObject(op));
+  ASSERT_TRUE(m->WeldPoints(op, c.src, c.dst));
+  ASSERT_TRUE(m->Commit(op));
+  Modeling::Free(m);
+  ASSERT_TRUE(hostctl::WriteObjText(op, &text, &error)) << error;
+  EXPECT_EQ(FacesOf(text), c.faces);
+  EXPECT_EQ(OpenEdges(text), OpenEdges(c.obj));
+  PolygonObject::Free(op);
+}
+
+// A hexagon (points 1-6) with a quad on its side 3-4 (points 7, 8) and a triangle on its side
+// 1-2 (point 9).
+const std::string kHexagonPoints = "v 0 0 0\nv 100 0 0\nv 150 50 0\nv 100 100 0\nv 0 100 0\nv -50 50 0\n";
+const std::string kQuadPoints = "v 150 150 0\nv 100 150 0\n";
+// A pentagon (points 1-5) with a quad on its side 1-2 (points 6, 7).
+const std::string kQuadPentagon =
+    "v 0 0 0\nv 100 0 0\nv 150 50 0\nv 100 100 0\nv 0 100 0\nv 100 -100 0\nv 0 -100 0\nf 7 6 2 1\nf 1 2 3 4 5\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NgonWeld,
+    ::testing::Values(
+        // Welding along the side the faces share takes a triangle out of the hexagon's fan and
+        // renumbers the polygons after it.
+        WeldCase{"HexagonThenQuadLosingAPolygon", kHexagonPoints + kQuadPoints + "f 1 2 3 4 5 6\nf 4 3 7 8\n", 3, 2,
+                 "f 1 2 3 4 5\nf 3 6 7\n"},
+        // A hexagon corner moved onto a quad corner: every polygon stays.
+        WeldCase{"HexagonThenQuadKeepingThePolygons", kHexagonPoints + kQuadPoints + "f 1 2 3 4 5 6\nf 4 3 7 8\n", 5, 7,
+                 "f 1 2 3 4 5 7\nf 4 3 6 7\n"},
+        WeldCase{"TriangleThenHexagonLosingAPolygon",
+                 kHexagonPoints + kQuadPoints + "v 50 -50 0\nf 2 1 9\nf 1 2 3 4 5 6\nf 4 3 7 8\n", 3, 2,
+                 "f 2 1 8\nf 1 2 3 4 5\nf 3 6 7\n"},
+        WeldCase{"TriangleThenHexagonKeepingThePolygons",
+                 kHexagonPoints + kQuadPoints + "v 50 -50 0\nf 2 1 9\nf 1 2 3 4 5 6\nf 4 3 7 8\n", 4, 8,
+                 "f 2 1 8\nf 1 2 3 4 8 5\nf 4 3 6 7\n"},
+        // The pentagon keeps four corners: still one face.
+        WeldCase{"QuadThenPentagonLosingAPolygon", kQuadPentagon, 1, 0, "f 6 5 1\nf 1 2 3 4\n"},
+        WeldCase{"QuadThenPentagonKeepingThePolygons", kQuadPentagon, 3, 5, "f 6 5 2 1\nf 1 2 3 5 4\n"},
+        // A face of many corners is cut into triangles some of which touch none of its sides:
+        // welding its first corner onto the second takes out the triangle that closes the face.
+        WeldCase{"ManyCornersThenQuadLosingAPolygon", Ring(40, true), 0, 1, FaceRun(1, 39) + "f 1 40 41\n"},
+        // Opposite corners welded pinch the hexagon into two triangles meeting at a point: no
+        // longer one face, it comes back as those triangles; the pentagon after it stays whole.
+        WeldCase{"PinchedHexagonBecomesItsTriangles",
+                 kHexagonPoints + "v 200 0 0\nv 300 0 0\nv 350 50 0\nv 300 100 0\nv 200 100 0\nf 1 2 3 4 5 6\nf 7 8 9 10 11\n",
+                 0, 3, "f 3 4 5\nf 3 1 2\nf 6 7 8 9 10\n"}),
+    [](const ::testing::TestParamInfo<WeldCase>& info) { return std::string(info.param.name); });
 
 TEST(ObjUvw, TheReadUvwTagIsNamedUvw) {
   std::string error;

@@ -139,7 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         // One point with two texture corners stays two corners, the side between them an edge.
         FaceMapCase{"OnePointTwoTextureCorners", "f 1/1 2/1 2/2 3/1\n", {0, 1}, {3, 2, 1, 0}},
         // Left with fewer than three corners, a face stays as written.
-        FaceMapCase{"TooFewDistinctCorners", "f 1 1 2\n", {0, 1}, {3, 1, 0}}),
+        FaceMapCase{"TooFewDistinctCorners", "f 1 1 2\n", {0, 1}, {3, 1, 0}},
+        // A face of more than 16 corners is cut in halves before its runs become fans: its sides
+        // lie on triangles all over the face, not along one fan.
+        FaceMapCase{"EighteenCornersCutInHalves",
+                    "v 4 0 0\nv 5 0 0\nv 6 0 0\nv 7 0 0\nv 8 0 0\nv 9 0 0\nv 10 0 0\nv 11 0 0\n"
+                    "v 12 0 0\nv 13 0 0\nv 14 0 0\nv 15 0 0\nf 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n",
+                    {0, 16}, {31, 61, 57, 53, 49, 45, 41, 37, 33, 32, 25, 21, 17, 13, 9, 5, 1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadObj {

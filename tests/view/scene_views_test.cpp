@@ -212,7 +212,9 @@ TEST_P(PrimitiveWire, DrawsTheCacheTheLastPassLeft) {
   BaseObject* parent = c.underGenerator ? genfix::MakeGenerator("gen") : nullptr;
   if (parent) doc->InsertObject(parent, nullptr, nullptr);
   doc->InsertObject(cylinder, parent, nullptr);
-  if (c.evaluated) ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+  if (c.evaluated) {
+    ASSERT_TRUE(doc->ExecutePasses(nullptr, TRUE, TRUE, TRUE, 0));
+  }
   ASSERT_TRUE(DrawViews(DRAWVIEWS_TOOL_REDRAW));
   EXPECT_EQ(hostctl::SceneSegments(bd).size(), c.segmentEnds);
   EXPECT_TRUE(hostctl::Recording(bd).empty());  // the host's own wireframe, not a plug-in's drawing

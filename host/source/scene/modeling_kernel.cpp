@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hostctl_access.h"
+#include "scene_internal.h"
 
 namespace {
 
@@ -95,14 +96,17 @@ class ModelingObject : public HostAllocated {
  public:
   ~ModelingObject() {
     GeFree(points);
-    GeFree(removed);
+    GeFree(into);
     GeFree(polygons);
   }
+  bool Removed(LONG i) const { return into[i] != i; }
   BaseObject* op = nullptr;
   LULONG serial = 0;  // op's identity: a freed object whose address is reused is not taken for it
   LONG pointCount = 0, polygonCount = 0;
   Vector* points = nullptr;
-  UCHAR* removed = nullptr;
+  // Where each point went: the point it was welded onto, or one that point went on to; itself
+  // while it stays.
+  LONG* into = nullptr;
   WorkPolygon* polygons = nullptr;
   ModelingObject* next = nullptr;
 };
@@ -143,14 +147,14 @@ Bool Modeling::InitObject(BaseObject* op, LONG) {
   o->pointCount = pcnt;
   o->polygonCount = vcnt;
   o->points = AllocArray<Vector>(pcnt);
-  o->removed = AllocArray<UCHAR>(pcnt);
+  o->into = AllocArray<LONG>(pcnt);
   o->polygons = AllocArray<WorkPolygon>(vcnt);
-  if (!o->points || !o->removed || !o->polygons) {
+  if (!o->points || !o->into || !o->polygons) {
     delete o;
     return FALSE;
   }
   if (pcnt > 0) std::memcpy(o->points, poly->GetPointR(), size_t(pcnt) * sizeof(Vector));
-  if (pcnt > 0) std::memset(o->removed, 0, size_t(pcnt));
+  for (LONG i = 0; i < pcnt; ++i) o->into[i] = i;
   for (LONG i = 0; i < vcnt; ++i) {
     WorkPolygon& w = o->polygons[i];
     w.count = UCHAR(src[i].IsTriangle() ? 3 : 4);
@@ -175,14 +179,14 @@ Bool Modeling::InitObject(BaseObject* op, LONG) {
 
 Bool Modeling::GetPoint(BaseObject* op, LONG i, Vector* p) const {
   const ModelingObject* o = Find(op);
-  if (!o || !p || i < 0 || i >= o->pointCount || o->removed[i]) return FALSE;
+  if (!o || !p || i < 0 || i >= o->pointCount || o->Removed(i)) return FALSE;
   *p = o->points[i];
   return TRUE;
 }
 
 Bool Modeling::SetPoint(BaseObject* op, LONG i, const Vector& p, LONG) {
   ModelingObject* o = Find(op);
-  if (!o || i < 0 || i >= o->pointCount || o->removed[i]) return FALSE;
+  if (!o || i < 0 || i >= o->pointCount || o->Removed(i)) return FALSE;
   o->points[i] = p;
   return TRUE;
 }
@@ -190,7 +194,7 @@ Bool Modeling::SetPoint(BaseObject* op, LONG i, const Vector& p, LONG) {
 Bool Modeling::WeldPoints(BaseObject* op, LONG src, LONG dst) {
   ModelingObject* o = Find(op);
   if (!o || src == dst || src < 0 || dst < 0 || src >= o->pointCount || dst >= o->pointCount) return FALSE;
-  if (o->removed[src] || o->removed[dst]) return FALSE;
+  if (o->Removed(src) || o->Removed(dst)) return FALSE;
   for (LONG i = 0; i < o->polygonCount; ++i) {
     WorkPolygon& w = o->polygons[i];
     bool replaced[4] = {false, false, false, false}, uses = false;
@@ -201,7 +205,7 @@ Bool Modeling::WeldPoints(BaseObject* op, LONG src, LONG dst) {
     }
     if (uses) Collapse(w, replaced);
   }
-  o->removed[src] = 1;
+  o->into[src] = dst;
   return TRUE;
 }
 
@@ -228,6 +232,32 @@ void FillFollower(const VariableTag* tag, LONG oldCount, const LONG* keptOld, LO
   }
 }
 
+// The n-gon table of poly after the welds of o (out: NULL when poly has none). A point welded
+// away stands for the point it ended up welded onto. FALSE when memory is short.
+bool FollowNgons(ModelingObject* o, const PolygonObject* poly, const CPolygon* newPolygons, LONG newCount,
+                 const LONG* pointMap, const LONG* polygonMap, NgonBase*& out) {
+  out = nullptr;
+  if (!poly->GetNgonBase()) return true;
+  LONG* pointInto = AllocArray<LONG>(o->pointCount);
+  if (!pointInto) return false;
+  for (LONG i = 0; i < o->pointCount; ++i) {
+    LONG r = i;
+    while (o->into[r] != r) r = o->into[r];
+    // Points the chain straight at its end, for the points after this one.
+    for (LONG k = i; o->into[k] != r;) {
+      const LONG next = o->into[k];
+      o->into[k] = r;
+      k = next;
+    }
+    pointInto[i] = pointMap[r];
+  }
+  const scene::PolygonEdit edit{poly->GetPolygonR(), o->polygonCount, o->pointCount, newPolygons, newCount, polygonMap,
+                                 pointInto};
+  const bool ok = scene::NgonsAfterEdit(poly->GetNgonBase(), edit, out);
+  GeFree(pointInto);
+  return ok;
+}
+
 }  // namespace
 
 Bool Modeling::Commit(BaseObject* op, LONG flags, BaseObject* result) {
@@ -249,9 +279,11 @@ Bool Modeling::Commit(BaseObject* op, LONG flags, BaseObject* result) {
   LONG* keptPolygons = AllocArray<LONG>(vcnt);
   TagBlock* blocks = AllocArray<TagBlock>(tagCount);
   LONG blockCount = 0;
+  NgonBase* ngons = nullptr;
   auto release = [&](bool freeBlocks) {
     if (freeBlocks && blocks)
       for (LONG i = 0; i < blockCount; ++i) GeFree(blocks[i].block);
+    if (freeBlocks) NgonBase::Free(ngons);
     GeFree(pointMap);
     GeFree(keptPoints);
     GeFree(polygonMap);
@@ -264,13 +296,14 @@ Bool Modeling::Commit(BaseObject* op, LONG flags, BaseObject* result) {
   }
   LONG np = 0, nv = 0;
   for (LONG i = 0; i < pcnt; ++i) {
-    pointMap[i] = o->removed[i] ? -1 : np;
-    if (!o->removed[i]) keptPoints[np++] = i;
+    pointMap[i] = o->Removed(i) ? -1 : np;
+    if (!o->Removed(i)) keptPoints[np++] = i;
   }
   for (LONG i = 0; i < vcnt; ++i) {
     polygonMap[i] = o->polygons[i].count ? nv : -1;
     if (o->polygons[i].count) keptPolygons[nv++] = i;
   }
+  const CPolygon* newPolygons = nullptr;
   for (BaseTag* t = op->GetFirstTag(); t; t = static_cast<BaseTag*>(t->GetNext())) {
     const LONG type = t->GetType();
     if (!FollowsPoints(type) && !FollowsPolygons(type)) continue;
@@ -288,6 +321,7 @@ Bool Modeling::Commit(BaseObject* op, LONG flags, BaseObject* result) {
     } else if (type == Tpolygon) {
       CPolygon* to = static_cast<CPolygon*>(block);
       for (LONG j = 0; j < nv; ++j) to[j] = FinalPolygon(o->polygons[keptPolygons[j]], pointMap);
+      newPolygons = to;
     } else if (type == Tuvw) {
       const UVWStruct* from = static_cast<const UVWStruct*>(tag->GetDataAddressR());
       UVWStruct* to = static_cast<UVWStruct*>(block);
@@ -306,6 +340,11 @@ Bool Modeling::Commit(BaseObject* op, LONG flags, BaseObject* result) {
     }
   }
 
+  if (newPolygons && !FollowNgons(o, poly, newPolygons, nv, pointMap, polygonMap, ngons)) {
+    release(true);
+    return FALSE;
+  }
+
   BaseDocument* doc = op->GetDocument();
   const bool undo = (flags & MODELING_COMMIT_ADDUNDO) && doc;
   if (undo) {
@@ -318,6 +357,7 @@ Bool Modeling::Commit(BaseObject* op, LONG flags, BaseObject* result) {
   }
   // From here on nothing can fail.
   for (LONG i = 0; i < blockCount; ++i) hostctl::Access::ReplaceTagData(blocks[i].tag, blocks[i].block, blocks[i].count);
+  if (ngons) hostctl::Access::ReplaceNgons(poly, ngons);
 
   // Edges: side s of new polygon j is set when the side of the old polygon it came from was.
   auto renumberEdges = [&](BaseSelect* sel) {

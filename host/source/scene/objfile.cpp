@@ -488,13 +488,11 @@ class ObjReader {
 
   // Host edge of side s of a face kept with n corners whose polygons start at `first`. Side s
   // joins the face's corners s and s + 1, which the host holds turned round: outline edge
-  // n - 1 - s, along the quad's or triangle's sides 0, 1, (2,) 3 or the fan's outline (FanOutline).
-  static LONG HostEdge(LONG first, LONG n, LONG s) {
+  // n - 1 - s, along the quad's or triangle's sides 0, 1, (2,) 3 or the n-gon's outline.
+  static LONG HostEdge(LONG first, LONG n, LONG s, const PgonEdge* outline) {
     const LONG i = n - 1 - s;
     if (n <= 4) return first * 4 + (n == 3 && i == 2 ? 3 : i);
-    if (i == 0) return first * 4;
-    if (i == n - 1) return (first + n - 3) * 4 + 3;
-    return (first + i - 1) * 4 + 1;
+    return outline[i].GetPolygon() * 4 + outline[i].GetSide();
   }
 
   // A line's references may carry a texture index ("i/t"); only the point counts.
@@ -579,23 +577,41 @@ class ObjReader {
     auto uvOf = [&](const Corner& c) { return c.uv != kNoUV ? uvs_[size_t(c.uv)] : Vector(); };
     LONG k = 0, ngon = 0;
     for (size_t f = 0, first = 0; f < faces_.size(); first += size_t(faces_[f]), ++f) {
-      const size_t n = size_t(faces_[f]);
-      if (map_) MapFace(f, k, LONG(n));
+      const LONG n = faces_[f];
+      const LONG firstPolygon = k;
       // The face's corners in the host's order: the file's, turned round from the first.
-      auto at = [&](size_t j) -> const Corner& { return corners_[first + size_t(scene::ObjCorner(LONG(j), LONG(n)))]; };
-      // A fan around the first corner, under an n-gon; a quad stays whole.
-      const size_t parts = n <= 4 ? 1 : n - 2;
-      if (n > 4 && !FanOutline(op->GetNgonBase(), ngon++, k, LONG(n))) {
+      auto at = [&](LONG j) -> const Corner& { return corners_[first + size_t(scene::ObjCorner(j, n))]; };
+      auto put = [&](const Corner& a, const Corner& b, const Corner& c, const Corner& d) {
+        polys[k] = CPolygon(a.point, b.point, c.point, d.point);
+        if (uvw) uvw->Set(k, UVWStruct(uvOf(a), uvOf(b), uvOf(c), uvOf(d)));
+        ++k;
+      };
+      if (n <= 4) {
+        put(at(0), at(1), at(2), at(n == 4 ? 3 : 2));
+        if (map_) MapFace(f, firstPolygon, n, nullptr);
+        continue;
+      }
+      // Triangles under an n-gon whose outline names, for each side of the face, the triangle
+      // side along it.
+      PgonEdge* outline = static_cast<PgonEdge*>(GeAllocNoClear(VLONG(n) * VLONG(sizeof(PgonEdge))));
+      if (!outline) {
         PolygonObject::Free(op);
         return OutOfMemory(), nullptr;
       }
-      for (size_t t = 0; t < parts; ++t, ++k) {
-        const Corner& a = at(0);
-        const Corner& b = at(n <= 4 ? 1 : t + 1);
-        const Corner& c = at(n <= 4 ? 2 : t + 2);
-        const Corner& d = n == 4 ? at(3) : c;
-        polys[k] = CPolygon(a.point, b.point, c.point, d.point);
-        if (uvw) uvw->Set(k, UVWStruct(uvOf(a), uvOf(b), uvOf(c), uvOf(d)));
+      scene::SplitFace(0, n - 1, [&](LONG a, LONG b, LONG c) {
+        const LONG corner[3] = {a, b, c}, side[3] = {0, 1, 3};
+        for (LONG s = 0; s < 3; ++s) {
+          const LONG from = corner[s], to = corner[(s + 1) % 3];
+          if (to == from + 1 || (from == n - 1 && to == 0)) outline[from] = PgonEdge::Make(k, side[s]);
+        }
+        put(at(a), at(b), at(c), at(c));
+      });
+      if (map_) MapFace(f, firstPolygon, n, outline);
+      const bool ok = op->GetNgonBase()->SetOutline(ngon++, outline, n);
+      GeFree(outline);
+      if (!ok) {
+        PolygonObject::Free(op);
+        return OutOfMemory(), nullptr;
       }
     }
     if (map_) {
@@ -605,27 +621,13 @@ class ObjReader {
     return op;
   }
 
-  // Face f of n kept corners, whose polygons start at `first`, into the map.
-  void MapFace(size_t f, LONG first, LONG n) {
+  // Face f of n kept corners, whose polygons start at `first`, into the map; `outline` names the
+  // host edge along each of its sides in the host's order (NULL for a quad or triangle).
+  void MapFace(size_t f, LONG first, LONG n, const PgonEdge* outline) {
     map_->polygons.push_back(first);
     const size_t end = f + 1 < faces_.size() ? size_t(map_->sides[f + 1]) : map_->edges.size();
     for (size_t s = size_t(map_->sides[f]); s < end; ++s)
-      if (map_->edges[s] >= 0) map_->edges[s] = HostEdge(first, n, map_->edges[s]);
-  }
-
-  // The outline of the fan of triangles first .. first + corners - 3: the first triangle's sides
-  // 0 and 1, side 1 of each later one, the last one's closing side 3.
-  static bool FanOutline(NgonBase* ngons, LONG index, LONG first, LONG corners) {
-    PgonEdge* edges = static_cast<PgonEdge*>(GeAllocNoClear(VLONG(corners) * VLONG(sizeof(PgonEdge))));
-    if (!edges) return false;
-    const LONG last = first + corners - 3;
-    LONG e = 0;
-    edges[e++] = PgonEdge::Make(first, 0);
-    for (LONG t = first; t <= last; ++t) edges[e++] = PgonEdge::Make(t, 1);
-    edges[e++] = PgonEdge::Make(last, 3);
-    const bool ok = ngons->SetOutline(index, edges, corners);
-    GeFree(edges);
-    return ok;
+      if (map_->edges[s] >= 0) map_->edges[s] = HostEdge(first, n, map_->edges[s], outline);
   }
 
   std::string name_;
@@ -667,7 +669,8 @@ T* ReadObj(ObjInput& in, const std::string& name, std::string* error, F read, ho
 
 // Which polygons are written as part of an n-gon face. An n-gon is written whole when its
 // outline has three or more edges and names only existing polygons that no earlier n-gon
-// claimed; it is written where its first polygon stands, and its polygons are not written alone.
+// claimed; it is written where its first polygon (named or enclosed) stands, and its polygons
+// are not written alone.
 class NgonFaces {
  public:
   explicit NgonFaces(const PolygonObject* op) : vcnt_(op->GetPolygonCount()) {
@@ -684,6 +687,8 @@ class NgonFaces {
       if (!whole) continue;
       for (LONG k = 0; k < g->GetCount(); ++k) owner_[size_t(g->GetEdge()[k].GetPolygon())] = i;
     }
+    if (!scene::AddEnclosedPolygons(ngons, op->GetPolygonR(), vcnt_, op->GetPointCount(), owner_.data()))
+      throw std::bad_alloc();
     first_.assign(size_t(ngons->GetCount()), -1);
     for (LONG q = vcnt_ - 1; q >= 0; --q)
       if (owner_[size_t(q)] >= 0) first_[size_t(owner_[size_t(q)])] = q;

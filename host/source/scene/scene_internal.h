@@ -42,6 +42,38 @@ Bool ResizeTags(BaseObject* op, std::initializer_list<TagCount> main, std::initi
 // Makes dst a copy of the n-gon table src (NULL: no table), all or nothing (ngon.cpp).
 Bool CopyNgons(const NgonBase* src, NgonBase*& dst);
 
+// The polygons n-gons enclose (ngon.cpp). owner holds, for each of the vcnt polygons, the n-gon
+// it belongs to by the caller's reading of the outlines (-1: none). Every n-gon that holds each
+// polygon it names and whose outline is one closed chain of sides then also takes the polygons
+// inside: across a side its outline does not name, over an edge no other side runs along, a
+// polygon of no n-gon whose corners all lie on the outline, and so on from there. (A face read
+// from a file is cut into triangles some of which touch no side of it.) FALSE when memory is
+// short.
+Bool AddEnclosedPolygons(const NgonBase* table, const CPolygon* polys, LONG vcnt, LONG pcnt, LONG* owner);
+
+// What an edit did to a polygon object's points and polygons, for its n-gons to follow: the
+// polygons before (corners inside the points before) and after it (points numbered as after),
+// and where each went: polygonMap[p] is the polygon after that p became (-1: removed) and
+// pointMap[i] the point after that point i became (for a point welded away, the point it was
+// welded onto).
+struct PolygonEdit {
+  const CPolygon* before;
+  LONG beforeCount, beforePointCount;
+  const CPolygon* after;
+  LONG afterCount;
+  const LONG* polygonMap;
+  const LONG* pointMap;
+};
+// The n-gon table after edit (ngon.cpp). An n-gon's polygons are those it names (the first
+// n-gon naming a polygon holds it) and those it encloses. An n-gon whose polygons kept their
+// corners is only renumbered. One over a polygon that lost a corner or went follows its outline:
+// a side whose two ends became one point drops out, a side whose polygon changed is named again
+// on the n-gon's polygon that holds it now. When that gives no simple closed outline of three or
+// more sides through every corner of its polygons that remain, the n-gon itself is dropped and
+// its polygons stand alone; no other n-gon changes. *out is the new table (NULL for a NULL
+// table); FALSE when memory is short (nothing made).
+Bool NgonsAfterEdit(const NgonBase* table, const PolygonEdit& edit, NgonBase*& out);
+
 // Frees what the evaluation keeps on an object, caches included (host/source/eval).
 void FreeObjectEval(ObjectEval* e);
 // The object whose cache (result, deform cache or line form) has top as its root, or NULL.
@@ -86,6 +118,27 @@ class ObjPieces {
 inline Vector ObjMirror(const Vector& p) { return Vector(p.x, p.y, p.z == 0 ? p.z : -p.z); }
 // Where corner k of an n-corner face stands in the other convention's order.
 inline LONG ObjCorner(LONG k, LONG n) { return k == 0 ? 0 : n - k; }
+
+// The triangles a face of more than four corners is read as: emit(a, b, c) for each, corners
+// numbered along the face, for the run of corners first .. last (closed by the side or cut from
+// last back to first). A run of up to kFanCorners corners is the fan (first, k, k + 1) around its
+// first corner, so a face of up to that many is the fan around its corner 0. A longer run is cut
+// at its middle corner m: the run first .. m, the triangle (first, m, last), the run m .. last.
+// Thus no corner is in more than about kFanCorners + 2 log2(n) triangles and a triangle is about
+// as wide as the run it closes, where one fan would give the first corner every triangle, each
+// reaching across the face, and work over points' polygons or triangles' extents would grow with
+// the square of the corners.
+constexpr LONG kFanCorners = 16;
+template <class F> void SplitFace(LONG first, LONG last, F&& emit) {
+  if (last - first < kFanCorners) {
+    for (LONG k = first + 1; k < last; ++k) emit(first, k, k + 1);
+    return;
+  }
+  const LONG m = first + (last - first) / 2;
+  SplitFace(first, m, emit);
+  emit(first, m, last);
+  SplitFace(m, last, emit);
+}
 
 // What every new document gets before BaseDocument::Alloc hands it out (the standard views when
 // hostctl::SetViewsForNewDocuments is on; host/source/docdata). FALSE when memory is short.

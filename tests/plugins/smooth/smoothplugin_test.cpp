@@ -339,7 +339,9 @@ TEST(SmoothPlughost, ALargerConeMovesNoFewerPoints) {
     ASSERT_EQ(r.status, 0) << scale << "\n" << r.Output();
     moved.push_back(std::strtol(r.out.c_str(), nullptr, 10));
     EXPECT_NE(r.out.find(" of 441 points moved"), std::string::npos) << r.out;
-    if (moved.size() > 1) EXPECT_GE(moved.back(), moved[moved.size() - 2]) << "falloffscale=" << scale;
+    if (moved.size() > 1) {
+      EXPECT_GE(moved.back(), moved[moved.size() - 2]) << "falloffscale=" << scale;
+    }
   }
   EXPECT_EQ(moved.front(), 0);
   EXPECT_EQ(moved.back(), 361);
